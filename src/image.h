@@ -1,0 +1,61 @@
+// The image record shared by every part of tintwall: an 8-bit indexed picture with
+// its 256-entry palette and its colour-cycling ranges, the generated test image,
+// and the one loading entry that fills a record from a file (IFF ILBM/PBM or the
+// plain-text format). The record owns its pixel array and its range block.
+#ifndef TINT_IMAGE_H
+#define TINT_IMAGE_H
+
+#include <cstddef>
+#include <cstdint>
+
+enum cycle_mode : uint32_t {
+	CYCLE_NORMAL = 0,
+	CYCLE_UNUSED = 1,
+	CYCLE_REVERSE = 2,
+	CYCLE_PINGPONG = 3,
+	CYCLE_SINE_HALF = 4,
+	CYCLE_SINE = 5
+};
+
+struct color {
+	uint8_t r, g, b;
+};
+
+struct colrange {
+	int32_t low, high;	// palette indices, high inclusive
+	int32_t cmode;		// a cycle_mode value
+	uint32_t rate;		// rate / 280000 palette steps per millisecond
+	colrange *next;		// list link while loading; meaningless once flattened
+};
+
+struct image {
+	int32_t width, height;
+	int32_t bpp;		// source bit depth, informational only
+	color palette[256];
+	colrange *range;	// list while loading, array of num_ranges afterwards
+	int32_t num_ranges;
+	unsigned char *pixels;	// width * height indices, row-major, top row first
+};
+
+static_assert(sizeof(color) == 3, "color must be a packed RGB triple");
+
+// Largest picture either reader accepts: sides 1..16384, at most 64 Mi pixels.
+constexpr int32_t TINT_MAX_SIDE = 16384;
+constexpr int64_t TINT_MAX_PIXELS = 67108864;
+
+// 0 when width x height is a picture size the readers accept; otherwise prints one
+// line naming the size and returns -1.
+int tint_check_size(int64_t width, int64_t height);
+
+// Releases the pixel array and range block and zeroes every field; null is a no-op.
+void tint_destroy_image(image *img);
+
+// Fills a caller-allocated record with the generated 640x480 test image.
+// 0 on success, -1 when memory ran out (the record then owns nothing).
+int tint_gen_test_image(image *img);
+
+// Fills a caller-allocated, zero-filled record from a file. 0 on success with the
+// ranges as an array; -1 with a message on failure (the record then owns nothing).
+int tint_load_image(image *img, const char *fname);
+
+#endif

@@ -1,0 +1,162 @@
+// The Win32, GDI, WGL and multimedia-timer subset that the host and the GL display
+// call. On Windows this is the system's own headers; elsewhere it declares our own
+// small subset, implemented on Xlib + GLX by platform_x11.cpp (and by a scripted
+// fake in the tests).
+#ifndef TINT_PLATFORM_H
+#define TINT_PLATFORM_H
+
+#ifdef _WIN32
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <mmsystem.h>
+#include <GL/gl.h>
+
+#else
+
+#include <cstdint>
+#include <GL/gl.h>
+
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
+
+typedef int BOOL;
+typedef unsigned int UINT;
+typedef uint32_t DWORD;
+typedef uint16_t WORD;
+typedef uint8_t BYTE;
+typedef long LONG;
+typedef intptr_t LRESULT;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef const char *LPCSTR;
+typedef char *LPSTR;
+
+typedef struct plat_window *HWND;
+typedef struct plat_dc *HDC;
+typedef struct plat_glrc *HGLRC;
+typedef struct plat_instance *HINSTANCE;
+typedef HINSTANCE HMODULE;
+typedef struct plat_gdiobj *HGDIOBJ;
+typedef HGDIOBJ HBRUSH;
+typedef struct plat_icon *HICON;
+typedef HICON HCURSOR;
+typedef struct plat_menu *HMENU;
+typedef void (*PROC)(void);
+
+typedef LRESULT (CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct RECT {
+	LONG left, top, right, bottom;
+};
+
+struct POINT {
+	LONG x, y;
+};
+
+struct MSG {
+	HWND hwnd;
+	UINT message;
+	WPARAM wParam;
+	LPARAM lParam;
+	DWORD time;
+	POINT pt;
+};
+
+struct WNDCLASSEXA {
+	UINT cbSize;
+	UINT style;
+	WNDPROC lpfnWndProc;
+	int cbClsExtra;
+	int cbWndExtra;
+	HINSTANCE hInstance;
+	HICON hIcon;
+	HCURSOR hCursor;
+	HBRUSH hbrBackground;
+	LPCSTR lpszMenuName;
+	LPCSTR lpszClassName;
+	HICON hIconSm;
+};
+
+struct PIXELFORMATDESCRIPTOR {
+	WORD nSize;
+	WORD nVersion;
+	DWORD dwFlags;
+	BYTE iPixelType;
+	BYTE cColorBits;
+	BYTE cRedBits, cRedShift, cGreenBits, cGreenShift, cBlueBits, cBlueShift;
+	BYTE cAlphaBits, cAlphaShift;
+	BYTE cAccumBits, cAccumRedBits, cAccumGreenBits, cAccumBlueBits, cAccumAlphaBits;
+	BYTE cDepthBits;
+	BYTE cStencilBits;
+	BYTE cAuxBuffers;
+	BYTE iLayerType;
+	BYTE bReserved;
+	DWORD dwLayerMask;
+	DWORD dwVisibleMask;
+	DWORD dwDamageMask;
+};
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 bytes");
+
+#define WM_DESTROY 0x0002
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUIT 0x0012
+
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_OWNDC 0x0020
+
+#define WS_POPUP 0x80000000u
+#define WS_CHILD 0x40000000u
+#define WS_VISIBLE 0x10000000u
+
+#define PFD_DOUBLEBUFFER 0x00000001
+#define PFD_DRAW_TO_WINDOW 0x00000004
+#define PFD_SUPPORT_OPENGL 0x00000020
+#define PFD_TYPE_RGBA 0
+#define PFD_MAIN_PLANE 0
+
+#define PM_REMOVE 0x0001
+#define BLACK_BRUSH 4
+#define IDI_APPLICATION ((LPCSTR)(uintptr_t)32512)
+#define IDC_ARROW ((LPCSTR)(uintptr_t)32512)
+
+HMODULE GetModuleHandleA(LPCSTR name);
+HICON LoadIconA(HINSTANCE inst, LPCSTR name);
+HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);
+HGDIOBJ GetStockObject(int obj);
+WORD RegisterClassExA(const WNDCLASSEXA *wc);
+BOOL UnregisterClassA(LPCSTR cls, HINSTANCE inst);
+HWND FindWindowA(LPCSTR cls, LPCSTR title);
+BOOL GetWindowRect(HWND win, RECT *rect);
+HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
+		int width, int height, HWND parent, HMENU menu, HINSTANCE inst, void *param);
+BOOL DestroyWindow(HWND win);
+HDC GetDC(HWND win);
+BOOL ValidateRect(HWND win, const RECT *rect);
+BOOL PeekMessageA(MSG *msg, HWND win, UINT first, UINT last, UINT remove);
+BOOL TranslateMessage(const MSG *msg);
+LRESULT DispatchMessageA(const MSG *msg);
+LRESULT DefWindowProcA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam);
+void PostQuitMessage(int code);
+
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *pfd);
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *pfd);
+BOOL SwapBuffers(HDC dc);
+
+HGLRC wglCreateContext(HDC dc);
+BOOL wglMakeCurrent(HDC dc, HGLRC ctx);
+BOOL wglDeleteContext(HGLRC ctx);
+PROC wglGetProcAddress(LPCSTR name);
+
+DWORD timeGetTime(void);
+void Sleep(DWORD msec);
+
+// The program entry; platform_x11.cpp's main calls it.
+int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdline, int cmdshow);
+
+#endif
+
+#endif

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every test of tintwall from a fresh Debian machine: installs what is missing,
+# builds, fetches the real pictures, starts an Xvfb and runs each test layer.
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+jobs=$(nproc)
+
+scripts/setup.sh
+export TINT_PICTURES=$(scripts/fetch-pictures.sh)
+
+xpid=$(mktemp)
+trap 'kill $(cat "$xpid") 2>/dev/null || true; rm -f "$xpid"' EXIT
+export DISPLAY=$(scripts/xvfb.sh "$xpid")
+export LIBGL_ALWAYS_SOFTWARE=1
+
+echo "== native build and unit, GL and end-to-end tests"
+cmake -S . -B build -DTINT_WERROR=ON >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
