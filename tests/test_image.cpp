@@ -1,0 +1,177 @@
+// The image record's own operations: size check, release and the generated test image.
+#include "image.h"
+#include "capture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool all_zero(const image &img)
+{
+	static const image zero = {};
+	return memcmp(&img, &zero, sizeof img) == 0;
+}
+
+TEST(CheckSize, AcceptsTheLimits)
+{
+	tint_test::capture err(stderr);
+	EXPECT_EQ(tint_check_size(1, 1), 0);
+	EXPECT_EQ(tint_check_size(640, 480), 0);
+	EXPECT_EQ(tint_check_size(16384, 4096), 0);
+	EXPECT_EQ(tint_check_size(4096, 16384), 0);
+	EXPECT_EQ(tint_check_size(8192, 8192), 0);
+	EXPECT_EQ(tint_check_size(16384, 1), 0);
+	EXPECT_EQ(err.finish(), "");
+}
+
+TEST(CheckSize, RejectsEachBoundWithOneLine)
+{
+	struct { int64_t w, h; const char *msg; } cases[] = {
+		{0, 1, "unsupported image size: 0x1\n"},
+		{1, 0, "unsupported image size: 1x0\n"},
+		{-1, 5, "unsupported image size: -1x5\n"},
+		{16385, 1, "unsupported image size: 16385x1\n"},
+		{1, 16385, "unsupported image size: 1x16385\n"},
+		{16384, 4097, "unsupported image size: 16384x4097\n"},
+		{8193, 8192, "unsupported image size: 8193x8192\n"},
+		{16384, 16384, "unsupported image size: 16384x16384\n"},
+		{4294967296LL, 4294967296LL, "unsupported image size: 4294967296x4294967296\n"},
+		{INT64_MAX, INT64_MAX, "unsupported image size: 9223372036854775807x9223372036854775807\n"},
+	};
+	for (const auto &c : cases) {
+		tint_test::capture err(stderr);
+		EXPECT_EQ(tint_check_size(c.w, c.h), -1) << c.w << "x" << c.h;
+		EXPECT_EQ(err.finish(), c.msg);
+	}
+}
+
+TEST(DestroyImage, NullIsANoOp)
+{
+	tint_destroy_image(nullptr);
+}
+
+TEST(DestroyImage, ReleasesAndZeroesEveryField)
+{
+	image img = {};
+	img.width = 3;
+	img.height = 2;
+	img.bpp = 8;
+	memset(img.palette, 0x5a, sizeof img.palette);
+	img.pixels = (unsigned char*)malloc(6);
+	img.range = (colrange*)malloc(2 * sizeof(colrange));
+	img.num_ranges = 2;
+	tint_destroy_image(&img);
+	EXPECT_TRUE(all_zero(img));
+	tint_destroy_image(&img);	// a second call is harmless
+	EXPECT_TRUE(all_zero(img));
+}
+
+TEST(DestroyImage, EmptyRecordStaysEmpty)
+{
+	image img = {};
+	tint_destroy_image(&img);
+	EXPECT_TRUE(all_zero(img));
+}
+
+TEST(TestImage, RecordFields)
+{
+	image img = {};
+	ASSERT_EQ(tint_gen_test_image(&img), 0);
+	EXPECT_EQ(img.width, 640);
+	EXPECT_EQ(img.height, 480);
+	EXPECT_EQ(img.bpp, 8);
+	ASSERT_EQ(img.num_ranges, 1);
+	ASSERT_NE(img.range, nullptr);
+	EXPECT_EQ(img.range[0].low, 0);
+	EXPECT_EQ(img.range[0].high, 255);
+	EXPECT_EQ(img.range[0].cmode, CYCLE_NORMAL);
+	EXPECT_EQ(img.range[0].rate, 5000u);
+	ASSERT_NE(img.pixels, nullptr);
+	tint_destroy_image(&img);
+	EXPECT_TRUE(all_zero(img));
+}
+
+TEST(TestImage, ListedPaletteEntries)
+{
+	image img = {};
+	ASSERT_EQ(tint_gen_test_image(&img), 0);
+	struct { int i, r, g, b; } want[] = {
+		{0, 255, 127, 0}, {1, 254, 130, 0}, {32, 217, 217, 37}, {64, 127, 255, 127},
+		{96, 37, 217, 217}, {128, 0, 127, 255}, {160, 37, 37, 217}, {192, 127, 0, 127},
+		{224, 217, 37, 37}, {255, 254, 124, 0},
+	};
+	for (const auto &w : want) {
+		EXPECT_EQ(img.palette[w.i].r, w.r) << "entry " << w.i;
+		EXPECT_EQ(img.palette[w.i].g, w.g) << "entry " << w.i;
+		EXPECT_EQ(img.palette[w.i].b, w.b) << "entry " << w.i;
+	}
+	tint_destroy_image(&img);
+}
+
+TEST(TestImage, WholePaletteMatchesDoubleFormula)
+{
+	image img = {};
+	ASSERT_EQ(tint_gen_test_image(&img), 0);
+	for (int i = 0; i < 256; i++) {
+		double t = 6.283185307179586 * i / 256;
+		int r = (int)(255 * (0.5 + 0.5 * std::cos(t)));
+		int g = (int)(255 * (0.5 + 0.5 * std::sin(t)));
+		int b = (int)(255 * (0.5 - 0.5 * std::cos(t)));
+		EXPECT_EQ(img.palette[i].r, r) << "entry " << i;
+		EXPECT_EQ(img.palette[i].g, g) << "entry " << i;
+		EXPECT_EQ(img.palette[i].b, b) << "entry " << i;
+	}
+	tint_destroy_image(&img);
+}
+
+TEST(TestImage, ListedPixels)
+{
+	image img = {};
+	ASSERT_EQ(tint_gen_test_image(&img), 0);
+	auto px = [&](int x, int y) { return (int)img.pixels[y * 640 + x]; };
+	EXPECT_EQ(px(0, 0), 0);
+	EXPECT_EQ(px(64, 0), 128);
+	EXPECT_EQ(px(0, 64), 162);
+	EXPECT_EQ(px(64, 64), 34);
+	EXPECT_EQ(px(639, 479), 255);
+	EXPECT_EQ(px(63, 63), 33);	// 256*63/480 = 33.6
+	EXPECT_EQ(px(639, 0), 128);	// square column 9 of row 0 is odd
+	EXPECT_EQ(px(0, 448), 110);	// last, 32-row square row: ramp 238, row 7 odd -> 238 + 128 - 256
+	tint_destroy_image(&img);
+}
+
+TEST(TestImage, EveryPixelMatchesIndependentFormula)
+{
+	image img = {};
+	ASSERT_EQ(tint_gen_test_image(&img), 0);
+	int bad = 0;
+	for (int y = 0; y < 480; y++) {
+		// ramp from 0 at the top to 255 at the bottom, crossed by 64-pixel squares
+		int ramp = (int)std::floor(256.0 * y / 480.0);
+		for (int x = 0; x < 640; x++) {
+			bool odd_square = (x / 64 % 2) != (y / 64 % 2);
+			int want = odd_square ? (ramp + 128) % 256 : ramp;
+			if (img.pixels[y * 640 + x] != want && bad++ < 10) {
+				ADD_FAILURE() << "pixel " << x << "," << y << " is " << (int)img.pixels[y * 640 + x]
+					<< ", want " << want;
+			}
+		}
+	}
+	EXPECT_EQ(bad, 0);
+	tint_destroy_image(&img);
+}
+
+TEST(TestImage, RegenerateAfterDestroy)
+{
+	image img = {};
+	ASSERT_EQ(tint_gen_test_image(&img), 0);
+	tint_destroy_image(&img);
+	ASSERT_EQ(tint_gen_test_image(&img), 0);
+	EXPECT_EQ(img.pixels[64], 128);
+	tint_destroy_image(&img);
+}
+
+} // namespace
