@@ -1,13 +1,26 @@
-// The image record's operations: size check, release, the generated test image,
-// and the loading entry (the text reader follows in this file).
+// The image record's operations (size check, release, the generated test image), the
+// plain-text image reader and the loading entry that picks the reader for a file.
 #include "image.h"
 #include "imagelbm.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+
+// One character from the buffered stream without taking the stream's lock each time:
+// the reader takes its input a character at a time, so the lock would dominate.
+#if defined(_WIN32)
+#define read_char(fp) _getc_nolock(fp)
+#elif defined(__GLIBC__) || defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || \
+		defined(__OpenBSD__) || defined(__linux__)
+#define read_char(fp) getc_unlocked(fp)
+#else
+#define read_char(fp) getc(fp)
+#endif
 
 int tint_check_size(int64_t width, int64_t height)
 {
@@ -79,9 +92,509 @@ int tint_gen_test_image(image *img)
 	return 0;
 }
 
+
+// ---- Text image reader ----------------------------------------------------------
+
+namespace {
+
+enum token_type {
+	TOKEN_NUM = 0,
+	TOKEN_NAME = 1,
+	TOKEN_STR = 2
+};
+
+constexpr int TOKEN_MAX = 255;	// longest token text kept; the rest of a token is consumed
+
+// Tokenizer state, shared by every reading operation: the look-ahead character (the
+// first character of the next token, or -1 at the end of the input), the text of the
+// last token, and the value of the last number token.
+int nextc = -1;
+char token[TOKEN_MAX + 1];
+int32_t token_value;
+
+// The whitespace, letters and digits of the default locale, without a call per character.
+inline bool is_space(int c)
+{
+	return c == ' ' || (unsigned)(c - '\t') <= (unsigned)('\r' - '\t');
+}
+
+inline bool is_letter(int c)
+{
+	return (unsigned)((c | 0x20) - 'a') < 26u;
+}
+
+inline bool is_digit(int c)
+{
+	return (unsigned)(c - '0') < 10u;
+}
+
+inline int next_char(FILE *fp)
+{
+	int c;
+	do {
+		c = read_char(fp);
+	} while (is_space(c));
+	nextc = c == EOF ? -1 : c;
+	return nextc;
+}
+
+// Reads one token starting at nextc; its text goes to token, its kind is the result.
+inline int next_token(FILE *fp)
+{
+	int c = nextc;
+	int len = 0;
+
+	if (c == -1) {
+		return -1;
+	}
+	if (is_digit(c)) {
+		// The value saturates just above the 32-bit range, so it cannot overflow.
+		uint64_t val = 0;
+		do {
+			if (len < TOKEN_MAX) {
+				token[len++] = (char)c;
+			}
+			val = val * 10 + (unsigned)(c - '0');
+			if (val > INT32_MAX) {
+				val = (uint64_t)INT32_MAX + 1;
+			}
+			c = next_char(fp);
+		} while (is_digit(c));
+		token[len] = 0;
+		if (val > INT32_MAX) {
+			fprintf(stderr, "next_token: number too large: %s\n", token);
+			return -1;
+		}
+		token_value = (int32_t)val;
+		return TOKEN_NUM;
+	}
+	if (is_letter(c)) {
+		do {
+			if (len < TOKEN_MAX) {
+				token[len++] = (char)c;
+			}
+			c = next_char(fp);
+		} while (is_letter(c));
+		token[len] = 0;
+		return TOKEN_NAME;
+	}
+	switch (c) {
+	case ',':
+	case ':':
+	case '[':
+	case ']':
+	case '{':
+	case '}':
+		token[0] = (char)c;
+		token[1] = 0;
+		next_char(fp);
+		return c;
+	case '\'':
+		// Blanks right after the opening quote are dropped, all others are kept.
+		c = next_char(fp);
+		while (c != '\'' && c != -1) {
+			if (len < TOKEN_MAX) {
+				token[len++] = (char)c;
+			}
+			c = read_char(fp);
+			nextc = c = (c == EOF ? -1 : c);
+		}
+		next_char(fp);
+		token[len] = 0;
+		return TOKEN_STR;
+	default:
+		token[0] = (char)c;
+		token[1] = 0;
+		fprintf(stderr, "next_token: unexpected character: %c\n", c);
+		return -1;
+	}
+}
+
+inline bool expect(FILE *fp, int tok)
+{
+	return next_token(fp) == tok;
+}
+
+// Renders an expected token kind; the quoted form lives in a static buffer that the
+// next call overwrites.
+const char *toktypestr(int tok)
+{
+	static char quoted[4] = "' '";
+	switch (tok) {
+	case TOKEN_NUM:
+		return "number";
+	case TOKEN_NAME:
+		return "name";
+	case TOKEN_STR:
+		return "string";
+	default:
+		quoted[1] = (char)tok;
+		return quoted;
+	}
+}
+
+void expect_failed(const char *label, int tok)
+{
+	fprintf(stderr, "%s: expected: %s, found: %s\n", label, toktypestr(tok), token);
+}
+
+// Reads "[" r "," g "," b "]" entries; entries past the 256th are read and discarded.
+int palette(FILE *fp, image *img)
+{
+	static const int component_tokens[] = {TOKEN_NUM, ',', TOKEN_NUM, ',', TOKEN_NUM, ']'};
+	color scratch;
+
+	if (!expect(fp, '[')) {
+		expect_failed("palette", '[');
+		return -1;
+	}
+	for (int n = 0;; ) {
+		int tok = next_token(fp);
+		if (tok == ']') {
+			return 0;
+		}
+		if (tok != '[') {
+			fprintf(stderr, "palette must be closed by a ']' token\n");
+			return -1;
+		}
+		color *col = n < 256 ? &img->palette[n] : &scratch;
+		uint8_t *component[] = {&col->r, nullptr, &col->g, nullptr, &col->b, nullptr};
+		for (int i = 0; i < 6; i++) {
+			if (!expect(fp, component_tokens[i])) {
+				expect_failed("palette", component_tokens[i]);
+				return -1;
+			}
+			if (component[i]) {
+				*component[i] = (uint8_t)token_value;
+			}
+		}
+		if (nextc == ',') {
+			next_token(fp);
+		}
+		if (n < 256) {
+			n++;
+		}
+	}
+}
+
+void free_range_list(colrange *rng)
+{
+	while (rng) {
+		colrange *next = rng->next;
+		free(rng);
+		rng = next;
+	}
+}
+
+// Reads one "{" key ":" number ... "}" range into rng; keys left out keep rng's values.
+int crange(FILE *fp, colrange *rng)
+{
+	char key[TOKEN_MAX + 1];
+
+	if (!expect(fp, '{')) {
+		expect_failed("crange", '{');
+		return -1;
+	}
+	while (nextc != -1 && nextc != '}') {
+		if (!expect(fp, TOKEN_NAME)) {
+			expect_failed("crange", TOKEN_NAME);
+			return -1;
+		}
+		memcpy(key, token, sizeof key);
+		if (!expect(fp, ':')) {
+			expect_failed("crange", ':');
+			return -1;
+		}
+		if (!expect(fp, TOKEN_NUM)) {
+			expect_failed("crange", TOKEN_NUM);
+			return -1;
+		}
+		if (strcmp(key, "reverse") == 0) {
+			rng->cmode = token_value;
+		} else if (strcmp(key, "rate") == 0) {
+			rng->rate = (uint32_t)token_value;
+		} else if (strcmp(key, "low") == 0) {
+			rng->low = token_value;
+		} else if (strcmp(key, "high") == 0) {
+			rng->high = token_value;
+		} else {
+			fprintf(stderr, "invalid attribute %s in cycles range\n", key);
+			return -1;
+		}
+		if (nextc == ',') {
+			next_token(fp);
+		}
+	}
+	if (!expect(fp, '}')) {
+		expect_failed("crange", '}');
+		return -1;
+	}
+	return 0;
+}
+
+// Reads a list of ranges into the record as a list, newest first, replacing any
+// earlier one; ranges that would not move are dropped.
+int cycles(FILE *fp, image *img)
+{
+	if (!expect(fp, '[')) {
+		expect_failed("cycles", '[');
+		return -1;
+	}
+	free_range_list(img->range);
+	img->range = nullptr;
+	img->num_ranges = 0;
+
+	colrange *list = nullptr;
+	int count = 0;
+	while (nextc == '{') {
+		colrange *rng = (colrange*)calloc(1, sizeof *rng);
+		if (!rng) {
+			perror("failed to allocate color range");
+			free_range_list(list);
+			return -1;
+		}
+		if (crange(fp, rng) == -1) {
+			free(rng);
+			free_range_list(list);
+			return -1;
+		}
+		if (rng->low != rng->high && rng->rate != 0) {
+			rng->next = list;
+			list = rng;
+			count++;
+		} else {
+			free(rng);
+		}
+		if (nextc == ',') {
+			next_token(fp);
+		}
+	}
+	if (next_token(fp) != ']') {
+		fprintf(stderr, "cycles: missing closing bracket\n");
+		free_range_list(list);
+		return -1;
+	}
+	img->range = list;
+	img->num_ranges = count;
+	return 0;
+}
+
+// Reads the index list into a new, zero-filled pixel array of width x height bytes.
+int pixels(FILE *fp, image *img)
+{
+	if (img->width <= 0 || img->height <= 0) {
+		fprintf(stderr, "pixel block found before defining the image dimensions!\n");
+		return -1;
+	}
+	if (tint_check_size(img->width, img->height) == -1) {
+		return -1;
+	}
+	size_t total = (size_t)img->width * (size_t)img->height;
+	free(img->pixels);
+	img->pixels = (unsigned char*)calloc(total, 1);
+	if (!img->pixels) {
+		perror("failed to allocate pixels");
+		return -1;
+	}
+	if (!expect(fp, '[')) {
+		expect_failed("pixels", '[');
+		return -1;
+	}
+
+	unsigned char *pix = img->pixels;
+	size_t n = 0;
+	bool warned = false;
+	int tok;
+	while ((tok = next_token(fp)) == TOKEN_NUM) {
+		if (n < total) {
+			pix[n++] = (unsigned char)token_value;
+		} else if (!warned) {
+			fprintf(stderr, "more pixel data provided than the specified image dimensions\n");
+			warned = true;
+		}
+		if (nextc == ',') {
+			next_token(fp);
+		}
+	}
+	if (tok != ']') {
+		printf("pixels: missing closing bracket\n");
+		return -1;
+	}
+	return 0;
+}
+
+// Reads one "name: value" attribute; -1 ends the block (silently at its end).
+int attribute(FILE *fp, image *img)
+{
+	char name[TOKEN_MAX + 1];
+
+	if (next_token(fp) != TOKEN_NAME) {
+		return -1;
+	}
+	memcpy(name, token, sizeof name);
+	if (next_token(fp) != ':') {
+		return -1;
+	}
+
+	if (strcmp(name, "filename") == 0) {
+		if (next_token(fp) == TOKEN_STR) {
+			return 0;
+		}
+		fprintf(stderr, "attribute: filename should be a string\n");
+		return -1;
+	}
+	if (strcmp(name, "width") == 0 || strcmp(name, "height") == 0) {
+		// The pixel array is sized by the dimensions it was read with.
+		if (img->pixels) {
+			fprintf(stderr, "attribute: %s cannot change after pixels\n", name);
+			return -1;
+		}
+		if (next_token(fp) != TOKEN_NUM) {
+			fprintf(stderr, "attribute: %s should be a number\n", name);
+			return -1;
+		}
+		if (name[0] == 'w') {
+			img->width = token_value;
+		} else {
+			img->height = token_value;
+		}
+		return 0;
+	}
+	if (strcmp(name, "colors") == 0) {
+		if (palette(fp, img) == -1) {
+			fprintf(stderr, "attribute: colors should be a palette\n");
+			return -1;
+		}
+		return 0;
+	}
+	if (strcmp(name, "cycles") == 0) {
+		if (cycles(fp, img) == -1) {
+			fprintf(stderr, "attribute: cycles should be a list of palranges\n");
+			return -1;
+		}
+		return 0;
+	}
+	if (strcmp(name, "pixels") == 0) {
+		if (pixels(fp, img) == -1) {
+			fprintf(stderr, "attribute: pixels should be a list of indices\n");
+			return -1;
+		}
+		return 0;
+	}
+	fprintf(stderr, "unknown attribute: %s\n", name);
+	return -1;
+}
+
+// Reads the block whose "{" is in nextc. 0 once the block started, whatever happened
+// inside it; -1 when it could not start. Ranges are left as a list.
+int image_block(FILE *fp, image *img)
+{
+	if (!expect(fp, '{')) {
+		expect_failed("image_block", '{');
+		return -1;
+	}
+	memset(img, 0, sizeof *img);
+	img->width = -1;
+	img->height = -1;
+	img->bpp = 8;
+
+	while (attribute(fp, img) != -1) {
+		if (nextc == ',') {
+			next_token(fp);
+		}
+	}
+	return 0;
+}
+
+// Turns the record's range list into one array in list order. When the array cannot be
+// allocated the record is left without ranges.
+void flatten_crange_list(image *img)
+{
+	if (img->num_ranges <= 0) {
+		return;
+	}
+	colrange *node = img->range;
+	img->range = (colrange*)malloc((size_t)img->num_ranges * sizeof *img->range);
+	if (!img->range) {
+		perror("flatten_crange_list: failed to allocate range array\n");
+		free_range_list(node);
+		img->num_ranges = 0;
+		return;
+	}
+	for (int i = 0; i < img->num_ranges; i++) {
+		assert(node);
+		colrange *next = node->next;
+		img->range[i] = *node;
+		img->range[i].next = nullptr;
+		free(node);
+		node = next;
+	}
+	assert(!node);
+}
+
+// Releases a record whose ranges are still a list, as a failed load leaves it.
+void release_loaded(image *img)
+{
+	free_range_list(img->range);
+	img->range = nullptr;
+	tint_destroy_image(img);
+}
+
+} // namespace
+
 int tint_load_image(image *img, const char *fname)
 {
-	(void)img;
-	fprintf(stderr, "tint_load_image: not implemented yet: %s\n", fname);
-	return -1;
+	// Larger than the default, so that a big text picture takes few reads.
+	static char iobuf[1 << 16];
+	struct stat st;
+
+	// Only regular files: opening a FIFO would block, a directory or device holds no image.
+	if (stat(fname, &st) != 0) {
+		fprintf(stderr, "failed to open file: %s: %s\n", fname, strerror(errno));
+		return -1;
+	}
+	if (!S_ISREG(st.st_mode)) {
+		fprintf(stderr, "not a regular file: %s\n", fname);
+		return -1;
+	}
+	FILE *fp = fopen(fname, "rb");
+	if (!fp) {
+		fprintf(stderr, "failed to open file: %s: %s\n", fname, strerror(errno));
+		return -1;
+	}
+	setvbuf(fp, iobuf, _IOFBF, sizeof iobuf);
+
+	if (file_is_lbm(fp)) {
+		int res = load_image_lbm(img, fp);
+		fclose(fp);
+		if (res == -1) {
+			release_loaded(img);
+			return -1;
+		}
+	} else {
+		int c;
+		do {
+			c = read_char(fp);
+		} while (c != '{' && c != EOF);
+		if (c == EOF && feof(fp)) {
+			fprintf(stderr, "invalid image format, no image block found: %s\n", fname);
+			fclose(fp);
+			return -1;
+		}
+		nextc = c == EOF ? -1 : c;
+		if (image_block(fp, img) == -1) {
+			fprintf(stderr, "failed to read image block from: %s\n", fname);
+			fclose(fp);
+			return -1;
+		}
+		fclose(fp);
+	}
+
+	if (!img->pixels || img->width <= 0 || img->height <= 0) {
+		fprintf(stderr, "no pixel data in image: %s\n", fname);
+		release_loaded(img);
+		return -1;
+	}
+	flatten_crange_list(img);
+	return 0;
 }
