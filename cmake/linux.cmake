@@ -1,0 +1,18 @@
+# The Linux/X11 port: the host and the GL display on our Xlib + GLX implementation
+# of the platform subset.
+find_package(X11 REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+
+# The platform layer (without its main, which tests leave out), shared by the
+# program, the GL tests and the benchmarks.
+add_library(tintplatform STATIC src/platform_x11.cpp)
+target_include_directories(tintplatform PUBLIC src)
+target_link_libraries(tintplatform PUBLIC X11::X11 OpenGL::GL OpenGL::GLX)
+# Mesa's GL/gl.h defines APIENTRY before platform.h defines it empty; agreeing on
+# the empty definition up front keeps that from being a redefinition warning.
+target_compile_definitions(tintplatform PUBLIC APIENTRY=)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/src/main.cpp)
+	add_executable(tintwall src/main.cpp src/tintloop.cpp src/platform_x11_main.cpp)
+	target_link_libraries(tintwall PRIVATE tintcore tintplatform)
+endif()

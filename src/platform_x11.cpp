@@ -1,0 +1,938 @@
+// Our Linux implementation of the Win32, GDI, WGL and timer subset of platform.h, on
+// Xlib and GLX, so the host and the GL display run unchanged on X11. Owns the X
+// connection, the table of registered classes, the window and context records and
+// the thread's message queue. The program entry (main) lives in platform_x11_main.cpp
+// so that tests can link this file with entries of their own.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <GL/glx.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform.h"
+
+struct plat_window;
+
+struct plat_dc {
+	plat_window *win;
+};
+
+struct wnd_class {
+	char *name;
+	WNDPROC proc;
+	HINSTANCE inst;
+	wnd_class *next;
+};
+
+struct plat_window {
+	Window xwin;
+	int own;                // 0: somebody else's window, found by FindWindowA
+	plat_window *parent;    // null for a top-level window
+	wnd_class *cls;
+	WNDPROC proc;
+	XVisualInfo *vis;
+	Colormap cmap;
+	int pixel_format;
+	plat_dc dc;
+	plat_window *next;
+};
+
+struct plat_glrc {
+	GLXContext ctx;
+	plat_glrc *next;
+};
+
+struct plat_instance {
+	int unused;
+};
+struct plat_icon {
+	int unused;
+};
+struct plat_gdiobj {
+	int unused;
+};
+
+static plat_instance the_instance;
+static plat_icon the_icon;
+static plat_gdiobj the_stock_object;
+
+static Display *dpy;
+static int dpy_failed;
+static Atom atom_wm_protocols, atom_wm_delete, atom_wm_type, atom_wm_type_desktop;
+
+// Errors are counted so that a request can be checked after an XSync; while
+// x_quiet is set (probing windows that may vanish under us) they are not printed.
+static unsigned long x_errors;
+static int x_quiet;
+
+static plat_window *windows;
+static wnd_class *classes;
+static plat_glrc *contexts;
+static WORD next_atom = 0xC000;
+
+enum { queue_cap = 256 };
+static MSG queue[queue_cap];
+static int queue_head, queue_len;
+
+static volatile sig_atomic_t close_signalled;
+static int signals_installed;
+
+enum swap_control { SWAP_NONE, SWAP_EXT, SWAP_MESA, SWAP_SGI };
+
+static int x_error(Display *d, XErrorEvent *e)
+{
+	x_errors++;
+	if (!x_quiet) {
+		char text[160];
+		XGetErrorText(d, e->error_code, text, sizeof text);
+		fprintf(stderr, "x error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code,
+				e->minor_code, e->resourceid);
+	}
+	return 0;
+}
+
+static int x_io_error(Display *)
+{
+	fprintf(stderr, "lost the connection to the x server\n");
+	return 0;
+}
+
+static void on_signal(int)
+{
+	close_signalled = 1;
+}
+
+static Display *get_display(void)
+{
+	if (dpy || dpy_failed) {
+		return dpy;
+	}
+	dpy = XOpenDisplay(0);
+	if (!dpy) {
+		dpy_failed = 1;
+		fprintf(stderr, "failed to open x display \"%s\"\n", XDisplayName(0));
+		return 0;
+	}
+	XSetErrorHandler(x_error);
+	XSetIOErrorHandler(x_io_error);
+	atom_wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+	atom_wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+	atom_wm_type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+	atom_wm_type_desktop = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+	return dpy;
+}
+
+// A signal only raises the flag; PeekMessageA turns it into WM_CLOSE. The handler
+// resets itself, so a second signal ends a program that does not close.
+static void install_signals(void)
+{
+	if (signals_installed) {
+		return;
+	}
+	signals_installed = 1;
+	struct sigaction sa;
+	memset(&sa, 0, sizeof sa);
+	sa.sa_handler = on_signal;
+	sa.sa_flags = SA_RESETHAND;
+	sigemptyset(&sa.sa_mask);
+	sigaction(SIGINT, &sa, 0);
+	sigaction(SIGTERM, &sa, 0);
+}
+
+static int has_token(const char *list, const char *token)
+{
+	if (!list) {
+		return 0;
+	}
+	size_t len = strlen(token);
+	for (const char *p = list; (p = strstr(p, token)); p += len) {
+		if ((p == list || p[-1] == ' ') && (p[len] == ' ' || p[len] == 0)) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
+static plat_window *live_window(HWND win)
+{
+	for (plat_window *w = windows; w; w = w->next) {
+		if (w == win) {
+			return w;
+		}
+	}
+	return 0;
+}
+
+static plat_window *window_of(Window xwin)
+{
+	for (plat_window *w = windows; w; w = w->next) {
+		if (w->xwin == xwin) {
+			return w;
+		}
+	}
+	return 0;
+}
+
+static void unlink_window(plat_window *win)
+{
+	for (plat_window **p = &windows; *p; p = &(*p)->next) {
+		if (*p == win) {
+			*p = win->next;
+			break;
+		}
+	}
+	// Messages still queued for it would reach freed memory.
+	int kept = 0;
+	for (int i = 0; i < queue_len; i++) {
+		MSG m = queue[(queue_head + i) % queue_cap];
+		if (m.hwnd != win) {
+			queue[(queue_head + kept) % queue_cap] = m;
+			kept++;
+		}
+	}
+	queue_len = kept;
+}
+
+static int post(HWND win, UINT message, WPARAM wparam, LPARAM lparam)
+{
+	if (queue_len == queue_cap) {
+		fprintf(stderr, "message queue full, message 0x%x dropped\n", message);
+		return 0;
+	}
+	MSG *m = &queue[(queue_head + queue_len) % queue_cap];
+	memset(m, 0, sizeof *m);
+	m->hwnd = win;
+	m->message = message;
+	m->wParam = wparam;
+	m->lParam = lparam;
+	m->time = timeGetTime();
+	queue_len++;
+	return 1;
+}
+
+static int queued(HWND win, UINT message)
+{
+	for (int i = 0; i < queue_len; i++) {
+		const MSG *m = &queue[(queue_head + i) % queue_cap];
+		if (m->hwnd == win && m->message == message) {
+			return 1;
+		}
+	}
+	return 0;
+}
+
+static wnd_class *find_class(LPCSTR name)
+{
+	if (!name) {
+		return 0;
+	}
+	for (wnd_class *c = classes; c; c = c->next) {
+		if (strcmp(c->name, name) == 0) {
+			return c;
+		}
+	}
+	return 0;
+}
+
+HMODULE GetModuleHandleA(LPCSTR name)
+{
+	return name ? 0 : &the_instance;
+}
+
+HICON LoadIconA(HINSTANCE, LPCSTR)
+{
+	return &the_icon;
+}
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR)
+{
+	return &the_icon;
+}
+
+HGDIOBJ GetStockObject(int)
+{
+	return &the_stock_object;
+}
+
+WORD RegisterClassExA(const WNDCLASSEXA *wc)
+{
+	if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || find_class(wc->lpszClassName)) {
+		return 0;
+	}
+	wnd_class *c = static_cast<wnd_class *>(calloc(1, sizeof *c));
+	if (!c) {
+		perror("failed to allocate window class");
+		return 0;
+	}
+	c->name = strdup(wc->lpszClassName);
+	if (!c->name) {
+		perror("failed to allocate window class name");
+		free(c);
+		return 0;
+	}
+	c->proc = wc->lpfnWndProc;
+	c->inst = wc->hInstance;
+	c->next = classes;
+	classes = c;
+	return next_atom++;
+}
+
+BOOL UnregisterClassA(LPCSTR cls, HINSTANCE)
+{
+	wnd_class *c = find_class(cls);
+	if (!c) {
+		return 0;
+	}
+	for (plat_window *w = windows; w; w = w->next) {
+		if (w->cls == c) {
+			return 0;
+		}
+	}
+	for (wnd_class **p = &classes; *p; p = &(*p)->next) {
+		if (*p == c) {
+			*p = c->next;
+			break;
+		}
+	}
+	free(c->name);
+	free(c);
+	return 1;
+}
+
+static int class_matches(Window w, LPCSTR cls, LPCSTR title, int *has_class)
+{
+	XClassHint hint = {0, 0};
+	int match = 0;
+	*has_class = 0;
+	if (XGetClassHint(dpy, w, &hint)) {
+		*has_class = 1;
+		match = !cls || (hint.res_class && strcmp(hint.res_class, cls) == 0) ||
+				(hint.res_name && strcmp(hint.res_name, cls) == 0);
+		XFree(hint.res_name);
+		XFree(hint.res_class);
+	}
+	if (match && title) {
+		char *name = 0;
+		match = XFetchName(dpy, w, &name) && name && strcmp(name, title) == 0;
+		XFree(name);
+	}
+	return match;
+}
+
+static int is_desktop(Window w)
+{
+	Atom type;
+	int format;
+	unsigned long count, after;
+	unsigned char *data = 0;
+	int found = 0;
+	if (XGetWindowProperty(dpy, w, atom_wm_type, 0, 16, False, XA_ATOM, &type, &format, &count,
+			&after, &data) == Success && data) {
+		if (type == XA_ATOM && format == 32) {
+			const Atom *atoms = reinterpret_cast<const Atom *>(data);
+			for (unsigned long i = 0; i < count; i++) {
+				found |= atoms[i] == atom_wm_type_desktop;
+			}
+		}
+		XFree(data);
+	}
+	return found;
+}
+
+// Top-level windows from the top of the stack down. A window without a class is
+// taken for a window manager's frame, and its children are looked at in its place.
+static Window search_top_level(LPCSTR cls, LPCSTR title, int desktop)
+{
+	Window root_ret, parent_ret, *kids = 0;
+	unsigned int nkids = 0;
+	Window found = 0;
+	if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent_ret, &kids, &nkids)) {
+		return 0;
+	}
+	for (unsigned int i = nkids; i-- > 0 && !found;) {
+		int has_class = 0;
+		int match = desktop ? is_desktop(kids[i]) : class_matches(kids[i], cls, title, &has_class);
+		if (match) {
+			found = kids[i];
+			break;
+		}
+		if (desktop || has_class) {
+			continue;
+		}
+		Window *inner = 0;
+		unsigned int ninner = 0;
+		if (XQueryTree(dpy, kids[i], &root_ret, &parent_ret, &inner, &ninner)) {
+			for (unsigned int j = ninner; j-- > 0;) {
+				if (class_matches(inner[j], cls, title, &has_class)) {
+					found = inner[j];
+					break;
+				}
+			}
+			XFree(inner);
+		}
+	}
+	XFree(kids);
+	return found;
+}
+
+static plat_window *record_foreign(Window xwin)
+{
+	plat_window *w = window_of(xwin);
+	if (w) {
+		return w;
+	}
+	w = static_cast<plat_window *>(calloc(1, sizeof *w));
+	if (!w) {
+		perror("failed to allocate window record");
+		return 0;
+	}
+	w->xwin = xwin;
+	w->dc.win = w;
+	w->next = windows;
+	windows = w;
+	return w;
+}
+
+HWND FindWindowA(LPCSTR cls, LPCSTR title)
+{
+	if (!get_display()) {
+		return 0;
+	}
+	// Windows may vanish while we look at them; such errors mean "not this one".
+	x_quiet = 1;
+	Window found = search_top_level(cls, title, 0);
+	if (!found && cls && strcmp(cls, "Progman") == 0) {
+		found = search_top_level(0, 0, 1);
+	}
+	XSync(dpy, False);
+	x_quiet = 0;
+	return found ? record_foreign(found) : 0;
+}
+
+BOOL GetWindowRect(HWND win, RECT *rect)
+{
+	if (!live_window(win) || !rect || !dpy) {
+		return 0;
+	}
+	XWindowAttributes a;
+	if (!XGetWindowAttributes(dpy, win->xwin, &a)) {
+		return 0;
+	}
+	int x, y;
+	Window child;
+	if (!XTranslateCoordinates(dpy, win->xwin, a.root, 0, 0, &x, &y, &child)) {
+		return 0;
+	}
+	rect->left = x - a.border_width;
+	rect->top = y - a.border_width;
+	rect->right = rect->left + a.width + 2 * a.border_width;
+	rect->bottom = rect->top + a.height + 2 * a.border_width;
+	return 1;
+}
+
+static XVisualInfo *choose_visual(int screen)
+{
+	int attrs[] = {
+		GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+		GLX_DEPTH_SIZE, 1, None
+	};
+	XVisualInfo *vis = glXChooseVisual(dpy, screen, attrs);
+	if (!vis) {
+		attrs[8] = None;    // the depth buffer is welcome, not required
+		vis = glXChooseVisual(dpy, screen, attrs);
+	}
+	return vis;
+}
+
+HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int width,
+		int height, HWND parent, HMENU, HINSTANCE, void *)
+{
+	wnd_class *c = find_class(cls);
+	if (!c) {
+		fprintf(stderr, "window class \"%s\" is not registered\n", cls ? cls : "");
+		return 0;
+	}
+	if (!get_display()) {
+		return 0;
+	}
+	plat_window *up = 0;
+	Window xparent = DefaultRootWindow(dpy);
+	if (style & WS_CHILD) {
+		up = live_window(parent);
+		if (!up) {
+			fprintf(stderr, "a child window needs a parent window\n");
+			return 0;
+		}
+		xparent = up->xwin;
+	}
+
+	unsigned long errors = x_errors;
+	XWindowAttributes pa;
+	if (!XGetWindowAttributes(dpy, xparent, &pa)) {
+		fprintf(stderr, "the parent window is gone\n");
+		return 0;
+	}
+	int screen = XScreenNumberOfScreen(pa.screen);
+	XVisualInfo *vis = choose_visual(screen);
+	if (!vis) {
+		fprintf(stderr, "no double-buffered rgba visual on screen %d\n", screen);
+		return 0;
+	}
+
+	XSetWindowAttributes sa;
+	memset(&sa, 0, sizeof sa);
+	sa.colormap = XCreateColormap(dpy, RootWindow(dpy, screen), vis->visual, AllocNone);
+	sa.border_pixel = 0;
+	sa.background_pixel = BlackPixel(dpy, screen);
+	sa.event_mask = ExposureMask | StructureNotifyMask;
+	sa.override_redirect = (style & WS_POPUP) ? True : False;
+	unsigned long mask = CWColormap | CWBorderPixel | CWBackPixel | CWEventMask | CWOverrideRedirect;
+	unsigned int w = width > 0 ? static_cast<unsigned int>(width) : 1;
+	unsigned int h = height > 0 ? static_cast<unsigned int>(height) : 1;
+	Window xwin = XCreateWindow(dpy, xparent, x, y, w, h, 0, vis->depth, InputOutput, vis->visual,
+			mask, &sa);
+
+	XClassHint hint;
+	hint.res_name = const_cast<char *>(c->name);
+	hint.res_class = const_cast<char *>(c->name);
+	XSetClassHint(dpy, xwin, &hint);
+	XStoreName(dpy, xwin, title ? title : "");
+	XSetWMProtocols(dpy, xwin, &atom_wm_delete, 1);
+	if (style & WS_VISIBLE) {
+		XMapWindow(dpy, xwin);
+	}
+	XSync(dpy, False);
+
+	plat_window *win = 0;
+	if (x_errors == errors) {
+		win = static_cast<plat_window *>(calloc(1, sizeof *win));
+		if (!win) {
+			perror("failed to allocate window record");
+		}
+	} else {
+		fprintf(stderr, "failed to create the x window\n");
+	}
+	if (!win) {
+		XDestroyWindow(dpy, xwin);
+		XFreeColormap(dpy, sa.colormap);
+		XFree(vis);
+		XSync(dpy, False);
+		return 0;
+	}
+	win->xwin = xwin;
+	win->own = 1;
+	win->parent = up;
+	win->cls = c;
+	win->proc = c->proc;
+	win->vis = vis;
+	win->cmap = sa.colormap;
+	win->dc.win = win;
+	win->next = windows;
+	windows = win;
+	install_signals();
+	return win;
+}
+
+static void release_window(plat_window *win, int destroy_x)
+{
+	unlink_window(win);
+	if (destroy_x) {
+		XDestroyWindow(dpy, win->xwin);
+	}
+	XFreeColormap(dpy, win->cmap);
+	XFree(win->vis);
+	XFlush(dpy);
+	free(win);
+}
+
+BOOL DestroyWindow(HWND win)
+{
+	if (!live_window(win) || !win->own) {
+		return 0;
+	}
+	// As on Windows: the window hears WM_DESTROY first, then its children do, and
+	// the X windows go afterwards.
+	if (win->proc) {
+		win->proc(win, WM_DESTROY, 0, 0);
+	}
+	if (!live_window(win)) {
+		return 1;
+	}
+	for (plat_window *w = windows; w;) {
+		if (w->own && w->parent == win) {
+			DestroyWindow(w);
+			w = windows;
+		} else {
+			w = w->next;
+		}
+	}
+	release_window(win, 1);
+	return 1;
+}
+
+HDC GetDC(HWND win)
+{
+	return live_window(win) && win->own ? &win->dc : 0;
+}
+
+BOOL ValidateRect(HWND win, const RECT *)
+{
+	return live_window(win) != 0;
+}
+
+// One X event into at most one message; 1 when a message was queued.
+static int translate(const XEvent *ev)
+{
+	plat_window *win = window_of(ev->xany.window);
+	if (!win || !win->own) {
+		return 0;
+	}
+	switch (ev->type) {
+	case Expose:
+		if (ev->xexpose.count == 0 && !queued(win, WM_PAINT)) {
+			return post(win, WM_PAINT, 0, 0);
+		}
+		return 0;
+	case ClientMessage:
+		if (ev->xclient.message_type == atom_wm_protocols && ev->xclient.format == 32 &&
+				static_cast<Atom>(ev->xclient.data.l[0]) == atom_wm_delete) {
+			return post(win, WM_CLOSE, 0, 0);
+		}
+		return 0;
+	case DestroyNotify:
+		// Gone without DestroyWindow, e.g. with its parent: the procedure still
+		// hears WM_DESTROY, as it would on Windows.
+		if (ev->xdestroywindow.window == win->xwin) {
+			if (win->proc) {
+				win->proc(win, WM_DESTROY, 0, 0);
+			}
+			if (live_window(win)) {
+				release_window(win, 0);
+			}
+		}
+		return 0;
+	default:
+		return 0;
+	}
+}
+
+BOOL PeekMessageA(MSG *msg, HWND, UINT, UINT, UINT remove)
+{
+	if (close_signalled) {
+		close_signalled = 0;
+		for (plat_window *w = windows; w; w = w->next) {
+			if (w->own && !w->parent) {
+				post(w, WM_CLOSE, 0, 0);
+			}
+		}
+	}
+	if (queue_len == 0 && dpy) {
+		while (XPending(dpy) > 0) {
+			XEvent ev;
+			XNextEvent(dpy, &ev);
+			if (translate(&ev)) {
+				break;
+			}
+		}
+	}
+	if (queue_len == 0) {
+		return 0;
+	}
+	*msg = queue[queue_head];
+	if (remove & PM_REMOVE) {
+		queue_head = (queue_head + 1) % queue_cap;
+		queue_len--;
+	}
+	return 1;
+}
+
+BOOL TranslateMessage(const MSG *)
+{
+	return 0;
+}
+
+LRESULT DispatchMessageA(const MSG *msg)
+{
+	if (!msg || !msg->hwnd || !live_window(msg->hwnd) || !msg->hwnd->proc) {
+		return 0;
+	}
+	return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM)
+{
+	return 0;
+}
+
+void PostQuitMessage(int code)
+{
+	post(0, WM_QUIT, static_cast<WPARAM>(code), 0);
+}
+
+static plat_window *dc_window(HDC dc)
+{
+	if (!dc) {
+		return 0;
+	}
+	plat_window *win = live_window(dc->win);
+	return win && win->own ? win : 0;
+}
+
+// The visual was chosen with the window, so the one format there is fits any
+// request for a double-buffered RGBA OpenGL window.
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *pfd)
+{
+	if (!dc_window(dc) || !pfd || !(pfd->dwFlags & PFD_SUPPORT_OPENGL) || pfd->iPixelType != PFD_TYPE_RGBA) {
+		return 0;
+	}
+	return 1;
+}
+
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *)
+{
+	plat_window *win = dc_window(dc);
+	if (!win || format != 1) {
+		return 0;
+	}
+	win->pixel_format = format;
+	return 1;
+}
+
+BOOL SwapBuffers(HDC dc)
+{
+	plat_window *win = dc_window(dc);
+	if (!win) {
+		return 0;
+	}
+	glXSwapBuffers(dpy, win->xwin);
+	return 1;
+}
+
+HGLRC wglCreateContext(HDC dc)
+{
+	plat_window *win = dc_window(dc);
+	if (!win || !win->pixel_format) {
+		return 0;
+	}
+	unsigned long errors = x_errors;
+	GLXContext ctx = glXCreateContext(dpy, win->vis, 0, True);
+	XSync(dpy, False);
+	if (!ctx || x_errors != errors) {
+		if (ctx) {
+			glXDestroyContext(dpy, ctx);
+		}
+		return 0;
+	}
+	plat_glrc *rc = static_cast<plat_glrc *>(calloc(1, sizeof *rc));
+	if (!rc) {
+		perror("failed to allocate context record");
+		glXDestroyContext(dpy, ctx);
+		return 0;
+	}
+	rc->ctx = ctx;
+	rc->next = contexts;
+	contexts = rc;
+	return rc;
+}
+
+static plat_glrc *live_context(HGLRC ctx)
+{
+	for (plat_glrc *c = contexts; c; c = c->next) {
+		if (c == ctx) {
+			return c;
+		}
+	}
+	return 0;
+}
+
+BOOL wglMakeCurrent(HDC dc, HGLRC ctx)
+{
+	if (!ctx) {
+		if (dpy) {
+			glXMakeCurrent(dpy, None, 0);
+		}
+		return 1;
+	}
+	plat_window *win = dc_window(dc);
+	if (!win || !live_context(ctx)) {
+		return 0;
+	}
+	return glXMakeCurrent(dpy, win->xwin, ctx->ctx) ? 1 : 0;
+}
+
+BOOL wglDeleteContext(HGLRC ctx)
+{
+	if (!live_context(ctx)) {
+		return 0;
+	}
+	if (glXGetCurrentContext() == ctx->ctx) {
+		glXMakeCurrent(dpy, None, 0);
+	}
+	glXDestroyContext(dpy, ctx->ctx);
+	for (plat_glrc **p = &contexts; *p; p = &(*p)->next) {
+		if (*p == ctx) {
+			*p = ctx->next;
+			break;
+		}
+	}
+	free(ctx);
+	return 1;
+}
+
+static swap_control swap_control_kind(void)
+{
+	if (!dpy) {
+		return SWAP_NONE;
+	}
+	const char *ext = glXQueryExtensionsString(dpy, DefaultScreen(dpy));
+	if (has_token(ext, "GLX_EXT_swap_control")) {
+		return SWAP_EXT;
+	}
+	if (has_token(ext, "GLX_MESA_swap_control")) {
+		return SWAP_MESA;
+	}
+	if (has_token(ext, "GLX_SGI_swap_control")) {
+		return SWAP_SGI;
+	}
+	return SWAP_NONE;
+}
+
+static const char *WINAPI get_extensions_string(void)
+{
+	if (!dpy) {
+		return 0;
+	}
+	return swap_control_kind() != SWAP_NONE ? "WGL_EXT_extensions_string WGL_EXT_swap_control" :
+			"WGL_EXT_extensions_string";
+}
+
+typedef void (*glx_swap_interval_ext)(Display *, GLXDrawable, int);
+typedef int (*glx_swap_interval_mesa)(unsigned int);
+typedef int (*glx_swap_interval_sgi)(int);
+
+static void (*glx_proc(const char *name))(void)
+{
+	return glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name));
+}
+
+static BOOL WINAPI swap_interval(int interval)
+{
+	GLXDrawable drawable = glXGetCurrentDrawable();
+	if (!drawable || interval < 0) {
+		return 0;
+	}
+	switch (swap_control_kind()) {
+	case SWAP_EXT: {
+		auto fn = reinterpret_cast<glx_swap_interval_ext>(glx_proc("glXSwapIntervalEXT"));
+		if (!fn) {
+			return 0;
+		}
+		fn(dpy, drawable, interval);
+		return 1;
+	}
+	case SWAP_MESA: {
+		auto fn = reinterpret_cast<glx_swap_interval_mesa>(glx_proc("glXSwapIntervalMESA"));
+		return fn && fn(static_cast<unsigned int>(interval)) == 0;
+	}
+	case SWAP_SGI: {
+		auto fn = reinterpret_cast<glx_swap_interval_sgi>(glx_proc("glXSwapIntervalSGI"));
+		return fn && interval > 0 && fn(interval) == 0;
+	}
+	default:
+		return 0;
+	}
+}
+
+// glXGetProcAddress hands out a stub for any name at all, so a name is only
+// resolved when the current context offers it: by its core version, or by the
+// extension that brings it under that same name. Names we know nothing of are
+// refused.
+struct gl_entry {
+	const char *name;
+	int major, minor;           // core since; 0.0 when only the extension has it
+	const char *extension;      // or null
+};
+
+static const gl_entry gl_entries[] = {
+	{"glActiveTexture", 1, 3, 0},
+	{"glActiveTextureARB", 0, 0, "GL_ARB_multitexture"},
+	{"glAttachShader", 2, 0, 0},
+	{"glCompileShader", 2, 0, 0},
+	{"glCreateProgram", 2, 0, 0},
+	{"glCreateShader", 2, 0, 0},
+	{"glDeleteProgram", 2, 0, 0},
+	{"glDeleteShader", 2, 0, 0},
+	{"glGetAttachedShaders", 2, 0, 0},
+	{"glGetProgramInfoLog", 2, 0, 0},
+	{"glGetProgramiv", 2, 0, 0},
+	{"glGetShaderInfoLog", 2, 0, 0},
+	{"glGetShaderiv", 2, 0, 0},
+	{"glGetUniformLocation", 2, 0, 0},
+	{"glGetUniformfv", 2, 0, 0},
+	{"glGetUniformiv", 2, 0, 0},
+	{"glIsProgram", 2, 0, 0},
+	{"glIsShader", 2, 0, 0},
+	{"glLinkProgram", 2, 0, 0},
+	{"glShaderSource", 2, 0, 0},
+	{"glUniform1i", 2, 0, 0},
+	{"glUniform2f", 2, 0, 0},
+	{"glUniformMatrix4fv", 2, 0, 0},
+	{"glUseProgram", 2, 0, 0},
+};
+
+static int gl_offers(const gl_entry *e)
+{
+	int major = 0, minor = 0;
+	const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+	if (version && sscanf(version, "%d.%d", &major, &minor) == 2 && e->major > 0 &&
+			(major > e->major || (major == e->major && minor >= e->minor))) {
+		return 1;
+	}
+	return e->extension && has_token(reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)), e->extension);
+}
+
+PROC wglGetProcAddress(LPCSTR name)
+{
+	if (!name) {
+		return 0;
+	}
+	if (strcmp(name, "wglGetExtensionsStringEXT") == 0) {
+		return reinterpret_cast<PROC>(get_extensions_string);
+	}
+	if (strcmp(name, "wglSwapIntervalEXT") == 0) {
+		return swap_control_kind() != SWAP_NONE ? reinterpret_cast<PROC>(swap_interval) : 0;
+	}
+	if (!glXGetCurrentContext()) {
+		return 0;
+	}
+	for (const gl_entry &e : gl_entries) {
+		if (strcmp(e.name, name) == 0) {
+			return gl_offers(&e) ? glx_proc(name) : 0;
+		}
+	}
+	return 0;
+}
+
+DWORD timeGetTime(void)
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+	return static_cast<DWORD>(ms);
+}
+
+void Sleep(DWORD msec)
+{
+	struct timespec left;
+	left.tv_sec = msec / 1000;
+	left.tv_nsec = static_cast<long>(msec % 1000) * 1000000L;
+	while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+	}
+}

@@ -1,0 +1,500 @@
+// The GL display: the back-end of the display contract on OpenGL. The core's 8-bit
+// indices live in a luminance texture, the palette in a 256-texel 1D texture, and a
+// small pixel shader looks each index up, so a cycling frame costs one 768-byte
+// upload. Owns fbpixels, the palette copy, both textures and the program; drives the
+// core once per frame. Everything past GL 1.1 is resolved through wglGetProcAddress.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform.h"
+#include "glext.h"
+#include "wglext.h"
+#include "app.h"
+#include "tintloop.h"
+
+enum fit { FIT_FULL, FIT_CROP, FIT_STRETCH };
+
+// Only the whole-image fit is offered; the other modes are not implemented.
+static constexpr int fit_mode = FIT_FULL;
+
+static constexpr uint32_t fb_sentinel = 0x0BADF00D;
+static constexpr int fb_init_width = 640;
+static constexpr int fb_init_height = 480;
+
+static PFNWGLSWAPINTERVALEXTPROC wgl_swap_interval;
+static PFNGLCREATEPROGRAMPROC gl_create_program;
+static PFNGLDELETEPROGRAMPROC gl_delete_program;
+static PFNGLCREATESHADERPROC gl_create_shader;
+static PFNGLDELETESHADERPROC gl_delete_shader;
+static PFNGLSHADERSOURCEPROC gl_shader_source;
+static PFNGLCOMPILESHADERPROC gl_compile_shader;
+static PFNGLGETSHADERIVPROC gl_get_shaderiv;
+static PFNGLGETSHADERINFOLOGPROC gl_get_shader_info_log;
+static PFNGLATTACHSHADERPROC gl_attach_shader;
+static PFNGLLINKPROGRAMPROC gl_link_program;
+static PFNGLGETPROGRAMIVPROC gl_get_programiv;
+static PFNGLGETPROGRAMINFOLOGPROC gl_get_program_info_log;
+static PFNGLUSEPROGRAMPROC gl_use_program;
+static PFNGLGETUNIFORMLOCATIONPROC gl_get_uniform_location;
+static PFNGLUNIFORM1IPROC gl_uniform1i;
+static PFNGLUNIFORM2FPROC gl_uniform2f;
+static PFNGLUNIFORMMATRIX4FVPROC gl_uniform_matrix4fv;
+static PFNGLACTIVETEXTUREPROC gl_active_texture;
+
+static int init_done;
+static int tex_xsz, tex_ysz;
+static GLuint img_tex, pal_tex, prog;
+static unsigned char pal[768];
+static int pal_valid;
+static int xform_loc = -1, uvscale_loc = -1;
+
+// Bytes allocated behind fbpixels; grows with resize, never shrinks.
+static size_t fb_capacity;
+// GL_MAX_TEXTURE_SIZE of the context, 0 until tintloop_init has asked for it.
+static int max_tex_size;
+static int max_tex_reported;
+
+static const float ident[16] = {
+	1, 0, 0, 0,
+	0, 1, 0, 0,
+	0, 0, 1, 0,
+	0, 0, 0, 1
+};
+
+static const char vsdr[] =
+	"uniform mat4 xform;\n"
+	"uniform vec2 uvscale;\n"
+	"varying vec2 uv;\n"
+	"void main()\n"
+	"{\n"
+	"\tgl_Position = xform * gl_Vertex;\n"
+	"\tuv = (gl_Vertex.xy * vec2(0.5, -0.5) + 0.5) * uvscale;\n"
+	"}\n";
+
+static const char psdr[] =
+	"uniform sampler2D img_tex;\n"
+	"uniform sampler1D pal_tex;\n"
+	"varying vec2 uv;\n"
+	"void main()\n"
+	"{\n"
+	"\tfloat cidx = texture2D(img_tex, uv).x;\n"
+	"\tvec3 color = texture1D(pal_tex, cidx).xyz;\n"
+	"\tgl_FragColor.xyz = color;\n"
+	"\tgl_FragColor.a = 1.0;\n"
+	"}\n";
+
+static_assert(sizeof vsdr - 1 == 165, "vertex shader text changed");
+static_assert(sizeof psdr - 1 == 221, "pixel shader text changed");
+
+// wglGetProcAddress hands back a generic PROC (a __stdcall function without
+// arguments on Windows); going through void (*)(void) keeps the cast well-formed
+// and free of cast-function-type warnings on both platforms.
+template <typename fn> static void resolve(fn &ptr, const char *name)
+{
+	ptr = reinterpret_cast<fn>(reinterpret_cast<void (*)(void)>(wglGetProcAddress(name)));
+}
+
+static GLuint create_shader(GLenum type, const char *src)
+{
+	GLuint sdr = gl_create_shader(type);
+	gl_shader_source(sdr, 1, &src, 0);
+	gl_compile_shader(sdr);
+
+	GLint status = 0;
+	gl_get_shaderiv(sdr, GL_COMPILE_STATUS, &status);
+	if (!status) {
+		fprintf(stderr, "failed to compile %s shader\n", type == GL_VERTEX_SHADER ? "vertex" : "pixel");
+	}
+
+	GLint info_len = 0;
+	gl_get_shaderiv(sdr, GL_INFO_LOG_LENGTH, &info_len);
+	if (info_len > 0) {
+		char *buf = static_cast<char *>(malloc(static_cast<size_t>(info_len) + 1));
+		if (buf) {
+			gl_get_shader_info_log(sdr, info_len, 0, buf);
+			buf[info_len] = 0;
+			if (buf[0]) {
+				fprintf(stderr, "compiler output:\n%s\n", buf);
+			}
+			free(buf);
+		} else {
+			perror("failed to allocate the compiler log");
+		}
+	}
+
+	if (!status) {
+		gl_delete_shader(sdr);
+		return 0;
+	}
+	return sdr;
+}
+
+static GLuint create_program(const char *vsdr, const char *psdr)
+{
+	GLuint vs = create_shader(GL_VERTEX_SHADER, vsdr);
+	if (!vs) {
+		return 0;
+	}
+	GLuint ps = create_shader(GL_FRAGMENT_SHADER, psdr);
+	if (!ps) {
+		gl_delete_shader(vs);
+		return 0;
+	}
+
+	GLuint prog = gl_create_program();
+	gl_attach_shader(prog, vs);
+	gl_attach_shader(prog, ps);
+	gl_link_program(prog);
+
+	GLint status = 0;
+	gl_get_programiv(prog, GL_LINK_STATUS, &status);
+	if (!status) {
+		fprintf(stderr, "failed to link shader program\n");
+	}
+
+	GLint info_len = 0;
+	gl_get_programiv(prog, GL_INFO_LOG_LENGTH, &info_len);
+	if (info_len > 0) {
+		char *buf = static_cast<char *>(malloc(static_cast<size_t>(info_len) + 1));
+		if (buf) {
+			gl_get_program_info_log(prog, info_len, 0, buf);
+			buf[info_len] = 0;
+			if (buf[0]) {
+				fprintf(stderr, "linker output:\n%s\n", buf);
+			}
+			free(buf);
+		} else {
+			perror("failed to allocate the linker log");
+		}
+	}
+
+	if (!status) {
+		// The shaders are of no further use; deleting them with the program
+		// leaves nothing of the failed build behind.
+		gl_delete_program(prog);
+		gl_delete_shader(vs);
+		gl_delete_shader(ps);
+		return 0;
+	}
+	return prog;
+}
+
+static int init_glext(void)
+{
+	if (init_done) {
+		return 0;
+	}
+	init_done = 1;
+
+	PFNWGLGETEXTENSIONSSTRINGEXTPROC wgl_get_extensions_string;
+	resolve(wgl_get_extensions_string, "wglGetExtensionsStringEXT");
+	if (!wgl_get_extensions_string) {
+		fprintf(stderr, "wglGetExtensionsString not found\n");
+		return -1;
+	}
+	const char *wglext = wgl_get_extensions_string();
+	if (!wglext) {
+		fprintf(stderr, "failed to retrieve WGL extensions string\n");
+		return -1;
+	}
+	if (strstr(wglext, "WGL_EXT_swap_control")) {
+		resolve(wgl_swap_interval, "wglSwapIntervalEXT");
+	}
+
+	if (!glGetString(GL_EXTENSIONS)) {
+		fprintf(stderr, "failed to retrieve GL extensions string\n");
+		return -1;
+	}
+
+	resolve(gl_create_program, "glCreateProgram");
+	if (!gl_create_program) {
+		fprintf(stderr, "failed to find the OpenGL shader API entry points\n");
+		return -1;
+	}
+	resolve(gl_delete_program, "glDeleteProgram");
+	resolve(gl_create_shader, "glCreateShader");
+	resolve(gl_delete_shader, "glDeleteShader");
+	resolve(gl_shader_source, "glShaderSource");
+	resolve(gl_compile_shader, "glCompileShader");
+	resolve(gl_get_shaderiv, "glGetShaderiv");
+	resolve(gl_get_shader_info_log, "glGetShaderInfoLog");
+	resolve(gl_attach_shader, "glAttachShader");
+	resolve(gl_link_program, "glLinkProgram");
+	resolve(gl_get_programiv, "glGetProgramiv");
+	resolve(gl_get_program_info_log, "glGetProgramInfoLog");
+	resolve(gl_use_program, "glUseProgram");
+	resolve(gl_get_uniform_location, "glGetUniformLocation");
+	resolve(gl_uniform1i, "glUniform1i");
+	resolve(gl_uniform2f, "glUniform2f");
+	resolve(gl_uniform_matrix4fv, "glUniformMatrix4fv");
+
+	resolve(gl_active_texture, "glActiveTexture");
+	if (!gl_active_texture) {
+		fprintf(stderr, "failed to find the multitexturing entry points\n");
+		return -1;
+	}
+	return 0;
+}
+
+static int enable_vsync(void)
+{
+	if (!wgl_swap_interval) {
+		return -1;
+	}
+	wgl_swap_interval(1);
+	return 0;
+}
+
+static uint32_t next_pow2(uint32_t x)
+{
+	x--;
+	x |= x >> 1;
+	x |= x >> 2;
+	x |= x >> 4;
+	x |= x >> 8;
+	x |= x >> 16;
+	return x + 1;
+}
+
+static void set_uvscale(void)
+{
+	gl_uniform2f(uvscale_loc, static_cast<float>(fbwidth) / static_cast<float>(tex_xsz),
+			static_cast<float>(fbheight) / static_cast<float>(tex_ysz));
+}
+
+// Rows of fbpixels are exactly fbwidth bytes, so they are read unaligned.
+static void upload_pixels(void)
+{
+	glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+	glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, fbwidth, fbheight, GL_LUMINANCE, GL_UNSIGNED_BYTE, fbpixels);
+}
+
+static void define_image_texture(void)
+{
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, tex_xsz, tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, 0);
+}
+
+int tintloop_init(void)
+{
+	if (init_glext() == -1) {
+		return -1;
+	}
+
+	// A repeated start begins afresh rather than leaking the previous run's
+	// buffer and objects (all made in this same context).
+	if (prog) {
+		gl_delete_program(prog);
+		prog = 0;
+	}
+	if (img_tex) {
+		glDeleteTextures(1, &img_tex);
+		img_tex = 0;
+	}
+	if (pal_tex) {
+		glDeleteTextures(1, &pal_tex);
+		pal_tex = 0;
+	}
+	xform_loc = uvscale_loc = -1;
+	free(fbpixels);
+
+	fbwidth = fb_init_width;
+	fbheight = fb_init_height;
+	fb_capacity = static_cast<size_t>(fbwidth) * static_cast<size_t>(fbheight);
+	fbpixels = static_cast<unsigned char *>(malloc(fb_capacity));
+	if (!fbpixels) {
+		fb_capacity = 0;
+		perror("failed to allocate the framebuffer");
+		return -1;
+	}
+	max_tex_size = 0;
+	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_size);
+
+	static char arg0[] = "tintloop";
+	static char arg1[] = "foo.lbm";
+	static char *argv[] = {arg0, arg1, 0};
+	tint_init(2, argv);
+
+	tex_xsz = static_cast<int>(next_pow2(static_cast<uint32_t>(fbwidth)));
+	tex_ysz = static_cast<int>(next_pow2(static_cast<uint32_t>(fbheight)));
+
+	glGenTextures(1, &img_tex);
+	glBindTexture(GL_TEXTURE_2D, img_tex);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	define_image_texture();
+	upload_pixels();
+
+	glGenTextures(1, &pal_tex);
+	glBindTexture(GL_TEXTURE_1D, pal_tex);
+	glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	// Index 255 samples at 1.0, which only the edge clamp keeps on the last texel.
+	glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, pal);
+
+	prog = create_program(vsdr, psdr);
+	if (prog) {
+		gl_use_program(prog);
+		GLint loc = gl_get_uniform_location(prog, "img_tex");
+		if (loc >= 0) {
+			gl_uniform1i(loc, 0);
+		}
+		loc = gl_get_uniform_location(prog, "pal_tex");
+		if (loc >= 0) {
+			gl_uniform1i(loc, 1);
+		}
+		uvscale_loc = gl_get_uniform_location(prog, "uvscale");
+		if (uvscale_loc >= 0) {
+			set_uvscale();
+		}
+		xform_loc = gl_get_uniform_location(prog, "xform");
+	}
+	gl_use_program(0);
+
+	if (enable_vsync() == -1) {
+		fprintf(stderr, "failed to enable vsync\n");
+	}
+	return 0;
+}
+
+void tintloop_cleanup(void)
+{
+	tint_cleanup();
+}
+
+void resize(int xsz, int ysz)
+{
+	if (xsz == fbwidth && ysz == fbheight) {
+		return;
+	}
+	if (xsz < 0 || ysz < 0) {
+		fprintf(stderr, "resize: invalid framebuffer size %dx%d\n", xsz, ysz);
+		return;
+	}
+
+	uint32_t txsz = next_pow2(static_cast<uint32_t>(xsz));
+	uint32_t tysz = next_pow2(static_cast<uint32_t>(ysz));
+	if (max_tex_size > 0 && (txsz > static_cast<uint32_t>(max_tex_size) || tysz > static_cast<uint32_t>(max_tex_size))) {
+		// Keeping the old size lets the core crop the picture into it, and
+		// keeps every upload within the texture we have.
+		if (!max_tex_reported) {
+			fprintf(stderr, "resize: %dx%d exceeds the largest texture of %d, keeping %dx%d\n",
+					xsz, ysz, max_tex_size, fbwidth, fbheight);
+			max_tex_reported = 1;
+		}
+		return;
+	}
+
+	uint64_t need = static_cast<uint64_t>(xsz) * static_cast<uint64_t>(ysz);
+	if (need > fb_capacity) {
+		void *grown = need <= SIZE_MAX ? realloc(fbpixels, static_cast<size_t>(need)) : 0;
+		if (!grown) {
+			perror("failed to grow the framebuffer");
+			return;
+		}
+		fbpixels = static_cast<unsigned char *>(grown);
+		fb_capacity = static_cast<size_t>(need);
+	}
+
+	fbwidth = xsz;
+	fbheight = ysz;
+	tex_xsz = static_cast<int>(txsz);
+	tex_ysz = static_cast<int>(tysz);
+
+	glBindTexture(GL_TEXTURE_2D, img_tex);
+	define_image_texture();
+	if (prog && uvscale_loc >= 0) {
+		set_uvscale();
+	}
+}
+
+void set_palette(int idx, int r, int g, int b)
+{
+	if (idx < 0 || idx > 255) {
+		return;
+	}
+	pal[idx * 3] = static_cast<unsigned char>(r);
+	pal[idx * 3 + 1] = static_cast<unsigned char>(g);
+	pal[idx * 3 + 2] = static_cast<unsigned char>(b);
+	pal_valid = 0;
+}
+
+static void calc_image_proj(float img_aspect, float *xform)
+{
+	memcpy(xform, ident, sizeof ident);
+	float aspect = static_cast<float>(scr_width) / static_cast<float>(scr_height);
+	if (fit_mode == FIT_FULL) {
+		if (aspect > img_aspect) {
+			xform[0] = img_aspect / aspect;
+		} else {
+			xform[5] = aspect / img_aspect;
+		}
+	}
+}
+
+static void put_sentinel(unsigned char *p)
+{
+	p[0] = fb_sentinel & 0xff;
+	p[1] = (fb_sentinel >> 8) & 0xff;
+	p[2] = (fb_sentinel >> 16) & 0xff;
+	p[3] = fb_sentinel >> 24;
+}
+
+static int has_sentinel(const unsigned char *p)
+{
+	uint32_t v = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+			static_cast<uint32_t>(p[3]) << 24;
+	return v == fb_sentinel;
+}
+
+static void draw_screen(int time_msec)
+{
+	put_sentinel(fbpixels);
+	tint_draw(time_msec);
+
+	if (!has_sentinel(fbpixels)) {
+		glBindTexture(GL_TEXTURE_2D, img_tex);
+		upload_pixels();
+	}
+	if (!pal_valid) {
+		glBindTexture(GL_TEXTURE_1D, pal_tex);
+		glTexSubImage1D(GL_TEXTURE_1D, 0, 0, 256, GL_RGB, GL_UNSIGNED_BYTE, pal);
+		pal_valid = 1;
+	}
+
+	gl_active_texture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, img_tex);
+	gl_active_texture(GL_TEXTURE1);
+	glBindTexture(GL_TEXTURE_1D, pal_tex);
+	gl_active_texture(GL_TEXTURE0);
+
+	glBegin(GL_QUADS);
+	glVertex2f(-1, -1);
+	glVertex2f(1, -1);
+	glVertex2f(1, 1);
+	glVertex2f(-1, 1);
+	glEnd();
+
+	GLenum err = glGetError();
+	if (err != GL_NO_ERROR) {
+		fprintf(stderr, "tintloop_draw: check failed: glGetError() == GL_NO_ERROR (0x%x)\n", err);
+	}
+}
+
+void tintloop_draw(int time_msec)
+{
+	glClearColor(0, 0, 0, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
+	glViewport(0, 0, scr_width, scr_height);
+
+	float xform[16];
+	calc_image_proj(static_cast<float>(fbwidth) / static_cast<float>(fbheight), xform);
+
+	gl_use_program(prog);
+	if (xform_loc >= 0) {
+		gl_uniform_matrix4fv(xform_loc, 1, GL_FALSE, xform);
+	}
+	draw_screen(time_msec);
+}
