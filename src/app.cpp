@@ -1,1 +1,420 @@
-// placeholder
+// The cycling core: turns the path it is started on into the current image (a file,
+// a slideshow directory, or the generated test image), puts images into the
+// back-end's framebuffer, animates the displayed palette from the absolute frame
+// time and runs the slide fades. Owns every image record and the slideshow list.
+#include "app.h"
+#include "image.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+int fbwidth, fbheight;
+unsigned char *fbpixels;
+
+// One directory entry of the slideshow; the list is circular once built.
+struct ss_node {
+	char *path;	// null for good once the file failed to load
+	image *img;	// null until first loaded, then kept until cleanup
+	ss_node *next;
+};
+
+constexpr uint32_t show_time = 15000;	// ms a slide stays up before it fades out
+constexpr uint32_t fade_dur = 600;	// ms of a fade-out, and of a fade-in
+constexpr int max_interval = 33333;	// us; keeps fades and slow ranges at 30 frames/s
+
+static image *img;		// image on show, or null (empty or stopped)
+static ss_node *sslist;		// slideshow cursor: the node to try at the next change
+static uint32_t showing_since;
+static int fade_dir;		// 0 showing, -1 fading out, 1 fading in
+static uint32_t fade_start;
+
+// A range animates something only if it moves and stays inside the palette; all
+// other ranges are left alone, so no computation can index past entry 255.
+static bool range_cycles(const colrange *rng)
+{
+	return rng->rate != 0 && rng->low >= 0 && rng->high <= 255 && rng->low < rng->high;
+}
+
+int update_interval_for(const image *im)
+{
+	uint32_t fastest = 0;
+	if (im) {
+		for (int i = 0; i < im->num_ranges; i++) {
+			const colrange *rng = &im->range[i];
+			if (range_cycles(rng) && rng->rate > fastest) {
+				fastest = rng->rate;
+			}
+		}
+	}
+	if (fastest == 0) {
+		return max_interval;
+	}
+	// A range moves rate / 280000 steps per ms, so 1/16 of a step takes
+	// 280000 / (16 * rate) ms = 17500000 / rate us.
+	uint32_t us = 17500000u / fastest;
+	return us < (uint32_t)max_interval ? (int)us : max_interval;
+}
+
+static void set_image_palette(const image *im)
+{
+	for (int i = 0; i < 256; i++) {
+		set_palette(i, im->palette[i].r, im->palette[i].g, im->palette[i].b);
+	}
+}
+
+static void show_image(const image *im, uint32_t time_msec)
+{
+	resize(im->width, im->height);
+
+	// Lay the picture out by the size the back-end settled on: crop at the right and
+	// bottom, pad with index 0. A record without pixels shows as all index 0.
+	const unsigned char *src = im->pixels;
+	size_t iw = src && im->width > 0 && im->height > 0 ? (size_t)im->width : 0;
+	size_t ih = iw ? (size_t)im->height : 0;
+	if (fbwidth > 0 && fbheight > 0 && fbpixels) {
+		size_t w = (size_t)fbwidth, h = (size_t)fbheight;
+		size_t cw = iw < w ? iw : w;
+		unsigned char *dst = fbpixels;
+		for (size_t y = 0; y < h; y++, dst += w) {
+			if (y < ih) {
+				memcpy(dst, src + y * iw, cw);
+				memset(dst + cw, 0, w - cw);
+			} else {
+				memset(dst, 0, w);
+			}
+		}
+	}
+	showing_since = time_msec;
+	upd_interval = update_interval_for(im);
+}
+
+// Positions are in 1/256 palette steps. Every mode depends on the position only
+// modulo 512 * rsize, so the 64-bit quotient is reduced by that before the mode
+// steps: the result always fits and the animation stays continuous over the whole
+// 32-bit range of msec. Defined for rsize 1..256 (a range inside the palette).
+int32_t cycle_offset(int mode, uint32_t rate, int32_t rsize, uint32_t msec)
+{
+	if (rsize < 1 || rsize > 256) {
+		return 0;
+	}
+	uint32_t rate256 = rate * 256u;	// kept to 32 bits
+	uint64_t period = 512u * (uint32_t)rsize;
+	int32_t offs = (int32_t)((uint64_t)rate256 * msec / 280000u % period);
+
+	switch (mode) {
+	case (int)CYCLE_PINGPONG:
+		if (offs > 256 * rsize) {
+			offs = 512 * rsize - offs;
+		}
+		break;
+	case (int)CYCLE_SINE_HALF:
+	case (int)CYCLE_SINE: {
+		double k = mode == (int)CYCLE_SINE ? 0.5 : 0.25;
+		float t = (float)fmod(offs / 256.0, 2.0 * rsize);
+		float x = (float)(sin(2.0 * 3.141592653589793 * t / rsize) + 1.0);
+		float foffs = (float)(rsize * k * x);
+		offs = (int32_t)(foffs * 256.0);
+		break;
+	}
+	default:
+		break;
+	}
+	return offs;
+}
+
+static inline int mix(int p, int q, int frac)
+{
+	return (p * 256 + (q - p) * frac) >> 8;
+}
+
+static inline void blend_entry(int idx, const color &a, const color &b, int frac)
+{
+	set_palette(idx, mix(a.r, b.r, frac), mix(a.g, b.g, frac), mix(a.b, b.b, frac));
+}
+
+static void cycle_range(const image *im, const colrange *rng, uint32_t t)
+{
+	if (!range_cycles(rng)) {
+		return;
+	}
+	int low = rng->low;
+	int rsize = rng->high - low + 1;
+	int32_t offs = cycle_offset(rng->cmode, rng->rate, rsize, t);
+	int ioffs = (offs >> 8) % rsize;
+	int frac = offs & 255;
+	const color *pal = im->palette + low;
+
+	// The source indices walk by one per entry, so they are stepped and wrapped
+	// instead of taking a remainder per entry.
+	if (rng->cmode == (int)CYCLE_REVERSE) {
+		int to = ioffs;
+		for (int j = 0; j < rsize; j++) {
+			int next = to + 1 == rsize ? 0 : to + 1;
+			blend_entry(low + j, pal[to], pal[next], frac);
+			to = next;
+		}
+	} else {
+		int to = ioffs == 0 ? 0 : rsize - ioffs;
+		for (int j = 0; j < rsize; j++) {
+			int next = to == 0 ? rsize - 1 : to - 1;
+			blend_entry(low + j, pal[to], pal[next], frac);
+			to = to + 1 == rsize ? 0 : to + 1;
+		}
+	}
+}
+
+// Sets every displayed entry to the stored colour at a fade level (1024 = full).
+static void palfade(int dir, int tx)
+{
+	int level = dir == -1 ? 1024 - tx : tx;
+	const color *pal = img->palette;
+	for (int i = 0; i < 256; i++) {
+		set_palette(i, (pal[i].r * level) >> 10, (pal[i].g * level) >> 10,
+				(pal[i].b * level) >> 10);
+	}
+}
+
+// Tries each node once, from the cursor on; a node that failed is never tried again
+// and a loaded image is reused as it is. Leaves the cursor after the slide put up.
+static int load_slide(void)
+{
+	ss_node *start = sslist;
+	img = nullptr;
+	for (;;) {
+		ss_node *node = sslist;
+		if (node->path) {
+			if (!node->img) {
+				node->img = (image*)calloc(1, sizeof *node->img);
+				if (!node->img) {
+					perror("failed to allocate image structure");
+					return -1;
+				}
+				if (tint_load_image(node->img, node->path) == -1) {
+					fprintf(stderr, "failed to load image: %s\n", node->path);
+					free(node->path);
+					node->path = nullptr;
+					tint_destroy_image(node->img);
+					free(node->img);
+					node->img = nullptr;
+				}
+			}
+			if (node->img) {
+				img = node->img;
+				sslist = node->next;
+				return 0;
+			}
+		}
+		sslist = node->next;
+		if (sslist == start) {
+			return -1;
+		}
+	}
+}
+
+// Releases a list that is not (or no longer) circular.
+static void free_nodes(ss_node *node)
+{
+	while (node) {
+		ss_node *next = node->next;
+		tint_destroy_image(node->img);
+		free(node->img);
+		free(node->path);
+		free(node);
+		node = next;
+	}
+}
+
+// Builds the list in listing order; an empty directory leaves sslist null.
+static int load_slideshow(const char *path)
+{
+	DIR *dir = opendir(path);
+	if (!dir) {
+		fprintf(stderr, "failed to open directory: %s: %s\n", path, strerror(errno));
+		return -1;
+	}
+	ss_node *head = nullptr, *tail = nullptr;
+	size_t plen = strlen(path);
+	bool failed = false;
+	struct dirent *ent;
+	while ((ent = readdir(dir))) {
+		if (strcmp(ent->d_name, ".") == 0 || strcmp(ent->d_name, "..") == 0) {
+			continue;
+		}
+		ss_node *node = (ss_node*)malloc(sizeof *node);
+		if (!node) {
+			perror("failed to allocate slideshow node");
+			failed = true;
+			break;
+		}
+		size_t len = plen + strlen(ent->d_name) + 2;
+		node->path = (char*)malloc(len);
+		if (!node->path) {
+			perror("failed to allocate image path");
+			free(node);
+			failed = true;
+			break;
+		}
+		snprintf(node->path, len, "%s/%s", path, ent->d_name);
+		node->img = nullptr;
+		node->next = nullptr;
+		if (tail) {
+			tail->next = node;
+		} else {
+			head = node;
+		}
+		tail = node;
+	}
+	closedir(dir);
+	if (failed) {
+		free_nodes(head);
+		return -1;
+	}
+	if (tail) {
+		tail->next = head;
+	}
+	sslist = head;
+	return 0;
+}
+
+static int load_path(const char *path)
+{
+	struct stat st;
+	if (stat(path, &st) != 0) {
+		fprintf(stderr, "failed to stat path: %s\n", path);
+		return -1;
+	}
+	if (S_ISDIR(st.st_mode)) {
+		if (load_slideshow(path) == -1) {
+			fprintf(stderr, "failed to load slideshow in dir: %s\n", path);
+			return -1;
+		}
+		if (!sslist) {
+			fprintf(stderr, "no images in dir: %s\n", path);
+			return -1;
+		}
+		return load_slide();
+	}
+
+	image *rec = (image*)calloc(1, sizeof *rec);
+	if (!rec) {
+		perror("failed to allocate image structure");
+		return -1;
+	}
+	if (tint_load_image(rec, path) == -1) {
+		fprintf(stderr, "failed to load image: %s\n", path);
+		tint_destroy_image(rec);
+		free(rec);
+		return -1;
+	}
+	img = rec;
+	return 0;
+}
+
+static int start_showing(void)
+{
+	set_image_palette(img);
+	show_image(img, 0);
+	return 0;
+}
+
+int tint_init(int argc, char **argv)
+{
+	(void)argc;
+	const char *path = argv ? argv[1] : nullptr;
+	if (path) {
+		if (load_path(path) == -1) {
+			return -1;
+		}
+		return start_showing();
+	}
+
+	image *rec = (image*)calloc(1, sizeof *rec);
+	if (!rec) {
+		perror("failed to allocate image structure");
+		return -1;
+	}
+	if (tint_gen_test_image(rec) == -1) {
+		fprintf(stderr, "failed to generate test image\n");
+		free(rec);
+		return -1;
+	}
+	img = rec;
+	return start_showing();
+}
+
+int tint_init_image(image *rec)
+{
+	if (!rec) {
+		return -1;
+	}
+	img = rec;
+	return start_showing();
+}
+
+// The slideshow's part of a frame: 1 when the frame is a fade frame (no cycling).
+static int transition_step(uint32_t t)
+{
+	if (fade_dir == 0 && t - showing_since > show_time) {
+		fade_dir = -1;
+		fade_start = t;
+	}
+	if (fade_dir == 0) {
+		return 0;
+	}
+	uint32_t dt = t - fade_start;
+	if (dt >= fade_dur) {
+		if (fade_dir == 1) {
+			set_image_palette(img);
+			fade_dir = 0;
+			showing_since = t;
+			return 1;
+		}
+		if (load_slide() == -1) {
+			return 1;	// stopped: img is null from now on
+		}
+		show_image(img, t);
+		fade_dir = 1;
+		fade_start = t;
+		dt = 0;
+	}
+	palfade(fade_dir, (int)(dt * 1024 / fade_dur));
+	showing_since = t;
+	return 1;
+}
+
+void tint_draw(int time_msec)
+{
+	uint32_t t = (uint32_t)time_msec;
+	if (!img) {
+		return;
+	}
+	if (sslist && transition_step(t)) {
+		return;
+	}
+	const colrange *rng = img->range;
+	for (int i = 0; i < img->num_ranges; i++) {
+		cycle_range(img, &rng[i], t);
+	}
+}
+
+void tint_cleanup(void)
+{
+	if (!sslist) {
+		tint_destroy_image(img);
+		free(img);
+	} else {
+		ss_node *first = sslist->next;
+		sslist->next = nullptr;
+		free_nodes(first);
+	}
+	img = nullptr;
+	sslist = nullptr;
+	showing_since = 0;
+	fade_dir = 0;
+	fade_start = 0;
+}

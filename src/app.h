@@ -30,6 +30,11 @@ int tint_init(int argc, char **argv);
 void tint_draw(int time_msec);
 void tint_cleanup(void);
 
+// Puts a caller-built record up as the single current image, as tint_init does for a
+// file; the core takes it over (record, pixels and ranges allocated with malloc) and
+// releases it in tint_cleanup. For tests and tools that build pictures in memory.
+int tint_init_image(image *img);
+
 // Position of a range at a time, in 1/256 palette steps (exposed for tests).
 int32_t cycle_offset(int mode, uint32_t rate, int32_t rsize, uint32_t msec);
 
