@@ -1,0 +1,467 @@
+// Paths and the slideshow on real temporary files and directories, and the slide
+// transitions, against the recording back-end.
+#include "app.h"
+#include "capture.h"
+#include "core_helpers.h"
+#include "image.h"
+#include "recording.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace core_test;
+using recording::event;
+
+namespace {
+
+// Slide number n: (n + 2) x 1 pixels all holding index n + 1, palette entry 0 =
+// (200, 40, 0), entry k = (10 n + k, 2 k, 255 - k) for k = 1..4, a range 1..4.
+std::string slide(int n)
+{
+	std::vector<rgb> cols = {{200, 40, 0}};
+	for (int k = 1; k <= 4; k++) {
+		cols.push_back({10 * n + k, 2 * k, 255 - k});
+	}
+	return text_picture(n + 2, 1, cols, {{1, 4, CYCLE_NORMAL, 1400}},
+		std::vector<int>((size_t)n + 2, n + 1));
+}
+
+rgb stored(int n, int idx)
+{
+	if (idx == 0) {
+		return {200, 40, 0};
+	}
+	if (idx <= 4) {
+		return {10 * n + idx, 2 * idx, 255 - idx};
+	}
+	return {0, 0, 0};
+}
+
+std::vector<event> faded(int n, int level)
+{
+	std::vector<event> evs;
+	for (int i = 0; i < 256; i++) {
+		rgb c = stored(n, i);
+		evs.push_back(recording::palette_ev(i, (c[0] * level) >> 10, (c[1] * level) >> 10,
+			(c[2] * level) >> 10));
+	}
+	return evs;
+}
+
+int update_interval_for_rate(uint32_t rate)
+{
+	return (int)std::min<uint32_t>(17500000u / rate, 33333u);
+}
+
+// A cycling frame of slide n: its range 1..4 at rate 1400.
+std::vector<event> colour_events_of(int n, uint32_t t)
+{
+	color pal[256] = {};
+	for (int i = 0; i < 256; i++) {
+		rgb c = stored(n, i);
+		pal[i] = {(uint8_t)c[0], (uint8_t)c[1], (uint8_t)c[2]};
+	}
+	std::vector<rgb> cols = ref_colours(pal, 1, 4, false, ref_position(CYCLE_NORMAL, 1400, 4, t));
+	std::vector<event> evs;
+	for (int j = 0; j < 4; j++) {
+		evs.push_back(recording::palette_ev(1 + j, cols[j][0], cols[j][1], cols[j][2]));
+	}
+	return evs;
+}
+
+// The events of the frame that puts slide n up: its size, its pixels, its interval,
+// then all black.
+std::vector<event> change_events(int n)
+{
+	std::vector<event> evs = {recording::resize_ev(n + 2, 1), recording::pixels_ev(),
+		recording::interval_ev(update_interval_for_rate(1400))};
+	std::vector<event> black = faded(n, 0);
+	evs.insert(evs.end(), black.begin(), black.end());
+	return evs;
+}
+
+bool shows_slide(int n)
+{
+	if (fbwidth != n + 2 || fbheight != 1) {
+		return false;
+	}
+	for (int x = 0; x < n + 2; x++) {
+		if (recording::buffer()[(size_t)x] != n + 1) {
+			return false;
+		}
+	}
+	return true;
+}
+
+int start_dir(const std::string &path, std::string *err = nullptr)
+{
+	recording::reset(640, 480, 640 * 480);
+	char *argv[] = {(char*)"tintwall", (char*)path.c_str(), nullptr};
+	tint_test::capture cap(stderr);
+	int res = tint_init(2, argv);
+	if (err) {
+		*err = cap.finish();
+	}
+	return res;
+}
+
+std::vector<event> draw(uint32_t t)
+{
+	// Scribbled so that a rewrite shows even with the same picture; put back when the
+	// frame wrote no pixels.
+	recording::scribble();
+	tint_draw((int)t);
+	std::vector<event> evs = recording::take();
+	if (std::find(evs.begin(), evs.end(), recording::pixels_ev()) == evs.end()) {
+		recording::scribble();
+	}
+	EXPECT_EQ(recording::bad_values(), 0);
+	return evs;
+}
+
+// Runs one whole change from a slide that went up (or finished fading in) at `since`:
+// fade-out start, the change frame, the end of the fade-in. Returns the change frame's
+// events and moves `since` to the end of the fade-in.
+std::vector<event> next_slide(uint32_t &since)
+{
+	draw(since + 15001);
+	std::vector<event> evs = draw(since + 15601);
+	draw(since + 16201);
+	since += 16201;
+	return evs;
+}
+
+TEST(SinglePath, FileShowsThatImage)
+{
+	tint_test::temp_dir dir;
+	std::string f = dir.write("pic.txt", slide(3));
+	core_guard g;
+	std::string err;
+	ASSERT_EQ(start_dir(f, &err), 0);
+	EXPECT_EQ(err, "");
+	std::vector<event> want = faded(3, 1024);
+	want.push_back(recording::resize_ev(5, 1));
+	want.push_back(recording::pixels_ev());
+	want.push_back(recording::interval_ev(12500));
+	EXPECT_EQ(recording::take(), want);
+	EXPECT_TRUE(shows_slide(3));
+	// A single image never fades: past 15 s it still cycles its one range.
+	std::vector<event> evs = draw(15601);
+	EXPECT_EQ(evs.size(), 4u);
+}
+
+TEST(Slideshow, FirstLoadableSlideGoesUpAtFullColour)
+{
+	tint_test::temp_dir dir;
+	dir.write("a", slide(0));
+	core_guard g;
+	std::string err;
+	ASSERT_EQ(start_dir(dir.path(), &err), 0);
+	EXPECT_EQ(err, "");
+	std::vector<event> want = faded(0, 1024);
+	want.push_back(recording::resize_ev(2, 1));
+	want.push_back(recording::pixels_ev());
+	want.push_back(recording::interval_ev(12500));
+	EXPECT_EQ(recording::take(), want);
+	EXPECT_TRUE(shows_slide(0));
+}
+
+TEST(Slideshow, FadeTimeline)
+{
+	// Two slides; whichever the listing gives first goes up at time 0.
+	tint_test::temp_dir dir;
+	dir.write("s1", slide(1));
+	dir.write("s2", slide(2));
+	std::vector<std::string> order = listing(dir.path());
+	ASSERT_EQ(order.size(), 2u);
+	int first = order[0] == "s1" ? 1 : 2, second = 3 - first;
+	core_guard g;
+	ASSERT_EQ(start_dir(dir.path()), 0);
+	ASSERT_TRUE(shows_slide(first));
+	recording::take();
+
+	struct {
+		uint32_t t;
+		std::vector<event> want;
+		int showing;
+	} frames[] = {
+		// Still cycling at 15,000 ms (range 1..4 only), fading out from 15,001 on.
+		{15000, colour_events_of(first, 15000), first},
+		{15001, faded(first, 1024), first},
+		{15301, faded(first, 512), first},
+		{15600, faded(first, 1024 - 1022), first},
+		// Exactly 600 ms in: the next slide goes up black in that frame.
+		{15601, change_events(second), second},
+		{15602, faded(second, 1), second},
+		{16200, faded(second, 1022), second},
+		// The fade-in ends with the exact stored colours and no cycling.
+		{16201, faded(second, 1024), second},
+		{16202, colour_events_of(second, 16202), second},
+		{31201, colour_events_of(second, 31201), second},
+		{31202, faded(second, 1024), second},
+		{31802, change_events(first), first},
+	};
+	for (auto &f : frames) {
+		SCOPED_TRACE(f.t);
+		EXPECT_EQ(draw(f.t), f.want);
+		EXPECT_TRUE(shows_slide(f.showing));
+	}
+	// The fade example's levels.
+	std::vector<event> half = faded(first, 512), nearly = faded(second, 1022);
+	EXPECT_EQ(half[0], recording::palette_ev(0, 100, 20, 0));
+	EXPECT_EQ(nearly[0], recording::palette_ev(0, 199, 39, 0));
+}
+
+TEST(Slideshow, FadeAcrossTheTimeWrap)
+{
+	tint_test::temp_dir dir;
+	dir.write("only", slide(4));
+	core_guard g;
+	ASSERT_EQ(start_dir(dir.path()), 0);
+	recording::take();
+	const uint32_t out = 4294967295u - 99;	// fade-out starts 100 ms before the wrap
+	EXPECT_EQ(draw(out), faded(4, 1024));
+	EXPECT_EQ(draw(200), faded(4, 512));
+	EXPECT_EQ(draw(499), faded(4, 1024 - 1022));
+	EXPECT_EQ(draw(500), change_events(4));
+	EXPECT_EQ(draw(1099), faded(4, 1022));
+	EXPECT_EQ(draw(1100), faded(4, 1024));
+	EXPECT_EQ(draw(1101).size(), 4u);
+
+	// A slide that finishes fading in just before the wrap stays up 15 s across it.
+	const uint32_t fade = 4294967295u - 5000 - 1200 + 1;
+	EXPECT_EQ(draw(fade), faded(4, 1024));
+	EXPECT_EQ(draw(fade + 600), change_events(4));
+	EXPECT_EQ(draw(fade + 1200), faded(4, 1024));	// showing since 2^32 - 5000
+	EXPECT_EQ(draw(10000).size(), 4u);
+	EXPECT_EQ(draw(10001), faded(4, 1024));
+}
+
+TEST(Slideshow, TwoSlidesAlternate)
+{
+	tint_test::temp_dir dir;
+	dir.write("p", slide(1));
+	dir.write("q", slide(2));
+	std::vector<std::string> order = listing(dir.path());
+	int first = order[0] == "p" ? 1 : 2;
+	core_guard g;
+	ASSERT_EQ(start_dir(dir.path()), 0);
+	uint32_t since = 0;
+	for (int i = 1; i <= 5; i++) {
+		int want = (i % 2) ? 3 - first : first;
+		EXPECT_EQ(next_slide(since), change_events(want)) << "change " << i;
+		EXPECT_TRUE(shows_slide(want));
+	}
+}
+
+TEST(Slideshow, OneLoadableImageIsReusedWithoutReloading)
+{
+	tint_test::temp_dir dir;
+	std::string f = dir.write("one", slide(5));
+	core_guard g;
+	std::string err;
+	ASSERT_EQ(start_dir(dir.path(), &err), 0);
+	// Gone from the disk: every later change must reuse the loaded image.
+	ASSERT_EQ(unlink(f.c_str()), 0);
+	tint_test::capture cap(stderr);
+	uint32_t since = 0;
+	for (int i = 0; i < 3; i++) {
+		EXPECT_EQ(next_slide(since), change_events(5)) << "change " << i;
+		EXPECT_TRUE(shows_slide(5));
+	}
+	EXPECT_EQ(since, 3u * 16201);
+	EXPECT_EQ(cap.finish(), "");
+}
+
+// The slides a show puts up, in order, and what each put-up prints, following the
+// listing: a bad entry is reported at its first turn and skipped silently after.
+struct expected_show {
+	std::vector<int> shown;
+	std::vector<std::string> err;	// per put-up, tint_init first
+};
+
+expected_show follow(const std::vector<std::string> &order, const std::string &given,
+		int (*number)(const std::string&), int putups)
+{
+	expected_show res;
+	std::vector<bool> dropped(order.size());
+	size_t cursor = 0;
+	for (int c = 0; c < putups; c++) {
+		std::string e;
+		for (;;) {
+			size_t i = cursor;
+			cursor = (cursor + 1) % order.size();
+			if (dropped[i]) {
+				continue;
+			}
+			int n = number(order[i]);
+			if (n >= 0) {
+				res.shown.push_back(n);
+				break;
+			}
+			dropped[i] = true;
+			std::string p = given + "/" + order[i];
+			e += "invalid image format, no image block found: " + p + "\n"
+				"failed to load image: " + p + "\n";
+		}
+		res.err.push_back(e);
+	}
+	return res;
+}
+
+int entry_number(const std::string &name)
+{
+	// a.txt, c.txt and .dot are slides 1, 2, 3; b.txt holds no picture.
+	return name == "a.txt" ? 1 : name == "c.txt" ? 2 : name == ".dot" ? 3 : -1;
+}
+
+TEST(Slideshow, UnloadableEntriesAreReportedOnceThenSkipped)
+{
+	// With a trailing separator the joined paths carry a doubled one.
+	for (const char *sep : {"", "/"}) {
+		SCOPED_TRACE(std::string("separator '") + sep + "'");
+		tint_test::temp_dir dir;
+		dir.write("a.txt", slide(1));
+		dir.write("b.txt", "not a picture\n");
+		dir.write("c.txt", slide(2));
+		dir.write(".dot", slide(3));
+		std::string given = dir.path() + sep;
+		std::vector<std::string> order = listing(dir.path());
+		ASSERT_EQ(order.size(), 4u);
+		expected_show want = follow(order, given, entry_number, 10);
+		std::string all;
+		for (const std::string &e : want.err) {
+			all += e;
+		}
+		ASSERT_NE(all.find(dir.path() + (*sep ? "//" : "/") + "b.txt\n"), std::string::npos);
+
+		core_guard g;
+		std::string err;
+		ASSERT_EQ(start_dir(given, &err), 0);
+		EXPECT_EQ(err, want.err[0]);
+		EXPECT_TRUE(shows_slide(want.shown[0]));
+		uint32_t since = 0;
+		for (size_t c = 1; c < want.shown.size(); c++) {
+			SCOPED_TRACE("change " + std::to_string(c));
+			tint_test::capture cap(stderr);
+			std::vector<event> evs = next_slide(since);
+			EXPECT_EQ(cap.finish(), want.err[c]);
+			EXPECT_EQ(evs, change_events(want.shown[c]));
+			EXPECT_TRUE(shows_slide(want.shown[c]));
+		}
+	}
+}
+
+TEST(Slideshow, SubdirectoryIsListedAndDroppedAtItsTurn)
+{
+	tint_test::temp_dir dir;
+	dir.write("a.txt", slide(1));
+	dir.write("c.txt", slide(2));
+	dir.mkdir("sub");
+	std::vector<std::string> order = listing(dir.path());
+	ASSERT_EQ(order.size(), 3u);
+	std::vector<int> shown;
+	for (int pass = 0; pass < 3; pass++) {
+		for (const std::string &n : order) {
+			if (n != "sub") {
+				shown.push_back(entry_number(n));
+			}
+		}
+	}
+	core_guard g;
+	std::string err;
+	ASSERT_EQ(start_dir(dir.path(), &err), 0);
+	EXPECT_TRUE(shows_slide(shown[0]));
+	uint32_t since = 0;
+	for (size_t c = 1; c < shown.size(); c++) {
+		tint_test::capture cap(stderr);
+		EXPECT_EQ(next_slide(since), change_events(shown[c])) << "change " << c;
+		err += cap.finish();
+	}
+	// The reader's own lines for a directory are its business; the core's line comes
+	// once, last of them.
+	std::string line = "failed to load image: " + dir.path() + "/sub\n";
+	size_t at = err.find(line);
+	ASSERT_NE(at, std::string::npos) << err;
+	EXPECT_EQ(err.find(line, at + 1), std::string::npos) << err;
+	EXPECT_EQ(err.size(), at + line.size()) << err;
+}
+
+TEST(Slideshow, NoSlideLoadsStopsTheShow)
+{
+	tint_test::temp_dir dir;
+	dir.write("x", "nothing here\n");
+	dir.write("y", "");
+	std::vector<std::string> order = listing(dir.path());
+	std::string want;
+	for (const std::string &n : order) {
+		std::string p = dir.path() + "/" + n;
+		want += "invalid image format, no image block found: " + p + "\nfailed to load image: " +
+			p + "\n";
+	}
+	core_guard g;
+	std::string err;
+	EXPECT_EQ(start_dir(dir.path(), &err), -1);
+	EXPECT_EQ(err, want);
+	EXPECT_TRUE(recording::take().empty());
+	// Stopped: nothing happens in any later frame, and nothing is printed.
+	tint_test::capture cap(stderr);
+	for (uint32_t t : {0u, 15001u, 15601u, 16201u, 40000u}) {
+		EXPECT_TRUE(draw(t).empty()) << t;
+	}
+	EXPECT_EQ(cap.finish(), "");
+}
+
+TEST(Slideshow, EmptyDirectory)
+{
+	tint_test::temp_dir dir;
+	core_guard g;
+	std::string err;
+	EXPECT_EQ(start_dir(dir.path(), &err), -1);
+	EXPECT_EQ(err, "no images in dir: " + dir.path() + "\n");
+	EXPECT_TRUE(recording::take().empty());
+	EXPECT_TRUE(draw(20000).empty());
+}
+
+TEST(Slideshow, UnreadableDirectory)
+{
+	if (geteuid() == 0) {
+		GTEST_SKIP() << "root can open any directory";
+	}
+	tint_test::temp_dir dir;
+	std::string d = dir.mkdir("closed");
+	ASSERT_EQ(chmod(d.c_str(), 0), 0);
+	core_guard g;
+	std::string err;
+	EXPECT_EQ(start_dir(d, &err), -1);
+	EXPECT_EQ(err, "failed to open directory: " + d + ": Permission denied\n"
+		"failed to load slideshow in dir: " + d + "\n");
+	chmod(d.c_str(), 0700);
+}
+
+TEST(Slideshow, CleanupFreesEveryNodeWhereverTheCursorIs)
+{
+	// Three slides, cleaned up after 0, 1, 2 and 3 changes (the cursor on each node,
+	// with one, two or all three images loaded). Leaks show under LeakSanitizer.
+	tint_test::temp_dir dir;
+	for (int n = 0; n < 3; n++) {
+		dir.write("s" + std::to_string(n), slide(n));
+	}
+	dir.write("bad", "no picture\n");
+	for (int changes = 0; changes <= 4; changes++) {
+		SCOPED_TRACE(changes);
+		tint_test::capture cap(stderr);
+		ASSERT_EQ(start_dir(dir.path()), 0);
+		recording::take();
+		uint32_t since = 0;
+		for (int c = 0; c < changes; c++) {
+			next_slide(since);
+		}
+		tint_cleanup();
+		EXPECT_TRUE(draw(since + 20000).empty());
+		tint_cleanup();
+	}
+}
+
+} // namespace
