@@ -1,0 +1,465 @@
+// Scripted window system, GL context, timer and GL display for the host's tests.
+// The state below lives in the forked child that runs WinMain; the log goes to a
+// shared mapping so that the parent can read it after the child has gone.
+#include "fakeplatform.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tintloop.h"
+
+extern int upd_interval;	// defined by the host, written by the core
+
+namespace {
+
+// Distinct addresses stand for the handles the fake hands out.
+char tag_inst, tag_icon, tag_cursor, tag_brush, tag_stock, tag_progman, tag_win, tag_dc, tag_ctx;
+
+HINSTANCE const fake_inst = (HINSTANCE)&tag_inst;
+HWND const fake_progman = (HWND)&tag_progman;
+HWND const fake_win = (HWND)&tag_win;
+HDC const fake_dc = (HDC)&tag_dc;
+HGLRC const fake_ctx = (HGLRC)&tag_ctx;
+
+constexpr int frame_cap = 5000;	// a host that never leaves its loop stops here
+
+struct shared_area {
+	int returned;
+	size_t len;
+	char log[1 << 20];
+};
+
+fake_script script;
+shared_area *area;
+
+WNDPROC wndproc;
+bool class_registered;
+bool win_alive;
+HGLRC current;
+PIXELFORMATDESCRIPTOR chosen;
+uint32_t clock_msec;
+int frames;
+bool quit_posted;
+std::deque<MSG> queue;
+
+const char *hname(const void *p)
+{
+	if(!p) return "null";
+	if(p == &tag_inst) return "inst";
+	if(p == &tag_icon) return "icon";
+	if(p == &tag_cursor) return "cursor";
+	if(p == &tag_brush) return "black-brush";
+	if(p == &tag_stock) return "other-stock";
+	if(p == &tag_progman) return "progman";
+	if(p == &tag_win) return "win";
+	if(p == &tag_dc) return "dc";
+	if(p == &tag_ctx) return "ctx";
+	return "unknown";
+}
+
+// Resource names given as small integers, as the stock icon and cursor are.
+unsigned long resname(LPCSTR name)
+{
+	return (unsigned long)(uintptr_t)name;
+}
+
+void logf(const char *fmt, ...)
+{
+	char line[512];
+	va_list ap;
+	va_start(ap, fmt);
+	int n = vsnprintf(line, sizeof line - 1, fmt, ap);
+	va_end(ap);
+	if(n < 0) return;
+	if(n > (int)sizeof line - 2) n = sizeof line - 2;
+	line[n++] = '\n';
+	if(area->len + n <= sizeof area->log) {
+		memcpy(area->log + area->len, line, n);
+		area->len += n;
+	}
+}
+
+std::string describe_pfd(const PIXELFORMATDESCRIPTOR *pfd)
+{
+	// every field not named here must be zero
+	PIXELFORMATDESCRIPTOR rest = *pfd;
+	rest.nSize = rest.nVersion = 0;
+	rest.dwFlags = 0;
+	rest.iPixelType = rest.cColorBits = rest.cDepthBits = 0;
+	int nonzero = 0;
+	const unsigned char *b = (const unsigned char *)&rest;
+	for(size_t i = 0; i < sizeof rest; i++) {
+		if(b[i]) nonzero++;
+	}
+	char buf[160];
+	snprintf(buf, sizeof buf, "size=%u version=%u flags=0x%x type=%u color=%u depth=%u nonzero-rest=%d",
+			(unsigned)pfd->nSize, (unsigned)pfd->nVersion, (unsigned)pfd->dwFlags,
+			(unsigned)pfd->iPixelType, (unsigned)pfd->cColorBits, (unsigned)pfd->cDepthBits, nonzero);
+	return buf;
+}
+
+LRESULT send_msg(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	logf("SendMessage %s 0x%x", hname(win), msg);
+	LRESULT r = wndproc(win, msg, wparam, lparam);
+	logf("sent -> %ld", (long)r);
+	return r;
+}
+
+void post(HWND win, UINT msg)
+{
+	MSG m = {};
+	m.hwnd = win;
+	m.message = msg;
+	m.wParam = 0x100 + msg;
+	m.lParam = 0x200 + msg;
+	queue.push_back(m);
+}
+
+void run_actions(int at)
+{
+	for(const fake_action &a : script.actions) {
+		if(a.after_frame != at) continue;
+		HWND target = a.to_window ? fake_win : 0;
+		switch(a.kind) {
+		case FAKE_POST:
+			post(target, a.message);
+			break;
+		case FAKE_SEND:
+			send_msg(target, a.message, 0x100 + a.message, 0x200 + a.message);
+			break;
+		case FAKE_DESTROY:
+			logf("fake: window destroyed from outside");
+			DestroyWindow(fake_win);
+			break;
+		}
+	}
+}
+
+}	// namespace
+
+// ---- window system ----
+
+HMODULE GetModuleHandleA(LPCSTR name)
+{
+	logf("GetModuleHandleA %s", name ? name : "null");
+	return fake_inst;
+}
+
+HICON LoadIconA(HINSTANCE inst, LPCSTR name)
+{
+	logf("LoadIconA %s %lu", hname(inst), resname(name));
+	return (HICON)&tag_icon;
+}
+
+HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name)
+{
+	logf("LoadCursorA %s %lu", hname(inst), resname(name));
+	return (HCURSOR)&tag_cursor;
+}
+
+HGDIOBJ GetStockObject(int obj)
+{
+	logf("GetStockObject %d", obj);
+	return obj == BLACK_BRUSH ? (HGDIOBJ)&tag_brush : (HGDIOBJ)&tag_stock;
+}
+
+WORD RegisterClassExA(const WNDCLASSEXA *wc)
+{
+	logf("RegisterClassExA size=%u style=0x%x proc=%s clsextra=%d wndextra=%d inst=%s icon=%s "
+			"cursor=%s brush=%s menu=%s class=%s iconsm=%s",
+			wc->cbSize, wc->style, wc->lpfnWndProc ? "set" : "null", wc->cbClsExtra, wc->cbWndExtra,
+			hname(wc->hInstance), hname(wc->hIcon), hname(wc->hCursor), hname(wc->hbrBackground),
+			wc->lpszMenuName ? wc->lpszMenuName : "null",
+			wc->lpszClassName ? wc->lpszClassName : "null", hname(wc->hIconSm));
+	if(script.register_fails) return 0;
+	if(!wc->lpszClassName || strcmp(wc->lpszClassName, "fenwix_test") != 0) return 0;
+	wndproc = wc->lpfnWndProc;
+	class_registered = true;
+	return 0xc001;
+}
+
+BOOL UnregisterClassA(LPCSTR cls, HINSTANCE inst)
+{
+	logf("UnregisterClassA %s %s", cls ? cls : "null", hname(inst));
+	bool ok = class_registered && cls && strcmp(cls, "fenwix_test") == 0 && !win_alive;
+	if(ok) class_registered = false;
+	return ok;
+}
+
+HWND FindWindowA(LPCSTR cls, LPCSTR title)
+{
+	logf("FindWindowA %s %s", cls ? cls : "null", title ? title : "null");
+	if(script.progman && cls && strcmp(cls, "Progman") == 0 && !title) return fake_progman;
+	return 0;
+}
+
+BOOL GetWindowRect(HWND win, RECT *rect)
+{
+	logf("GetWindowRect %s", hname(win));
+	if(win != fake_progman) return 0;
+	*rect = script.progman_rect;
+	return 1;
+}
+
+HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
+		int width, int height, HWND parent, HMENU menu, HINSTANCE inst, void *param)
+{
+	logf("CreateWindowExA ex=0x%x class=%s title=%s style=0x%x x=%d y=%d w=%d h=%d parent=%s "
+			"menu=%s inst=%s param=%s",
+			exstyle, cls ? cls : "null", title ? title : "null", style, x, y, width, height,
+			hname(parent), hname(menu), hname(inst), hname(param));
+	if(script.create_fails || !class_registered || !cls || strcmp(cls, "fenwix_test") != 0) {
+		return 0;
+	}
+	win_alive = true;
+	// the system talks to the new window before CreateWindowExA returns
+	send_msg(fake_win, 0x0001 /* WM_CREATE */, 0, 0);
+	return fake_win;
+}
+
+BOOL DestroyWindow(HWND win)
+{
+	logf("DestroyWindow %s", hname(win));
+	if(win != fake_win || !win_alive) return 0;
+	send_msg(fake_win, WM_DESTROY, 0, 0);
+	win_alive = false;
+	// what was still queued for the window goes with it
+	std::deque<MSG> keep;
+	for(const MSG &m : queue) {
+		if(m.hwnd != fake_win) keep.push_back(m);
+	}
+	queue.swap(keep);
+	return 1;
+}
+
+HDC GetDC(HWND win)
+{
+	logf("GetDC %s", hname(win));
+	return win == fake_win && win_alive ? fake_dc : 0;
+}
+
+BOOL ValidateRect(HWND win, const RECT *rect)
+{
+	logf("ValidateRect %s %s", hname(win), rect ? "rect" : "null");
+	return win == fake_win;
+}
+
+BOOL PeekMessageA(MSG *msg, HWND win, UINT first, UINT last, UINT remove)
+{
+	char args[96];
+	snprintf(args, sizeof args, "PeekMessageA %s %u %u %u", hname(win), first, last, remove);
+	if(!queue.empty()) {
+		*msg = queue.front();
+		queue.pop_front();
+	} else if(quit_posted) {
+		// the quit message comes out only once the queue is empty
+		quit_posted = false;
+		*msg = MSG{};
+		msg->message = WM_QUIT;
+	} else {
+		logf("%s -> none", args);
+		return 0;
+	}
+	logf("%s -> %s 0x%x", args, hname(msg->hwnd), msg->message);
+	return 1;
+}
+
+BOOL TranslateMessage(const MSG *msg)
+{
+	logf("TranslateMessage 0x%x", msg->message);
+	return 0;
+}
+
+LRESULT DispatchMessageA(const MSG *msg)
+{
+	logf("DispatchMessageA %s 0x%x", hname(msg->hwnd), msg->message);
+	if(msg->hwnd != fake_win || !win_alive) return 0;	// thread messages reach no procedure
+	LRESULT r = wndproc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+	logf("returned %ld", (long)r);
+	return r;
+}
+
+LRESULT DefWindowProcA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	logf("DefWindowProcA %s 0x%x 0x%lx 0x%lx", hname(win), msg, (unsigned long)wparam,
+			(unsigned long)lparam);
+	return 0x7000 + msg;
+}
+
+void PostQuitMessage(int code)
+{
+	logf("PostQuitMessage %d", code);
+	quit_posted = true;
+}
+
+// ---- GDI and WGL ----
+
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *pfd)
+{
+	logf("ChoosePixelFormat %s %s", hname(dc), describe_pfd(pfd).c_str());
+	chosen = *pfd;
+	return script.pixel_format;
+}
+
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *pfd)
+{
+	bool same = memcmp(pfd, &chosen, sizeof chosen) == 0;
+	logf("SetPixelFormat %s %d %s", hname(dc), format, same ? "same-record" : describe_pfd(pfd).c_str());
+	return 1;
+}
+
+BOOL SwapBuffers(HDC dc)
+{
+	logf("SwapBuffers %s", hname(dc));
+	return 1;
+}
+
+HGLRC wglCreateContext(HDC dc)
+{
+	logf("wglCreateContext %s", hname(dc));
+	return script.context_fails || dc != fake_dc ? 0 : fake_ctx;
+}
+
+BOOL wglMakeCurrent(HDC dc, HGLRC ctx)
+{
+	logf("wglMakeCurrent %s %s", hname(dc), hname(ctx));
+	current = ctx;
+	return 1;
+}
+
+BOOL wglDeleteContext(HGLRC ctx)
+{
+	logf("wglDeleteContext %s", hname(ctx));
+	return ctx == fake_ctx;
+}
+
+PROC wglGetProcAddress(LPCSTR name)
+{
+	logf("wglGetProcAddress %s", name);
+	return 0;
+}
+
+// ---- timer ----
+
+DWORD timeGetTime(void)
+{
+	return clock_msec;
+}
+
+void Sleep(DWORD msec)
+{
+	logf("Sleep %u", (unsigned)msec);
+	clock_msec += msec;
+}
+
+// ---- GL display ----
+
+int tintloop_init(void)
+{
+	logf("tintloop_init current=%s scr=%dx%d", hname(current), scr_width, scr_height);
+	clock_msec += script.init_msec;
+	upd_interval = script.init_upd_interval;
+	run_actions(0);
+	return script.init_result;
+}
+
+void tintloop_draw(int time_msec)
+{
+	frames++;
+	logf("tintloop_draw %d current=%s", time_msec, hname(current));
+	const std::vector<uint32_t> &d = script.frame_msec;
+	if(!d.empty()) {
+		clock_msec += (size_t)frames <= d.size() ? d[frames - 1] : d.back();
+	}
+	run_actions(frames);
+	if(frames == frame_cap) {
+		logf("fake: frame cap reached");
+		quit_posted = true;
+	}
+}
+
+void tintloop_cleanup(void)
+{
+	logf("tintloop_cleanup current=%s", hname(current));
+}
+
+// ---- harness ----
+
+fake_result fake_run_host(const fake_script &s)
+{
+	fake_result res;
+	script = s;
+	clock_msec = s.clock_start;
+
+	void *mem = mmap(0, sizeof(shared_area), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+	if(mem == MAP_FAILED) return res;
+	area = (shared_area *)mem;
+	area->returned = -1;
+	area->len = 0;
+
+	FILE *errf = tmpfile();
+	if(!errf) {
+		munmap(mem, sizeof(shared_area));
+		return res;
+	}
+	fflush(stdout);
+	fflush(stderr);
+
+	pid_t pid = fork();
+	if(pid == 0) {
+		dup2(fileno(errf), 2);
+		alarm(20);
+		char cmdline[] = "";
+		int rc = WinMain(fake_inst, 0, cmdline, 0);
+		fflush(stderr);
+		area->returned = rc;
+		_exit(rc);
+	}
+	int status = 0;
+	if(pid > 0 && waitpid(pid, &status, 0) == pid) {
+		res.exited = WIFEXITED(status);
+		res.exit_code = res.exited ? WEXITSTATUS(status) : -1;
+	}
+	res.returned = area->returned;
+
+	std::string text(area->log, area->len);
+	size_t pos = 0, nl;
+	while((nl = text.find('\n', pos)) != std::string::npos) {
+		res.log.push_back(text.substr(pos, nl - pos));
+		pos = nl + 1;
+	}
+
+	fseek(errf, 0, SEEK_SET);
+	char buf[4096];
+	size_t n;
+	while((n = fread(buf, 1, sizeof buf, errf)) > 0) {
+		res.err.append(buf, n);
+	}
+	fclose(errf);
+	munmap(mem, sizeof(shared_area));
+	area = 0;
+	return res;
+}
+
+std::vector<std::string> fake_filter(const std::vector<std::string> &log,
+		const std::vector<std::string> &names)
+{
+	std::vector<std::string> out;
+	for(const std::string &line : log) {
+		std::string first = line.substr(0, line.find(' '));
+		for(const std::string &n : names) {
+			if(first == n) {
+				out.push_back(line);
+				break;
+			}
+		}
+	}
+	return out;
+}

@@ -1,0 +1,58 @@
+// A scripted stand-in for the window-system subset of platform.h and for the GL
+// display's three entry points, so that the desktop host runs without a display.
+// Every call the host makes is written to a log as one text line; the clock only
+// moves when a scripted frame takes time or the host sleeps.
+//
+// fake_run_host runs WinMain in a forked child, so each run starts from the host's
+// pristine module state (its flags are set once per process), and hands back the log,
+// everything written to stderr and the exit code.
+#ifndef TINT_FAKEPLATFORM_H
+#define TINT_FAKEPLATFORM_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+// What happens at a point of the run: a message posted to the queue, or sent straight
+// to the window procedure, or the window destroyed from outside (as with its parent).
+enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY };
+
+struct fake_action {
+	int after_frame;	// 0: when the GL display starts; k: at the end of frame k
+	fake_action_kind kind;
+	bool to_window;		// the host's window, or no window (thread message)
+	UINT message;
+};
+
+struct fake_script {
+	bool progman = false;
+	RECT progman_rect = {0, 0, 0, 0};
+	bool register_fails = false;	// RegisterClassExA returns 0
+	bool create_fails = false;	// CreateWindowExA returns null
+	int pixel_format = 7;		// ChoosePixelFormat's result; 0 means none fits
+	bool context_fails = false;	// wglCreateContext returns null
+	int init_result = 0;		// what tintloop_init returns
+	int init_upd_interval = 0;	// what tintloop_init writes to upd_interval (as the core does)
+	uint32_t init_msec = 0;		// how long tintloop_init takes
+	uint32_t clock_start = 1000;	// timeGetTime at process start
+	std::vector<uint32_t> frame_msec;	// duration of each frame; the last one repeats
+	std::vector<fake_action> actions;
+};
+
+struct fake_result {
+	bool exited = false;	// false: the child died of a signal (or hung and was killed)
+	int exit_code = -1;
+	int returned = -1;	// WinMain's result, as seen inside the child
+	std::vector<std::string> log;
+	std::string err;	// everything the host wrote to stderr
+};
+
+fake_result fake_run_host(const fake_script &script);
+
+// The lines of a log whose first word is one of the given call names.
+std::vector<std::string> fake_filter(const std::vector<std::string> &log,
+		const std::vector<std::string> &names);
+
+#endif

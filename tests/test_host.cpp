@@ -1,0 +1,451 @@
+// The desktop host against the scripted platform: window and class parameters, the
+// start-up order, frame pacing, message handling, the ways the loop ends and every
+// start-up failure with its message and exit code.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fakeplatform.h"
+
+namespace {
+
+using lines = std::vector<std::string>;
+
+const std::string popup_create = "CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test "
+		"style=0x90000000 x=0 y=0 w=400 h=300 parent=null menu=null inst=inst param=null";
+const std::string peek = "PeekMessageA null 0 0 1 -> ";
+
+fake_action close_after(int frame)
+{
+	return {frame, FAKE_POST, true, WM_CLOSE};
+}
+
+// The log from just after the GL display started up.
+lines after_init(const lines &log)
+{
+	auto it = std::find_if(log.begin(), log.end(),
+			[](const std::string &l) { return l.rfind("tintloop_init", 0) == 0; });
+	return it == log.end() ? lines() : lines(it + 1, log.end());
+}
+
+// The log from just after the last frame.
+lines after_last_frame(const lines &log)
+{
+	auto it = std::find_if(log.rbegin(), log.rend(),
+			[](const std::string &l) { return l.rfind("tintloop_draw", 0) == 0; });
+	return it == log.rend() ? lines() : lines(it.base(), log.end());
+}
+
+int index_of(const lines &log, const std::string &prefix)
+{
+	for(size_t i = 0; i < log.size(); i++) {
+		if(log[i].rfind(prefix, 0) == 0) return (int)i;
+	}
+	return -1;
+}
+
+// ---- window and class ----
+
+struct window_case {
+	const char *name;
+	bool progman;
+	RECT rect;
+	std::string create;	// the CreateWindowExA line
+	std::string init;	// the tintloop_init line, which shows scr_width x scr_height
+};
+
+class host_window : public testing::TestWithParam<window_case> {};
+
+TEST_P(host_window, creates_the_window_of_the_desktop_it_finds)
+{
+	const window_case &c = GetParam();
+	fake_script s;
+	s.progman = c.progman;
+	s.progman_rect = c.rect;
+	s.actions = {close_after(1)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(r.err, "");
+	lines want = {"FindWindowA Progman null"};
+	if(c.progman) want.push_back("GetWindowRect progman");
+	want.push_back(c.create);
+	want.push_back(c.init);
+	EXPECT_EQ(fake_filter(r.log, {"FindWindowA", "GetWindowRect", "CreateWindowExA", "tintloop_init"}), want);
+}
+
+const window_case window_cases[] = {
+	{"no_progman_popup", false, {0, 0, 0, 0}, popup_create,
+		"tintloop_init current=ctx scr=400x300"},
+	{"progman_full_hd", true, {0, 0, 1920, 1080},
+		"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test style=0x50000000 x=0 y=0 "
+		"w=1920 h=1080 parent=progman menu=null inst=inst param=null",
+		"tintloop_init current=ctx scr=1920x1080"},
+	{"progman_offset_rect", true, {100, 50, 1380, 1074},
+		"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test style=0x50000000 x=0 y=0 "
+		"w=1280 h=1024 parent=progman menu=null inst=inst param=null",
+		"tintloop_init current=ctx scr=1280x1024"},
+	{"progman_left_of_primary", true, {-1920, -120, 0, 960},
+		"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test style=0x50000000 x=0 y=0 "
+		"w=1920 h=1080 parent=progman menu=null inst=inst param=null",
+		"tintloop_init current=ctx scr=1920x1080"},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_window, testing::ValuesIn(window_cases),
+		[](const testing::TestParamInfo<window_case> &i) { return std::string(i.param.name); });
+
+TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
+{
+	fake_script s;
+	s.init_msec = 500;	// a slow picture load must not count as frame time
+	s.actions = {close_after(1)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	lines want = {
+		"RegisterClassExA size=" + std::to_string(sizeof(WNDCLASSEXA)) + " style=0x23 proc=set "
+			"clsextra=0 wndextra=0 inst=inst icon=icon cursor=cursor brush=black-brush menu=null "
+			"class=fenwix_test iconsm=icon",
+		"FindWindowA Progman null",
+		popup_create,
+		"GetDC win",
+		"ChoosePixelFormat dc size=40 version=1 flags=0x25 type=0 color=24 depth=32 nonzero-rest=0",
+		"SetPixelFormat dc 7 same-record",
+		"wglCreateContext dc",
+		"wglMakeCurrent dc ctx",
+		"tintloop_init current=ctx scr=400x300",
+		peek + "none",
+		"tintloop_draw 0 current=ctx",
+	};
+	lines got = fake_filter(r.log, {"RegisterClassExA", "FindWindowA", "GetWindowRect",
+			"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
+			"wglMakeCurrent", "tintloop_init", "PeekMessageA", "tintloop_draw"});
+	got.resize(std::min(got.size(), want.size()));
+	EXPECT_EQ(got, want);
+
+	// what the class record is built from comes before the registration
+	int reg = index_of(r.log, "RegisterClassExA");
+	for(const char *p : {"GetModuleHandleA null", "LoadIconA null 32512", "LoadCursorA null 32512",
+			"GetStockObject 4"}) {
+		int at = index_of(r.log, p);
+		EXPECT_GE(at, 0) << p;
+		EXPECT_LT(at, reg) << p;
+	}
+	EXPECT_EQ(r.log.back(), "UnregisterClassA fenwix_test inst");
+}
+
+TEST(host_start, messages_during_creation_reach_the_default_procedure_for_the_new_window)
+{
+	fake_script s;
+	s.actions = {close_after(1)};
+	fake_result r = fake_run_host(s);
+
+	int create = index_of(r.log, "CreateWindowExA");
+	ASSERT_GE(create, 0);
+	ASSERT_LT((size_t)create + 3, r.log.size());
+	EXPECT_EQ(r.log[create + 1], "SendMessage win 0x1");
+	EXPECT_EQ(r.log[create + 2], "DefWindowProcA win 0x1 0x0 0x0");
+	EXPECT_EQ(r.log[create + 3], "sent -> 28673");
+}
+
+// ---- frame pacing ----
+
+struct frame_expect {
+	int time_msec;	// handed to tintloop_draw
+	int wait_msec;	// 0: no message and no sleep
+};
+
+struct pacing_case {
+	const char *name;
+	int upd_interval;
+	uint32_t clock_start;
+	std::vector<uint32_t> frame_msec;
+	std::vector<frame_expect> frames;
+};
+
+class host_pacing : public testing::TestWithParam<pacing_case> {};
+
+TEST_P(host_pacing, sleeps_for_what_drawing_left_of_the_period)
+{
+	const pacing_case &c = GetParam();
+	fake_script s;
+	s.init_upd_interval = c.upd_interval;
+	s.clock_start = c.clock_start;
+	s.frame_msec = c.frame_msec;
+	s.actions = {close_after((int)c.frames.size())};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	lines want;
+	std::string err;
+	for(const frame_expect &f : c.frames) {
+		want.push_back("tintloop_draw " + std::to_string(f.time_msec) + " current=ctx");
+		if(f.wait_msec > 0) {
+			want.push_back("Sleep " + std::to_string(f.wait_msec));
+			err += "wait_msec: " + std::to_string(f.wait_msec) + "\n";
+		}
+		want.push_back("SwapBuffers dc");
+	}
+	EXPECT_EQ(fake_filter(r.log, {"tintloop_draw", "Sleep", "SwapBuffers"}), want);
+	EXPECT_EQ(r.err, err);
+}
+
+const pacing_case pacing_cases[] = {
+	{"period_163840_frame_3ms", 163840, 1000, {3}, {{0, 160}, {163, 160}, {326, 160}}},
+	{"period_999_truncates_to_no_wait", 999, 1000, {1}, {{0, 0}, {1, 0}}},
+	{"period_1000_one_ms", 1000, 1000, {0}, {{0, 1}, {1, 1}}},
+	{"period_1999_truncates_to_one_ms", 1999, 1000, {0}, {{0, 1}, {1, 1}}},
+	{"period_0_back_to_back", 0, 1000, {2}, {{0, 0}, {2, 0}, {4, 0}}},
+	{"frame_slower_than_period", 100000, 1000, {150}, {{0, 0}, {150, 0}}},
+	{"frame_exactly_the_period", 100000, 1000, {100}, {{0, 0}, {100, 0}}},
+	{"frame_one_ms_short", 100000, 1000, {99}, {{0, 1}, {100, 1}}},
+	{"irregular_frames", 20000, 1000, {5, 25, 0}, {{0, 15}, {20, 0}, {45, 20}}},
+	{"timer_wraps_during_frame", 163840, 0xfffffffe, {3}, {{0, 160}, {163, 160}}},
+	{"time_past_2_pow_31_is_negative", 163840, 5, {0x80000000u, 0},
+		{{0, 0}, {-2147483647 - 1, 163}, {-2147483647 - 1 + 163, 163}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_pacing, testing::ValuesIn(pacing_cases),
+		[](const testing::TestParamInfo<pacing_case> &i) { return std::string(i.param.name); });
+
+// ---- messages ----
+
+struct message_case {
+	const char *name;
+	UINT message;
+	lines handling;	// the lines between dispatching it and the next turn of the loop
+};
+
+class host_message : public testing::TestWithParam<message_case> {};
+
+TEST_P(host_message, window_procedure_answers)
+{
+	const message_case &c = GetParam();
+	fake_script s;
+	s.actions = {{0, FAKE_POST, true, c.message}, close_after(1)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	char hex[16];
+	snprintf(hex, sizeof hex, "0x%x", c.message);
+	lines want = {peek + "win " + hex, std::string("TranslateMessage ") + hex,
+		std::string("DispatchMessageA win ") + hex};
+	want.insert(want.end(), c.handling.begin(), c.handling.end());
+	want.push_back(peek + "none");
+	want.push_back("tintloop_draw 0 current=ctx");
+	lines got = after_init(r.log);
+	got.resize(std::min(got.size(), want.size()));
+	EXPECT_EQ(got, want);
+}
+
+const message_case message_cases[] = {
+	{"paint_only_validates", WM_PAINT, {"ValidateRect win null", "returned 0"}},
+	{"mouse_move_goes_to_default", 0x0200, {"DefWindowProcA win 0x200 0x300 0x400", "returned 29184"}},
+	{"key_down_goes_to_default", 0x0100, {"DefWindowProcA win 0x100 0x200 0x300", "returned 28928"}},
+	{"size_goes_to_default", 0x0005, {"DefWindowProcA win 0x5 0x105 0x205", "returned 28677"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_message, testing::ValuesIn(message_cases),
+		[](const testing::TestParamInfo<message_case> &i) { return std::string(i.param.name); });
+
+TEST(host_loop, handles_one_message_per_turn_and_draws_only_when_none_waits)
+{
+	fake_script s;
+	s.actions = {
+		{0, FAKE_POST, true, WM_PAINT},
+		{0, FAKE_POST, true, 0x0200},
+		{0, FAKE_POST, true, 0x0100},
+		{1, FAKE_POST, true, 0x0200},
+		{1, FAKE_POST, true, WM_PAINT},
+		close_after(2),
+	};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	lines got = fake_filter(after_init(r.log), {"PeekMessageA", "tintloop_draw", "SwapBuffers"});
+	lines want = {
+		peek + "win 0xf",
+		peek + "win 0x200",
+		peek + "win 0x100",
+		peek + "none",
+		"tintloop_draw 0 current=ctx",
+		"SwapBuffers dc",
+		peek + "win 0x200",
+		peek + "win 0xf",
+		peek + "none",
+		"tintloop_draw 0 current=ctx",
+		"SwapBuffers dc",
+		peek + "win 0x10",
+		peek + "null 0x12",
+	};
+	EXPECT_EQ(got, want);
+}
+
+// ---- the end of the loop ----
+
+struct ending_case {
+	const char *name;
+	std::vector<fake_action> actions;
+	int frames;	// frames drawn before the end
+	lines tail;	// everything after the last frame
+};
+
+class host_ending : public testing::TestWithParam<ending_case> {};
+
+TEST_P(host_ending, leaves_the_loop_and_unregisters)
+{
+	const ending_case &c = GetParam();
+	fake_script s;
+	s.actions = c.actions;
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(r.returned, 0);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(fake_filter(r.log, {"tintloop_draw"}).size(), (size_t)c.frames);
+	EXPECT_EQ(after_last_frame(r.log), c.tail);
+
+	// nothing reaches the GL display once it has been torn down
+	int cleanup = index_of(r.log, "tintloop_cleanup");
+	if(cleanup >= 0) {
+		lines rest(r.log.begin() + cleanup, r.log.end());
+		EXPECT_EQ(index_of(rest, "tintloop_draw"), -1);
+	}
+}
+
+const ending_case ending_cases[] = {
+	{"close_request", {close_after(2)}, 2, {
+		"SwapBuffers dc",
+		peek + "win 0x10",
+		"TranslateMessage 0x10",
+		"DispatchMessageA win 0x10",
+		"tintloop_cleanup current=ctx",
+		"wglMakeCurrent null null",
+		"wglDeleteContext ctx",
+		"DestroyWindow win",
+		"SendMessage win 0x2",
+		"PostQuitMessage 0",
+		"sent -> 0",
+		"returned 0",
+		peek + "null 0x12",
+		"TranslateMessage 0x12",
+		"DispatchMessageA null 0x12",
+		"UnregisterClassA fenwix_test inst",
+	}},
+	{"close_with_messages_behind_it", {close_after(1), {1, FAKE_POST, true, WM_PAINT},
+			{1, FAKE_POST, false, 0x0401}}, 1, {
+		"SwapBuffers dc",
+		peek + "win 0x10",
+		"TranslateMessage 0x10",
+		"DispatchMessageA win 0x10",
+		"tintloop_cleanup current=ctx",
+		"wglMakeCurrent null null",
+		"wglDeleteContext ctx",
+		"DestroyWindow win",
+		"SendMessage win 0x2",
+		"PostQuitMessage 0",
+		"sent -> 0",
+		"returned 0",
+		peek + "null 0x401",
+		"TranslateMessage 0x401",
+		"DispatchMessageA null 0x401",
+		peek + "null 0x12",
+		"TranslateMessage 0x12",
+		"DispatchMessageA null 0x12",
+		"UnregisterClassA fenwix_test inst",
+	}},
+	{"quit_message_of_the_thread", {{1, FAKE_POST, false, WM_QUIT}}, 1, {
+		"SwapBuffers dc",
+		peek + "null 0x12",
+		"TranslateMessage 0x12",
+		"DispatchMessageA null 0x12",
+		"UnregisterClassA fenwix_test inst",
+	}},
+	{"quit_message_to_the_window_procedure", {{1, FAKE_SEND, true, WM_QUIT}}, 1, {
+		"SendMessage win 0x12",
+		"sent -> 0",
+		"SwapBuffers dc",
+		"UnregisterClassA fenwix_test inst",
+	}},
+	{"window_destroyed_with_its_parent", {{3, FAKE_DESTROY, true, 0}}, 3, {
+		"fake: window destroyed from outside",
+		"DestroyWindow win",
+		"SendMessage win 0x2",
+		"PostQuitMessage 0",
+		"sent -> 0",
+		"SwapBuffers dc",
+		peek + "null 0x12",
+		"TranslateMessage 0x12",
+		"DispatchMessageA null 0x12",
+		"UnregisterClassA fenwix_test inst",
+	}},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_ending, testing::ValuesIn(ending_cases),
+		[](const testing::TestParamInfo<ending_case> &i) { return std::string(i.param.name); });
+
+// ---- start-up failures ----
+
+struct failure_case {
+	const char *name;
+	void (*setup)(fake_script &s);
+	std::string err;
+	int exit_code;
+	lines calls;	// the calls of the filter below, in order
+};
+
+class host_failure : public testing::TestWithParam<failure_case> {};
+
+TEST_P(host_failure, reports_tears_down_and_exits)
+{
+	const failure_case &c = GetParam();
+	fake_script s;
+	c.setup(s);
+	s.actions = {close_after(1)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, c.exit_code);
+	EXPECT_EQ(r.returned, c.exit_code);
+	EXPECT_EQ(r.err, c.err);
+	EXPECT_EQ(fake_filter(r.log, {"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
+			"wglCreateContext", "wglMakeCurrent", "wglDeleteContext", "tintloop_init", "PeekMessageA",
+			"tintloop_draw", "tintloop_cleanup", "DestroyWindow", "PostQuitMessage", "UnregisterClassA"}),
+			c.calls);
+}
+
+const std::string choose = "ChoosePixelFormat dc size=40 version=1 flags=0x25 type=0 color=24 depth=32 "
+		"nonzero-rest=0";
+
+const failure_case failure_cases[] = {
+	{"window_not_created", [](fake_script &s) { s.create_fails = true; },
+		"failed to create window\n", 1, {popup_create}},
+	{"class_not_registered", [](fake_script &s) { s.register_fails = true; },
+		"failed to create window\n", 1, {popup_create}},
+	{"no_pixel_format", [](fake_script &s) { s.pixel_format = 0; },
+		"failed to find a suitable pixel format\n", 0, {
+			popup_create, "GetDC win", choose, "DestroyWindow win", "PostQuitMessage 0",
+			"UnregisterClassA fenwix_test inst"}},
+	{"no_gl_context", [](fake_script &s) { s.context_fails = true; },
+		"failed to create an OpenGL context\n", 0, {
+			popup_create, "GetDC win", choose, "SetPixelFormat dc 7 same-record", "wglCreateContext dc",
+			"DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
+	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; },
+		"", 0, {
+			popup_create, "GetDC win", choose, "SetPixelFormat dc 7 same-record", "wglCreateContext dc",
+			"wglMakeCurrent dc ctx", "tintloop_init current=ctx scr=400x300", "wglMakeCurrent null null",
+			"wglDeleteContext ctx", "DestroyWindow win", "PostQuitMessage 0",
+			"UnregisterClassA fenwix_test inst"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_failure, testing::ValuesIn(failure_cases),
+		[](const testing::TestParamInfo<failure_case> &i) { return std::string(i.param.name); });
+
+}	// namespace
