@@ -128,14 +128,52 @@ inline bool is_digit(int c)
 	return (unsigned)(c - '0') < 10u;
 }
 
+static_assert(EOF == -1, "the end-of-input mark of the look-ahead is EOF");
+
 inline int next_char(FILE *fp)
 {
 	int c;
 	do {
 		c = read_char(fp);
 	} while (is_space(c));
-	nextc = c == EOF ? -1 : c;
-	return nextc;
+	nextc = c;
+	return c;
+}
+
+// The number token whose first digit is in nextc, as next_token reads it. The hot path
+// of a pixel list: the value is accumulated while the digits are stored. Digits past
+// the 255th overwrite the terminator's place; a value that leaves the 32-bit range
+// marks the number too large before its 64-bit accumulator could wrap.
+inline int read_number(FILE *fp)
+{
+	int c = nextc;
+	int len = 0;
+	uint64_t val = 0;
+	bool too_large = false;
+	for (;;) {
+		token[len] = (char)c;
+		len += len < TOKEN_MAX;
+		val = val * 10 + (unsigned)(c - '0');
+		too_large |= val > (uint64_t)INT32_MAX;
+		c = read_char(fp);
+		if (is_digit(c)) {
+			continue;
+		}
+		while (is_space(c)) {
+			c = read_char(fp);
+		}
+		if (!is_digit(c)) {
+			break;
+		}
+	}
+	nextc = c;
+	token[len] = 0;
+	if (too_large) {
+		fprintf(stderr, "next_token: number too large: %s\n", token);
+		return -1;
+	}
+	token_value = (int32_t)val;
+	return TOKEN_NUM;
 }
 
 // Reads one token starting at nextc; its text goes to token, its kind is the result.
@@ -148,25 +186,7 @@ inline int next_token(FILE *fp)
 		return -1;
 	}
 	if (is_digit(c)) {
-		// The value saturates just above the 32-bit range, so it cannot overflow.
-		uint64_t val = 0;
-		do {
-			if (len < TOKEN_MAX) {
-				token[len++] = (char)c;
-			}
-			val = val * 10 + (unsigned)(c - '0');
-			if (val > INT32_MAX) {
-				val = (uint64_t)INT32_MAX + 1;
-			}
-			c = next_char(fp);
-		} while (is_digit(c));
-		token[len] = 0;
-		if (val > INT32_MAX) {
-			fprintf(stderr, "next_token: number too large: %s\n", token);
-			return -1;
-		}
-		token_value = (int32_t)val;
-		return TOKEN_NUM;
+		return read_number(fp);
 	}
 	if (is_letter(c)) {
 		do {
@@ -196,8 +216,7 @@ inline int next_token(FILE *fp)
 			if (len < TOKEN_MAX) {
 				token[len++] = (char)c;
 			}
-			c = read_char(fp);
-			nextc = c = (c == EOF ? -1 : c);
+			nextc = c = read_char(fp);
 		}
 		next_char(fp);
 		token[len] = 0;
@@ -401,11 +420,16 @@ int pixels(FILE *fp, image *img)
 		return -1;
 	}
 
+	// next_token unrolled for the numbers and commas that make up nearly all of the list
 	unsigned char *pix = img->pixels;
 	size_t n = 0;
 	bool warned = false;
-	int tok;
-	while ((tok = next_token(fp)) == TOKEN_NUM) {
+	int tok = TOKEN_NUM;
+	while (is_digit(nextc)) {
+		if (read_number(fp) == -1) {
+			tok = -1;
+			break;
+		}
 		if (n < total) {
 			pix[n++] = (unsigned char)token_value;
 		} else if (!warned) {
@@ -413,8 +437,13 @@ int pixels(FILE *fp, image *img)
 			warned = true;
 		}
 		if (nextc == ',') {
-			next_token(fp);
+			token[0] = ',';
+			token[1] = 0;
+			next_char(fp);
 		}
+	}
+	if (tok == TOKEN_NUM) {
+		tok = next_token(fp);
 	}
 	if (tok != ']') {
 		printf("pixels: missing closing bracket\n");

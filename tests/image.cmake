@@ -6,3 +6,8 @@ gtest_discover_tests(test_image)
 add_executable(test_textreader test_textreader.cpp)
 target_link_libraries(test_textreader tintimage GTest::gtest_main testsupport)
 gtest_discover_tests(test_textreader)
+
+# Benchmark of the text reader (built, not run by ctest): build/tests/bench_text
+find_package(benchmark REQUIRED)
+add_executable(bench_text bench_text.cpp)
+target_link_libraries(bench_text tintimage benchmark::benchmark testsupport)
