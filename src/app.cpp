@@ -95,16 +95,16 @@ static void show_image(const image *im, uint32_t time_msec)
 
 // Positions are in 1/256 palette steps. Every mode depends on the position only
 // modulo 512 * rsize, so the 64-bit quotient is reduced by that before the mode
-// steps: the result always fits and the animation stays continuous over the whole
-// 32-bit range of msec. Defined for rsize 1..256 (a range inside the palette).
-int32_t cycle_offset(int mode, uint32_t rate, int32_t rsize, uint32_t msec)
+// steps: the result always fits (0 .. 512 * rsize - 1) and the animation stays
+// continuous over the whole 32-bit range of msec. rsize is 1..256 here.
+static inline int32_t position(int mode, uint32_t rate, int32_t rsize, uint32_t msec)
 {
-	if (rsize < 1 || rsize > 256) {
-		return 0;
-	}
 	uint32_t rate256 = rate * 256u;	// kept to 32 bits
-	uint64_t period = 512u * (uint32_t)rsize;
-	int32_t offs = (int32_t)((uint64_t)rate256 * msec / 280000u % period);
+	uint32_t period = 512u * (uint32_t)rsize;
+	uint64_t q = (uint64_t)rate256 * msec / 280000u;
+	// A 32-bit remainder whenever the quotient allows it: this runs per range and
+	// frame, and the 64-bit division is the slow one.
+	int32_t offs = (int32_t)(q >> 32 ? q % period : (uint32_t)q % period);
 
 	switch (mode) {
 	case (int)CYCLE_PINGPONG:
@@ -127,16 +127,29 @@ int32_t cycle_offset(int mode, uint32_t rate, int32_t rsize, uint32_t msec)
 	return offs;
 }
 
+// Other sizes have no palette range to belong to and give 0.
+int32_t cycle_offset(int mode, uint32_t rate, int32_t rsize, uint32_t msec)
+{
+	return rsize < 1 || rsize > 256 ? 0 : position(mode, rate, rsize, msec);
+}
+
+// (p * 256 + (q - p) * frac) >> 8, written as p + ((q - p) * frac >> 8): the same
+// value (p * 256 is a whole multiple of 256 and >> rounds down), one step shorter.
 static inline int mix(int p, int q, int frac)
 {
-	return (p * 256 + (q - p) * frac) >> 8;
+	return p + (((q - p) * frac) >> 8);
 }
 
-static inline void blend_entry(int idx, const color &a, const color &b, int frac)
+static inline void blend_entry(int idx, const color *a, const color *b, int frac)
 {
-	set_palette(idx, mix(a.r, b.r, frac), mix(a.g, b.g, frac), mix(a.b, b.b, frac));
+	set_palette(idx, mix(a->r, b->r, frac), mix(a->g, b->g, frac), mix(a->b, b->b, frac));
 }
 
+// Entry low + j takes its colour from stored entries to and next of the range:
+// forward, to = (j - ioffs) mod rsize and next = to - 1 mod rsize; reversed,
+// to = (ioffs + j) mod rsize and next = to + 1 mod rsize. Both walk the range once
+// from a starting entry, so each loop runs in two stretches split where the source
+// wraps, with no remainder or wrap test per entry.
 static void cycle_range(const image *im, const colrange *rng, uint32_t t)
 {
 	if (!range_cycles(rng)) {
@@ -144,26 +157,43 @@ static void cycle_range(const image *im, const colrange *rng, uint32_t t)
 	}
 	int low = rng->low;
 	int rsize = rng->high - low + 1;
-	int32_t offs = cycle_offset(rng->cmode, rng->rate, rsize, t);
-	int ioffs = (offs >> 8) % rsize;
+	int32_t offs = position(rng->cmode, rng->rate, rsize, t);
+	// position keeps offs in 0..512 * rsize - 1, so the whole steps are below
+	// 2 * rsize and one subtraction takes them mod rsize.
+	int ioffs = offs >> 8;
+	if (ioffs >= rsize) {
+		ioffs -= rsize;
+	}
 	int frac = offs & 255;
 	const color *pal = im->palette + low;
+	const color *last = pal + rsize - 1;
+	int idx = low;
 
-	// The source indices walk by one per entry, so they are stepped and wrapped
-	// instead of taking a remainder per entry.
 	if (rng->cmode == (int)CYCLE_REVERSE) {
-		int to = ioffs;
-		for (int j = 0; j < rsize; j++) {
-			int next = to + 1 == rsize ? 0 : to + 1;
-			blend_entry(low + j, pal[to], pal[next], frac);
-			to = next;
+		// Sources ioffs, ioffs + 1, ..., last, then 0, ..., ioffs - 1; next is one on.
+		const color *a = pal + ioffs;
+		for (; a < last; a++) {
+			blend_entry(idx++, a, a + 1, frac);
+		}
+		blend_entry(idx++, last, pal, frac);
+		for (a = pal; a < pal + ioffs; a++) {
+			blend_entry(idx++, a, a + 1, frac);
 		}
 	} else {
-		int to = ioffs == 0 ? 0 : rsize - ioffs;
-		for (int j = 0; j < rsize; j++) {
-			int next = to == 0 ? rsize - 1 : to - 1;
-			blend_entry(low + j, pal[to], pal[next], frac);
-			to = to + 1 == rsize ? 0 : to + 1;
+		// Sources to0, ..., last, then 0, ..., to0 - 1; next is one back.
+		int to0 = ioffs == 0 ? 0 : rsize - ioffs;
+		const color *a = pal + to0;
+		if (to0 == 0) {
+			blend_entry(idx++, a++, last, frac);
+		}
+		for (; a <= last; a++) {
+			blend_entry(idx++, a, a - 1, frac);
+		}
+		if (to0 != 0) {
+			blend_entry(idx++, pal, last, frac);
+			for (a = pal + 1; a < pal + to0; a++) {
+				blend_entry(idx++, a, a - 1, frac);
+			}
 		}
 	}
 }
