@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 enum iff_id : uint32_t {
 	IFF_FORM = 0x464F524D,
@@ -61,6 +62,7 @@ static_assert(sizeof(bitmap_header) == 20, "BMHD is read as stored");
 static_assert(sizeof(crng) == 8, "CRNG is read as stored");
 
 // Read-ahead for compressed bodies; far more than the longest ByteRun1 run (129 bytes).
+// Its allocation has 16 bytes more, so a 16-byte copy of a run never reads past it.
 constexpr size_t BODY_BUFSZ = 65536;
 
 // A skip moves the stream in steps that fit a 32-bit long.
@@ -228,55 +230,139 @@ static int skip_pad(FILE *fp)
 }
 
 // Decodes ByteRun1 data into width bytes. A run is consumed whole even when it
-// reaches past the row; only its bytes inside the row are stored.
-static int read_compressed_scanline(body_source *src, unsigned char *scanline, size_t width)
+// reaches past the row; only its bytes inside the row are stored. room (at least
+// width) is what may be written at scanline: where a run's whole length fits, it is
+// copied in fixed 16-byte pieces, which is much faster than exact short copies; the
+// bytes behind the row are scratch that the next row overwrites.
+static int read_compressed_scanline(body_source *src, unsigned char *scanline, size_t width, size_t room)
 {
+	// The buffer state lives in locals while decoding; stores through scanline could
+	// otherwise alias it and force a reload on every run.
+	const unsigned char *buf = src->buf;
+	size_t pos = src->pos;
+	size_t len = src->len;
 	size_t done = 0;
 	while (done < width) {
-		if (!source_has(src, 1)) {
-			return -1;
-		}
-		int n = (signed char)src->buf[src->pos];
-		size_t left = width - done;
-		if (n >= 0) {
-			size_t run = (size_t)n + 1;
-			if (!source_has(src, run + 1)) {
+		if (len - pos < 129) {
+			// Near the end of what is buffered: make sure of this run's bytes, and
+			// read no further than it needs.
+			src->pos = pos;
+			if (!source_has(src, 1)) {
 				return -1;
 			}
-			memcpy(scanline + done, src->buf + src->pos + 1, run < left ? run : left);
-			src->pos += run + 1;
+			int c = (signed char)src->buf[src->pos];
+			size_t need = c >= 0 ? (size_t)c + 2 : c == -128 ? 1 : 2;
+			if (!source_has(src, need)) {
+				return -1;
+			}
+			pos = src->pos;
+			len = src->len;
+		}
+		int n = (signed char)buf[pos];
+		size_t left = width - done;
+		unsigned char *dst = scanline + done;
+		if (n >= 0) {
+			size_t run = (size_t)n + 1;
+			const unsigned char *from = buf + pos + 1;
+			if (room - done >= run + 15) {
+				for (size_t i = 0; i < run; i += 16) {
+					memcpy(dst + i, from + i, 16);
+				}
+			} else {
+				memcpy(dst, from, run < left ? run : left);
+			}
+			pos += run + 1;
 			done += run;
 		} else if (n != -128) {
 			size_t run = (size_t)(1 - n);
-			if (!source_has(src, 2)) {
-				return -1;
+			unsigned char v = buf[pos + 1];
+			if (room - done >= run + 15) {
+				uint64_t word = v * UINT64_C(0x0101010101010101);
+				for (size_t i = 0; i < run; i += 16) {
+					memcpy(dst + i, &word, 8);
+					memcpy(dst + i + 8, &word, 8);
+				}
+			} else {
+				memset(dst, v, run < left ? run : left);
 			}
-			memset(scanline + done, src->buf[src->pos + 1], run < left ? run : left);
-			src->pos += 2;
+			pos += 2;
 			done += run;
 		} else {
-			src->pos++;
+			pos++;
 		}
 	}
+	src->pos = pos;
 	return 0;
 }
 
-// Merges nplanes plane rows of rowsz bytes into width palette indices.
-static void combine_planes(const unsigned char *planes, size_t rowsz, int nplanes,
+static inline uint64_t spread_byte(unsigned char b)
+{
+	uint64_t bits;
+	memcpy(&bits, spread.v[b], 8);
+	return bits;
+}
+
+// One column of eight pixels from the plane bytes at col, rowsz apart, for a plane
+// count fixed at compile time (unrolled) ...
+template <size_t... P>
+static inline uint64_t column_fixed(const unsigned char *col, size_t rowsz, std::index_sequence<P...>)
+{
+	return (0 | ... | (spread_byte(col[P * rowsz]) << P));
+}
+
+// ... or taken from nplanes when NPLANES is 0.
+template <int NPLANES>
+static inline uint64_t column(const unsigned char *col, size_t rowsz, int nplanes)
+{
+	if (NPLANES > 0) {
+		return column_fixed(col, rowsz, std::make_index_sequence<NPLANES>());
+	}
+	uint64_t v = 0;
+	for (int p = 0; p < nplanes; p++) {
+		v |= spread_byte(col[(size_t)p * rowsz]) << p;
+	}
+	return v;
+}
+
+// Merges the plane rows (rowsz bytes apart) into width palette indices.
+template <int NPLANES>
+static void combine_rows(const unsigned char *planes, size_t rowsz, int nplanes,
 		unsigned char *out, size_t width)
 {
 	size_t full = width / 8;
-	for (size_t c = 0; c * 8 < width; c++) {
-		uint64_t v = 0;
-		const unsigned char *col = planes + c;
-		for (int p = 0; p < nplanes; p++) {
-			uint64_t bits;
-			memcpy(&bits, spread.v[col[(size_t)p * rowsz]], 8);
-			v |= bits << p;
-		}
-		memcpy(out + c * 8, &v, c < full ? 8 : width - c * 8);
+	for (size_t c = 0; c < full; c++) {
+		uint64_t v = column<NPLANES>(planes + c, rowsz, nplanes);
+		memcpy(out + c * 8, &v, 8);
+	}
+	if (width % 8) {
+		uint64_t v = column<NPLANES>(planes + full, rowsz, nplanes);
+		unsigned char tail[8];
+		memcpy(tail, &v, 8);
+		memcpy(out + full * 8, tail, width % 8);
 	}
 }
+
+static void combine_planes(const unsigned char *planes, size_t rowsz, int nplanes,
+		unsigned char *out, size_t width)
+{
+	switch (nplanes) {
+	case 8:
+		combine_rows<8>(planes, rowsz, nplanes, out, width);
+		break;
+	case 5:
+		combine_rows<5>(planes, rowsz, nplanes, out, width);
+		break;
+	case 4:
+		combine_rows<4>(planes, rowsz, nplanes, out, width);
+		break;
+	default:
+		combine_rows<0>(planes, rowsz, nplanes, out, width);
+		break;
+	}
+}
+
+// Bytes behind a decoded row that a fast run copy may write into.
+constexpr size_t RUN_SLACK = 128 + 16;
 
 static int read_body_ilbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, image *img)
 {
@@ -308,15 +394,18 @@ static int read_body_ilbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, im
 		return res;
 	}
 
-	// One row for each plane and one more to decode a mask row into and drop it.
-	unsigned char *scratch = (unsigned char*)malloc((size_t)(nplanes + 1) * rowsz + BODY_BUFSZ);
+	// The plane rows of one image row (the mask row last, decoded and dropped), then
+	// the read-ahead buffer. Zero-filled so that fast copies never read unset bytes.
+	size_t rows_room = rowbytes + RUN_SLACK;
+	unsigned char *scratch = (unsigned char*)calloc(rows_room + BODY_BUFSZ + 16, 1);
 	if (!scratch) {
 		return -1;
 	}
-	body_source src = {fp, scratch + (size_t)(nplanes + 1) * rowsz, 0, 0, size, false};
+	body_source src = {fp, scratch + rows_room, 0, 0, size, false};
 	for (int y = 0; y < bmhd->height && res == 0; y++, out += width) {
 		for (int p = 0; p < nrows && res == 0; p++) {
-			res = read_compressed_scanline(&src, scratch + (size_t)p * rowsz, rowsz);
+			size_t at = (size_t)p * rowsz;
+			res = read_compressed_scanline(&src, scratch + at, rowsz, rows_room - at);
 		}
 		if (res == 0) {
 			combine_planes(scratch, rowsz, nplanes, out, width);
@@ -341,14 +430,16 @@ static int read_body_pbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, ima
 		return fread(img->pixels, 1, total, fp) == total ? 0 : -1;
 	}
 
-	unsigned char *buf = (unsigned char*)malloc(BODY_BUFSZ);
+	unsigned char *buf = (unsigned char*)calloc(BODY_BUFSZ + 16, 1);
 	if (!buf) {
 		return -1;
 	}
 	body_source src = {fp, buf, 0, 0, size, false};
 	int res = 0;
+	// Rows decode straight into the picture; a fast copy may run into the next row,
+	// never past the last.
 	for (size_t off = 0; off < total && res == 0; off += width) {
-		res = read_compressed_scanline(&src, img->pixels + off, width);
+		res = read_compressed_scanline(&src, img->pixels + off, width, total - off);
 	}
 	if (res == 0) {
 		res = source_finish(&src);

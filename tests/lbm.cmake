@@ -13,3 +13,11 @@ gtest_discover_tests(test_realpictures)
 find_package(benchmark REQUIRED)
 add_executable(bench_lbm bench_lbm.cpp)
 target_link_libraries(bench_lbm tintimage PkgConfig::SDL2_IMAGE benchmark::benchmark testsupport)
+
+# The demo picture is checked by both test programs once it has been written.
+if(TARGET demo_picture)
+	foreach(t test_lbm test_realpictures)
+		target_compile_definitions(${t} PRIVATE TINT_DEMO_PICTURE="${CMAKE_BINARY_DIR}/demo.lbm")
+		add_dependencies(${t} demo_picture)
+	endforeach()
+endif()

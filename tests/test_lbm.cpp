@@ -5,6 +5,7 @@
 #include "capture.h"
 #include "iffwrite.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -855,5 +856,50 @@ TEST(LbmLoadingEntry, RangesAsArrayAndFailures)
 	EXPECT_EQ(err.finish(), "failed to read interleaved pixel data\n");
 	EXPECT_TRUE(all_zero(bad));
 }
+
+#ifdef TINT_DEMO_PICTURE
+// The picture shown by default: 640x480, 8 planes, ByteRun1, with ranges cycling both
+// ways at different rates, each of them covering pixels that are really on screen.
+TEST(DemoPicture, CyclesSeveralRangesBothWays)
+{
+	bytes file = tint_test::read_file(TINT_DEMO_PICTURE);
+	ASSERT_GT(file.size(), 48u) << TINT_DEMO_PICTURE;
+	EXPECT_EQ(file.substr(0, 4), "FORM");
+	EXPECT_EQ(file.substr(8, 8), "ILBMBMHD");
+	EXPECT_EQ(file[20 + 8], 8) << "planes";
+	EXPECT_EQ(file[20 + 10], 1) << "compression";
+	EXPECT_LT(file.size(), 640u * 480u / 2);
+
+	image img = {};
+	ASSERT_EQ(tint_load_image(&img, TINT_DEMO_PICTURE), 0);
+	EXPECT_EQ(img.width, 640);
+	EXPECT_EQ(img.height, 480);
+	EXPECT_EQ(img.bpp, 8);
+	ASSERT_GE(img.num_ranges, 3);
+	std::vector<size_t> count(256);
+	for (int i = 0; i < 640 * 480; i++) {
+		count[img.pixels[i]]++;
+	}
+	int normal = 0, reverse = 0;
+	std::vector<uint32_t> rates;
+	for (int r = 0; r < img.num_ranges; r++) {
+		const colrange &c = img.range[r];
+		normal += c.cmode == CYCLE_NORMAL;
+		reverse += c.cmode == CYCLE_REVERSE;
+		rates.push_back(c.rate);
+		ASSERT_LT(c.low, c.high);
+		int shown = 0;
+		for (int i = c.low; i <= c.high; i++) {
+			shown += count[i] > 0;
+		}
+		EXPECT_EQ(shown, c.high - c.low + 1) << "range " << c.low << ".." << c.high;
+	}
+	EXPECT_GT(normal, 0);
+	EXPECT_GT(reverse, 0);
+	std::sort(rates.begin(), rates.end());
+	EXPECT_EQ(std::unique(rates.begin(), rates.end()), rates.end()) << "every range has its own rate";
+	tint_destroy_image(&img);
+}
+#endif
 
 } // namespace

@@ -221,4 +221,11 @@ TEST(GeneratedPictures, SameAsSdlImage)
 	}
 }
 
+#ifdef TINT_DEMO_PICTURE
+TEST(DemoPicture, SameAsSdlImage)
+{
+	EXPECT_TRUE(compare_with_sdl(TINT_DEMO_PICTURE, 768, 8));
+}
+#endif
+
 } // namespace
