@@ -11,3 +11,9 @@ gtest_discover_tests(test_textreader)
 find_package(benchmark REQUIRED)
 add_executable(bench_text bench_text.cpp)
 target_link_libraries(bench_text tintimage benchmark::benchmark testsupport)
+
+# The same operations with allocation failures injected through wrapped malloc/calloc.
+add_executable(test_image_alloc test_image_alloc.cpp)
+target_link_libraries(test_image_alloc tintimage GTest::gtest_main testsupport)
+target_link_options(test_image_alloc PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc)
+gtest_discover_tests(test_image_alloc)

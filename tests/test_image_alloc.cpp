@@ -1,0 +1,171 @@
+// What the image operations do when memory runs out. This executable is linked with
+// malloc and calloc wrapped (-Wl,--wrap), so a test can make the next calls from the
+// image code fail; calls from the shared libraries (the C and C++ runtimes) are not
+// affected.
+#include "image.h"
+#include "capture.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+extern "C" void *__real_malloc(size_t size);
+extern "C" void *__real_calloc(size_t count, size_t size);
+
+namespace {
+
+// Calls to let through before one fails; -1 lets every call through.
+int malloc_pass = -1;
+int calloc_pass = -1;
+
+bool fail_now(int &pass)
+{
+	if (pass < 0) {
+		return false;
+	}
+	if (pass-- == 0) {
+		errno = ENOMEM;
+		return true;
+	}
+	return false;
+}
+
+} // namespace
+
+extern "C" void *__wrap_malloc(size_t size)
+{
+	return fail_now(malloc_pass) ? nullptr : __real_malloc(size);
+}
+
+extern "C" void *__wrap_calloc(size_t count, size_t size)
+{
+	return fail_now(calloc_pass) ? nullptr : __real_calloc(count, size);
+}
+
+namespace {
+
+using tint_test::capture_both;
+using tint_test::temp_dir;
+
+// Arms the failures for one scope.
+struct failing {
+	failing(int mallocs_ok, int callocs_ok)
+	{
+		malloc_pass = mallocs_ok;
+		calloc_pass = callocs_ok;
+	}
+	~failing()
+	{
+		malloc_pass = -1;
+		calloc_pass = -1;
+	}
+};
+
+bool all_zero(const image &img)
+{
+	static const image zero = {};
+	return memcmp(&img, &zero, sizeof img) == 0;
+}
+
+TEST(TestImageAlloc, RangeFails)
+{
+	image img = {};
+	int rc;
+	{
+		failing f(0, -1);
+		rc = tint_gen_test_image(&img);
+	}
+	EXPECT_EQ(rc, -1);
+	EXPECT_EQ(img.range, nullptr);
+	EXPECT_EQ(img.pixels, nullptr);
+	EXPECT_EQ(img.num_ranges, 0);
+	tint_destroy_image(&img);
+}
+
+TEST(TestImageAlloc, PixelsFail)
+{
+	image img = {};
+	int rc;
+	{
+		failing f(1, -1);
+		rc = tint_gen_test_image(&img);
+	}
+	EXPECT_EQ(rc, -1);
+	EXPECT_EQ(img.range, nullptr);
+	EXPECT_EQ(img.pixels, nullptr);
+	EXPECT_EQ(img.num_ranges, 0);
+	tint_destroy_image(&img);	// releases nothing twice
+	EXPECT_TRUE(all_zero(img));
+}
+
+struct load_run {
+	int rc;
+	image img = {};
+	std::string out, err, path;
+	~load_run() { tint_destroy_image(&img); }
+};
+
+// Loads text with the given calls let through (the pixel array and each range node are
+// callocs, the range array a malloc).
+void load(load_run &res, const std::string &text, int mallocs_ok, int callocs_ok)
+{
+	temp_dir dir;
+	res.path = dir.write("p.txt", text);
+	auto cap = capture_both([&] {
+		failing f(mallocs_ok, callocs_ok);
+		res.rc = tint_load_image(&res.img, res.path.c_str());
+	});
+	res.out = cap.out;
+	res.err = cap.err;
+}
+
+TEST(TextAlloc, PixelArrayFails)
+{
+	load_run res;
+	load(res, "{ width: 2, height: 1, cycles: [{low: 0, high: 1, rate: 5}], pixels: [1, 2] }", -1, 1);
+	EXPECT_EQ(res.rc, -1);
+	EXPECT_EQ(res.err, "failed to allocate pixels: " + std::string(strerror(ENOMEM)) + "\n"
+		"attribute: pixels should be a list of indices\n"
+		"no pixel data in image: " + res.path + "\n");
+	EXPECT_TRUE(all_zero(res.img));
+}
+
+TEST(TextAlloc, RangeFails)
+{
+	load_run res;
+	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
+		" {low: 2, high: 3, rate: 6}, {low: 4, high: 5, rate: 7}], colors: [[1,1,1]] }", -1, 3);
+	EXPECT_EQ(res.rc, 0);
+	EXPECT_EQ(res.err, "failed to allocate color range: " + std::string(strerror(ENOMEM)) + "\n"
+		"attribute: cycles should be a list of palranges\n");
+	EXPECT_EQ(res.img.num_ranges, 0);
+	EXPECT_EQ(res.img.range, nullptr);
+	EXPECT_EQ(res.img.palette[0].r, 0);	// the block ended
+	EXPECT_EQ(res.img.pixels[1], 2);
+}
+
+TEST(TextAlloc, RangeArrayFails)
+{
+	load_run res;
+	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
+		" {low: 2, high: 3, rate: 6}] }", 0, -1);
+	EXPECT_EQ(res.rc, 0);
+	EXPECT_EQ(res.err, "flatten_crange_list: failed to allocate range array\n: " +
+		std::string(strerror(ENOMEM)) + "\n");
+	EXPECT_EQ(res.img.num_ranges, 0);
+	EXPECT_EQ(res.img.range, nullptr);
+	ASSERT_NE(res.img.pixels, nullptr);
+	EXPECT_EQ(res.img.pixels[0], 1);
+}
+
+TEST(TextAlloc, NothingFailsWhenDisarmed)
+{
+	load_run res;
+	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5}] }", -1, -1);
+	EXPECT_EQ(res.rc, 0);
+	EXPECT_EQ(res.err, "");
+	EXPECT_EQ(res.img.num_ranges, 1);
+}
+
+} // namespace
