@@ -44,6 +44,9 @@ static PFNGLUNIFORMMATRIX4FVPROC gl_uniform_matrix4fv;
 static PFNGLACTIVETEXTUREPROC gl_active_texture;
 
 static int init_done;
+// What the one set-up run gave: a failed set-up stays failed on a repeated call
+// instead of passing with null entry points.
+static int init_result;
 static int tex_xsz, tex_ysz;
 static GLuint img_tex, pal_tex, prog;
 static unsigned char pal[768];
@@ -181,13 +184,9 @@ static GLuint create_program(const char *vsdr, const char *psdr)
 	return prog;
 }
 
-static int init_glext(void)
+// The entry points in a fixed order; the tested ones stand for their whole group.
+static int resolve_entry_points(void)
 {
-	if (init_done) {
-		return 0;
-	}
-	init_done = 1;
-
 	PFNWGLGETEXTENSIONSSTRINGEXTPROC wgl_get_extensions_string;
 	resolve(wgl_get_extensions_string, "wglGetExtensionsStringEXT");
 	if (!wgl_get_extensions_string) {
@@ -236,6 +235,16 @@ static int init_glext(void)
 		return -1;
 	}
 	return 0;
+}
+
+static int init_glext(void)
+{
+	if (init_done) {
+		return init_result;
+	}
+	init_done = 1;
+	init_result = resolve_entry_points();
+	return init_result;
 }
 
 static int enable_vsync(void)

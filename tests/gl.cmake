@@ -1,0 +1,13 @@
+# The GL display on real OpenGL under the test run's X display, and its benchmark.
+# test_gl compiles tintloop.cpp into itself (to reach its file-local parts) and runs
+# against the stand-in core of support/gl_harness.cpp.
+add_executable(test_gl ${CMAKE_CURRENT_SOURCE_DIR}/test_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
+target_link_libraries(test_gl PRIVATE tintplatform testsupport GTest::gtest_main)
+gtest_discover_tests(test_gl DISCOVERY_MODE PRE_TEST)
+
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp
+		${PROJECT_SOURCE_DIR}/src/tintloop.cpp)
+	target_link_libraries(bench_gl PRIVATE tintplatform testsupport benchmark::benchmark)
+endif()
