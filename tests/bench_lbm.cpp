@@ -1,7 +1,7 @@
 // Speed of the IFF reader: load_image_lbm on an open stream and tint_load_image on the
 // path, for the real pictures below $TINT_PICTURES and for generated 640x480 8-plane
 // ByteRun1 pictures (ILBM and PBM), with SDL2_image's IMG_Load on the same files for
-// comparison. Reports million pixels per second (Mpix/s) and file bytes per second.
+// comparison. Reports pixels per second and file bytes per second.
 #include "image.h"
 #include "imagelbm.h"
 #include "capture.h"
@@ -44,7 +44,8 @@ void free_loaded(image *img)
 
 void set_counters(benchmark::State &state, const bench_file &f)
 {
-	state.counters["Mpix/s"] = benchmark::Counter((double)f.pixels / 1e6,
+	// Shown with an SI prefix: "pixels=1.2G/s" is 1200 million pixels a second.
+	state.counters["pixels"] = benchmark::Counter((double)f.pixels,
 			benchmark::Counter::kIsIterationInvariantRate);
 	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)f.size);
 }

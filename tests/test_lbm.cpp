@@ -243,6 +243,7 @@ TEST(LbmPlanes, BitOrderRowSizeAndPlaneWeights)
 		size_t body_size;
 		std::vector<pixel> set;				// every other pixel is 0
 	} cases[] = {
+		{"no planes give index 0", 5, 2, 0, {}, 0, {}},
 		{"leftmost pixel is bit 7", 16, 1, 1, {{0, 0x80}, {1, 0x01}}, 2, {{0, 0, 1}, {15, 0, 1}}},
 		{"plane 0 is the low bit", 3, 1, 2, {{0, 0xa0}, {2, 0x60}}, 4, {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}}},
 		{"bits behind the width are ignored", 9, 2, 1, {{0, 0xff}, {1, 0xff}, {3, 0x7f}}, 4,
@@ -268,8 +269,9 @@ TEST(LbmPlanes, BitOrderRowSizeAndPlaneWeights)
 		for (const auto &p : c.set) {
 			want[(size_t)p.y * c.width + p.x] = (uint8_t)p.v;
 		}
-		bytes file = iffw::group("FORM", "ILBM",
-				iffw::bmhd(header(c.width, c.height, c.nplanes)) + iffw::chunk("BODY", body));
+		// A chunk behind the BODY, so that an empty BODY still ends inside the group.
+		bytes file = iffw::group("FORM", "ILBM", iffw::bmhd(header(c.width, c.height, c.nplanes)) +
+				iffw::chunk("BODY", body) + iffw::chunk("JUNK", "xy"));
 		auto r = load(file);
 		SCOPED_TRACE(c.name);
 		ASSERT_EQ(r->res, 0);
