@@ -229,11 +229,6 @@ inline int next_token(FILE *fp)
 	}
 }
 
-inline bool expect(FILE *fp, int tok)
-{
-	return next_token(fp) == tok;
-}
-
 // Renders an expected token kind; the quoted form lives in a static buffer that the
 // next call overwrites.
 const char *toktypestr(int tok)
@@ -252,19 +247,23 @@ const char *toktypestr(int tok)
 	}
 }
 
-void expect_failed(const char *label, int tok)
+// Reads one token and tells whether it is of kind tok; on a mismatch prints the
+// expected-token message with the caller's label.
+bool expect(FILE *fp, int tok, const char *label)
 {
+	if (next_token(fp) == tok) {
+		return true;
+	}
 	fprintf(stderr, "%s: expected: %s, found: %s\n", label, toktypestr(tok), token);
+	return false;
 }
 
 // Reads "[" r "," g "," b "]" entries; entries past the 256th are read and discarded.
 int palette(FILE *fp, image *img)
 {
-	static const int component_tokens[] = {TOKEN_NUM, ',', TOKEN_NUM, ',', TOKEN_NUM, ']'};
 	color scratch;
 
-	if (!expect(fp, '[')) {
-		expect_failed("palette", '[');
+	if (!expect(fp, '[', "palette")) {
 		return -1;
 	}
 	for (int n = 0;; ) {
@@ -276,16 +275,22 @@ int palette(FILE *fp, image *img)
 			fprintf(stderr, "palette must be closed by a ']' token\n");
 			return -1;
 		}
+		// each component is stored as soon as it is read
 		color *col = n < 256 ? &img->palette[n] : &scratch;
-		uint8_t *component[] = {&col->r, nullptr, &col->g, nullptr, &col->b, nullptr};
-		for (int i = 0; i < 6; i++) {
-			if (!expect(fp, component_tokens[i])) {
-				expect_failed("palette", component_tokens[i]);
-				return -1;
-			}
-			if (component[i]) {
-				*component[i] = (uint8_t)token_value;
-			}
+		if (!expect(fp, TOKEN_NUM, "palette")) {
+			return -1;
+		}
+		col->r = (uint8_t)token_value;
+		if (!expect(fp, ',', "palette") || !expect(fp, TOKEN_NUM, "palette")) {
+			return -1;
+		}
+		col->g = (uint8_t)token_value;
+		if (!expect(fp, ',', "palette") || !expect(fp, TOKEN_NUM, "palette")) {
+			return -1;
+		}
+		col->b = (uint8_t)token_value;
+		if (!expect(fp, ']', "palette")) {
+			return -1;
 		}
 		if (nextc == ',') {
 			next_token(fp);
@@ -310,22 +315,18 @@ int crange(FILE *fp, colrange *rng)
 {
 	char key[TOKEN_MAX + 1];
 
-	if (!expect(fp, '{')) {
-		expect_failed("crange", '{');
+	if (!expect(fp, '{', "crange")) {
 		return -1;
 	}
 	while (nextc != -1 && nextc != '}') {
-		if (!expect(fp, TOKEN_NAME)) {
-			expect_failed("crange", TOKEN_NAME);
+		if (!expect(fp, TOKEN_NAME, "crange")) {
 			return -1;
 		}
 		memcpy(key, token, sizeof key);
-		if (!expect(fp, ':')) {
-			expect_failed("crange", ':');
+		if (!expect(fp, ':', "crange")) {
 			return -1;
 		}
-		if (!expect(fp, TOKEN_NUM)) {
-			expect_failed("crange", TOKEN_NUM);
+		if (!expect(fp, TOKEN_NUM, "crange")) {
 			return -1;
 		}
 		if (strcmp(key, "reverse") == 0) {
@@ -344,8 +345,7 @@ int crange(FILE *fp, colrange *rng)
 			next_token(fp);
 		}
 	}
-	if (!expect(fp, '}')) {
-		expect_failed("crange", '}');
+	if (!expect(fp, '}', "crange")) {
 		return -1;
 	}
 	return 0;
@@ -355,8 +355,7 @@ int crange(FILE *fp, colrange *rng)
 // earlier one; ranges that would not move are dropped.
 int cycles(FILE *fp, image *img)
 {
-	if (!expect(fp, '[')) {
-		expect_failed("cycles", '[');
+	if (!expect(fp, '[', "cycles")) {
 		return -1;
 	}
 	free_range_list(img->range);
@@ -415,8 +414,7 @@ int pixels(FILE *fp, image *img)
 		perror("failed to allocate pixels");
 		return -1;
 	}
-	if (!expect(fp, '[')) {
-		expect_failed("pixels", '[');
+	if (!expect(fp, '[', "pixels")) {
 		return -1;
 	}
 
@@ -424,8 +422,12 @@ int pixels(FILE *fp, image *img)
 	unsigned char *pix = img->pixels;
 	size_t n = 0;
 	bool warned = false;
-	int tok = TOKEN_NUM;
-	while (is_digit(nextc)) {
+	int tok;
+	for (;;) {
+		if (!is_digit(nextc)) {
+			tok = next_token(fp);
+			break;
+		}
 		if (read_number(fp) == -1) {
 			tok = -1;
 			break;
@@ -441,9 +443,6 @@ int pixels(FILE *fp, image *img)
 			token[1] = 0;
 			next_char(fp);
 		}
-	}
-	if (tok == TOKEN_NUM) {
-		tok = next_token(fp);
 	}
 	if (tok != ']') {
 		printf("pixels: missing closing bracket\n");
@@ -518,8 +517,7 @@ int attribute(FILE *fp, image *img)
 // inside it; -1 when it could not start. Ranges are left as a list.
 int image_block(FILE *fp, image *img)
 {
-	if (!expect(fp, '{')) {
-		expect_failed("image_block", '{');
+	if (!expect(fp, '{', "image_block")) {
 		return -1;
 	}
 	memset(img, 0, sizeof *img);

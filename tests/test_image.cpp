@@ -1,6 +1,5 @@
 // The image record's own operations: size check, release and the generated test image.
-#include "image.h"
-#include "capture.h"
+#include "load_helpers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,12 +8,7 @@
 
 namespace {
 
-bool all_zero(const image &img)
-{
-	static const image zero = {};
-	return memcmp(&img, &zero, sizeof img) == 0;
-}
-
+using tint_test::record_is_empty;
 TEST(CheckSize, AcceptsTheLimits)
 {
 	tint_test::capture err(stderr);
@@ -64,16 +58,16 @@ TEST(DestroyImage, ReleasesAndZeroesEveryField)
 	img.range = (colrange*)malloc(2 * sizeof(colrange));
 	img.num_ranges = 2;
 	tint_destroy_image(&img);
-	EXPECT_TRUE(all_zero(img));
+	EXPECT_TRUE(record_is_empty(img));
 	tint_destroy_image(&img);	// a second call is harmless
-	EXPECT_TRUE(all_zero(img));
+	EXPECT_TRUE(record_is_empty(img));
 }
 
 TEST(DestroyImage, EmptyRecordStaysEmpty)
 {
 	image img = {};
 	tint_destroy_image(&img);
-	EXPECT_TRUE(all_zero(img));
+	EXPECT_TRUE(record_is_empty(img));
 }
 
 TEST(TestImage, RecordFields)
@@ -91,7 +85,7 @@ TEST(TestImage, RecordFields)
 	EXPECT_EQ(img.range[0].rate, 5000u);
 	ASSERT_NE(img.pixels, nullptr);
 	tint_destroy_image(&img);
-	EXPECT_TRUE(all_zero(img));
+	EXPECT_TRUE(record_is_empty(img));
 }
 
 TEST(TestImage, ListedPaletteEntries)

@@ -2,8 +2,7 @@
 // malloc and calloc wrapped (-Wl,--wrap), so a test can make the next calls from the
 // image code fail; calls from the shared libraries (the C and C++ runtimes) are not
 // affected.
-#include "image.h"
-#include "capture.h"
+#include "load_helpers.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +14,7 @@ extern "C" void *__real_calloc(size_t count, size_t size);
 
 namespace {
 
+using tint_test::record_is_empty;
 // Calls to let through before one fails; -1 lets every call through.
 int malloc_pass = -1;
 int calloc_pass = -1;
@@ -45,8 +45,8 @@ extern "C" void *__wrap_calloc(size_t count, size_t size)
 
 namespace {
 
-using tint_test::capture_both;
-using tint_test::temp_dir;
+using tint_test::load_text;
+using tint_test::loaded;
 
 // Arms the failures for one scope.
 struct failing {
@@ -61,12 +61,6 @@ struct failing {
 		calloc_pass = -1;
 	}
 };
-
-bool all_zero(const image &img)
-{
-	static const image zero = {};
-	return memcmp(&img, &zero, sizeof img) == 0;
-}
 
 TEST(TestImageAlloc, RangeFails)
 {
@@ -96,44 +90,31 @@ TEST(TestImageAlloc, PixelsFail)
 	EXPECT_EQ(img.pixels, nullptr);
 	EXPECT_EQ(img.num_ranges, 0);
 	tint_destroy_image(&img);	// releases nothing twice
-	EXPECT_TRUE(all_zero(img));
+	EXPECT_TRUE(record_is_empty(img));
 }
 
-struct load_run {
-	int rc;
-	image img = {};
-	std::string out, err, path;
-	~load_run() { tint_destroy_image(&img); }
-};
-
 // Loads text with the given calls let through (the pixel array and each range node are
-// callocs, the range array a malloc).
-void load(load_run &res, const std::string &text, int mallocs_ok, int callocs_ok)
+// callocs, the range array a malloc; the test's own helpers make no such calls).
+void load(loaded &res, const std::string &text, int mallocs_ok, int callocs_ok)
 {
-	temp_dir dir;
-	res.path = dir.write("p.txt", text);
-	auto cap = capture_both([&] {
-		failing f(mallocs_ok, callocs_ok);
-		res.rc = tint_load_image(&res.img, res.path.c_str());
-	});
-	res.out = cap.out;
-	res.err = cap.err;
+	failing f(mallocs_ok, callocs_ok);
+	load_text(res, text);
 }
 
 TEST(TextAlloc, PixelArrayFails)
 {
-	load_run res;
+	loaded res;
 	load(res, "{ width: 2, height: 1, cycles: [{low: 0, high: 1, rate: 5}], pixels: [1, 2] }", -1, 1);
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "failed to allocate pixels: " + std::string(strerror(ENOMEM)) + "\n"
 		"attribute: pixels should be a list of indices\n"
 		"no pixel data in image: " + res.path + "\n");
-	EXPECT_TRUE(all_zero(res.img));
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 TEST(TextAlloc, RangeFails)
 {
-	load_run res;
+	loaded res;
 	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
 		" {low: 2, high: 3, rate: 6}, {low: 4, high: 5, rate: 7}], colors: [[1,1,1]] }", -1, 3);
 	EXPECT_EQ(res.rc, 0);
@@ -147,7 +128,7 @@ TEST(TextAlloc, RangeFails)
 
 TEST(TextAlloc, RangeArrayFails)
 {
-	load_run res;
+	loaded res;
 	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
 		" {low: 2, high: 3, rate: 6}] }", 0, -1);
 	EXPECT_EQ(res.rc, 0);
@@ -161,7 +142,7 @@ TEST(TextAlloc, RangeArrayFails)
 
 TEST(TextAlloc, NothingFailsWhenDisarmed)
 {
-	load_run res;
+	loaded res;
 	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5}] }", -1, -1);
 	EXPECT_EQ(res.rc, 0);
 	EXPECT_EQ(res.err, "");

@@ -1,8 +1,7 @@
 // The plain-text image reader and the loading entry, driven through tint_load_image on
 // temporary files: tokenizer cases, parser cases, every failure message, and the
 // limits that keep hostile input harmless.
-#include "image.h"
-#include "capture.h"
+#include "load_helpers.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,42 +19,11 @@
 
 namespace {
 
-using tint_test::capture_both;
+using tint_test::record_is_empty;
+using tint_test::load_path;
+using tint_test::load_text;
+using tint_test::loaded;
 using tint_test::temp_dir;
-
-// One load: the result, the record (released on destruction), what was printed.
-struct loaded {
-	int rc = 0;
-	image img = {};
-	std::string out, err, path;
-
-	loaded() = default;
-	loaded(const loaded&) = delete;
-	loaded &operator=(const loaded&) = delete;
-	~loaded() { tint_destroy_image(&img); }
-
-	int px(int i) const { return img.pixels[i]; }
-};
-
-void load_path(loaded &res, const std::string &path)
-{
-	res.path = path;
-	auto cap = capture_both([&] { res.rc = tint_load_image(&res.img, path.c_str()); });
-	res.out = cap.out;
-	res.err = cap.err;
-}
-
-void load_text(loaded &res, const std::string &text)
-{
-	temp_dir dir;
-	load_path(res, dir.write("picture.txt", text));
-}
-
-bool all_zero(const image &img)
-{
-	static const image zero = {};
-	return memcmp(&img, &zero, sizeof img) == 0;
-}
 
 int open_fds()
 {
@@ -375,7 +343,7 @@ TEST_P(Parser, Case)
 	EXPECT_EQ(res.err, with_path(c.err, res.path));
 	EXPECT_EQ(res.out, c.out);
 	if (c.rc == -1) {
-		EXPECT_TRUE(all_zero(res.img));
+		EXPECT_TRUE(record_is_empty(res.img));
 	}
 	if (c.check && res.rc == 0) {
 		c.check(res.img);
@@ -701,7 +669,7 @@ TEST(Loading, MissingFile)
 	load_path(res, dir.file("absent.txt"));
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "failed to open file: " + res.path + ": No such file or directory\n");
-	EXPECT_TRUE(all_zero(res.img));
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 TEST(Loading, DirectoryRefused)
@@ -711,7 +679,7 @@ TEST(Loading, DirectoryRefused)
 	load_path(res, dir.path());
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "not a regular file: " + dir.path() + "\n");
-	EXPECT_TRUE(all_zero(res.img));
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 TEST(Loading, DeviceRefused)
@@ -760,7 +728,7 @@ TEST(Loading, ReadErrorBeforeTheBlock)
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "image_block: expected: '{', found: }\n"
 		"failed to read image block from: /proc/self/mem\n");
-	EXPECT_TRUE(all_zero(res.img));
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 TEST(Loading, NoFileLeftOpen)
@@ -793,7 +761,7 @@ TEST(Loading, NoPixelsReleasesRanges)
 		" colors: [[1,2,3]] }");
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "no pixel data in image: " + res.path + "\n");
-	EXPECT_TRUE(all_zero(res.img));
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 TEST(Loading, FailedAttributeStillLoads)
@@ -912,7 +880,7 @@ TEST(Loading, IffFailureLeavesNothingAttached)
 	load_text(res, pbm_file(4, 4, {{10, 0, 1, 2}, {20, 0, 3, 4}}, "\x01\x02"));
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "failed to read linear pixel data\n");
-	EXPECT_TRUE(all_zero(res.img));
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 } // namespace
