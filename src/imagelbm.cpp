@@ -133,6 +133,8 @@ static void source_fill(body_source *src, size_t need)
 		}
 		size_t got = fread(src->buf + src->len, 1, want, src->fp);
 		src->len += got;
+		// A 16-byte run copy may read up to 15 bytes behind the data: keep them set.
+		memset(src->buf + src->len, 0, 16);
 		src->ahead -= got < src->ahead ? got : src->ahead;
 		if (got < want) {
 			src->eof = true;
@@ -395,9 +397,9 @@ static int read_body_ilbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, im
 	}
 
 	// The plane rows of one image row (the mask row last, decoded and dropped), then
-	// the read-ahead buffer. Zero-filled so that fast copies never read unset bytes.
+	// the read-ahead buffer.
 	size_t rows_room = rowbytes + RUN_SLACK;
-	unsigned char *scratch = (unsigned char*)calloc(rows_room + BODY_BUFSZ + 16, 1);
+	unsigned char *scratch = (unsigned char*)malloc(rows_room + BODY_BUFSZ + 16);
 	if (!scratch) {
 		return -1;
 	}
@@ -430,7 +432,7 @@ static int read_body_pbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, ima
 		return fread(img->pixels, 1, total, fp) == total ? 0 : -1;
 	}
 
-	unsigned char *buf = (unsigned char*)calloc(BODY_BUFSZ + 16, 1);
+	unsigned char *buf = (unsigned char*)malloc(BODY_BUFSZ + 16);
 	if (!buf) {
 		return -1;
 	}
