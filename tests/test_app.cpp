@@ -312,8 +312,9 @@ TEST(Cycling, SineModesFollowTheSwing)
 		EXPECT_EQ(cycle_offset(p.mode, 1400, 4, p.t), p.want) << p.mode << " at " << p.t;
 	}
 
-	// Everywhere else within one unit of 256 x rsize x k x (sin(2 pi s / rsize) + 1),
-	// s the position in steps, and never outside the swing.
+	// Everywhere else 256 x rsize x k x (sin(2 pi s / rsize) + 1) truncated, s the
+	// position in steps: at most one unit below the exact value and not above it
+	// (beyond what single precision can move it), and never outside the swing.
 	struct {
 		int mode;
 		double k;
@@ -330,9 +331,39 @@ TEST(Cycling, SineModesFollowTheSwing)
 			long double want = 256.0L * s.rsize * s.k *
 				(sinl(2 * 3.14159265358979323846L * steps / s.rsize) + 1);
 			int32_t got = cycle_offset(s.mode, s.rate, s.rsize, t);
-			EXPECT_NEAR((double)got, (double)want, 1.0) << s.mode << " rsize " << s.rsize << " t " << t;
+			EXPECT_LE((long double)got, want + 0.05L) << s.mode << " rsize " << s.rsize << " t " << t;
+			EXPECT_GT((long double)got, want - 1.05L) << s.mode << " rsize " << s.rsize << " t " << t;
 			EXPECT_GE(got, 0);
 			EXPECT_LE(got, (int32_t)(512 * s.rsize * s.k));
+		}
+	}
+}
+
+TEST(Cycling, EveryMillisecondMatchesTheDefinition)
+{
+	// Small ranges through several whole turns, every millisecond, so that every
+	// whole position and every place of the wrap inside the range comes up.
+	struct {
+		int mode;
+		bool reverse;
+		int low, rsize;
+		uint32_t rate;
+	} cases[] = {
+		{CYCLE_NORMAL, false, 0, 2, 16384}, {CYCLE_NORMAL, false, 100, 3, 9000},
+		{CYCLE_NORMAL, false, 250, 6, 16384}, {CYCLE_REVERSE, true, 0, 2, 16384},
+		{CYCLE_REVERSE, true, 17, 4, 9000}, {CYCLE_REVERSE, true, 250, 6, 16384},
+		{CYCLE_PINGPONG, false, 1, 3, 16384}, {CYCLE_PINGPONG, false, 200, 5, 12000},
+	};
+	for (auto &c : cases) {
+		SCOPED_TRACE("mode " + std::to_string(c.mode) + " rsize " + std::to_string(c.rsize));
+		core_guard g;
+		image *im = new_image(2, 2, {{c.low, c.low + c.rsize - 1, c.mode, c.rate}});
+		image copy = *im;
+		start(im);
+		for (uint32_t t = 0; t < 2000; t++) {
+			std::vector<event> want = colour_events(c.low, ref_colours(copy.palette, c.low,
+				c.rsize, c.reverse, ref_position(c.mode, c.rate, c.rsize, t)));
+			ASSERT_EQ(frame(t), want) << "t " << t;
 		}
 	}
 }
