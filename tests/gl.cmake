@@ -11,3 +11,8 @@ if(benchmark_FOUND)
 		${PROJECT_SOURCE_DIR}/src/tintloop.cpp)
 	target_link_libraries(bench_gl PRIVATE tintplatform testsupport benchmark::benchmark)
 endif()
+
+# The platform layer against an Xvfb the test starts for itself.
+add_executable(test_platform_x11 ${CMAKE_CURRENT_SOURCE_DIR}/test_platform_x11.cpp)
+target_link_libraries(test_platform_x11 PRIVATE tintplatform testsupport GTest::gtest_main)
+gtest_discover_tests(test_platform_x11 DISCOVERY_MODE PRE_TEST)

@@ -1,0 +1,711 @@
+// The Linux platform layer against an X server of its own: an Xvfb that this test
+// starts, so that windows of other tests running at the same time (a "Progman" of
+// the end-to-end tests, say) cannot be mistaken for the ones made here. The test
+// watches the server through a second connection of its own.
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capture.h"
+#include "platform.h"
+
+// After gtest: Xlib's macros (None, Bool, Status) would break its headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <GL/glx.h>
+
+using tint_test::capture;
+
+namespace {
+
+class private_server : public ::testing::Environment {
+public:
+	void SetUp() override
+	{
+		int fds[2];
+		ASSERT_EQ(pipe(fds), 0);
+		pid_ = fork();
+		ASSERT_GE(pid_, 0);
+		if (pid_ == 0) {
+			close(fds[0]);
+			int null = open("/dev/null", O_WRONLY);
+			dup2(null, 1);
+			dup2(null, 2);
+			std::string fd = std::to_string(fds[1]);
+			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+					static_cast<char *>(nullptr));
+			_exit(127);
+		}
+		close(fds[1]);
+		std::string number;
+		char c;
+		while (read(fds[0], &c, 1) == 1 && c != '\n') {
+			number += c;
+		}
+		close(fds[0]);
+		ASSERT_FALSE(number.empty()) << "could not start Xvfb (is the xvfb package installed? ./test.sh installs it)";
+		setenv("DISPLAY", (":" + number).c_str(), 1);
+		setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+	}
+
+	void TearDown() override
+	{
+		if (pid_ > 0) {
+			kill(pid_, SIGTERM);
+			waitpid(pid_, nullptr, 0);
+		}
+	}
+
+private:
+	pid_t pid_ = -1;
+};
+
+::testing::Environment *const server = ::testing::AddGlobalTestEnvironment(new private_server);
+
+struct heard {
+	HWND win;
+	UINT msg;
+	WPARAM wparam;
+};
+
+std::vector<heard> messages;
+std::function<void(HWND, UINT)> on_message;
+
+LRESULT CALLBACK record(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	messages.push_back({win, msg, wparam});
+	if (on_message) {
+		on_message(win, msg);
+	}
+	if (msg == WM_DESTROY) {
+		PostQuitMessage(7);
+	}
+	return DefWindowProcA(win, msg, wparam, lparam);
+}
+
+const char cls[] = "fenwix_test";
+
+// The window an HWND stands for, as the server knows it: looked up by its WM_CLASS
+// and WM_NAME among the children of a parent, so no X call can fail on it.
+bool has_child(Display *d, Window parent, Window child)
+{
+	Window root, up, *kids = nullptr;
+	unsigned int n = 0;
+	if (!XQueryTree(d, parent, &root, &up, &kids, &n)) {
+		return false;
+	}
+	bool found = std::find(kids, kids + n, child) != kids + n;
+	XFree(kids);
+	return found;
+}
+
+struct foreign {
+	const char *res_name, *res_class;
+	bool desktop;
+	bool framed;    // inside a class-less frame, as a window manager reparents
+	int x, y, w, h;
+};
+
+class platform : public ::testing::Test {
+protected:
+	Display *tdpy = nullptr;
+	std::vector<Window> made;
+	std::vector<HWND> ours;
+
+	void SetUp() override
+	{
+		tdpy = XOpenDisplay(nullptr);
+		ASSERT_NE(tdpy, nullptr) << "no private X server";
+		messages.clear();
+		on_message = nullptr;
+		WNDCLASSEXA wc;
+		memset(&wc, 0, sizeof wc);
+		wc.cbSize = sizeof wc;
+		wc.lpfnWndProc = record;
+		wc.hInstance = GetModuleHandleA(nullptr);
+		wc.lpszClassName = cls;
+		RegisterClassExA(&wc);
+	}
+
+	void TearDown() override
+	{
+		on_message = nullptr;
+		for (HWND w : ours) {
+			DestroyWindow(w);
+		}
+		drain();
+		for (Window w : made) {
+			XDestroyWindow(tdpy, w);
+		}
+		if (tdpy) {
+			XSync(tdpy, False);
+			XCloseDisplay(tdpy);
+		}
+		drain();
+		messages.clear();
+	}
+
+	void drain()
+	{
+		MSG m;
+		while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+		}
+	}
+
+	Window make(const foreign &f)
+	{
+		Window root = DefaultRootWindow(tdpy);
+		Window parent = root;
+		if (f.framed) {
+			parent = XCreateSimpleWindow(tdpy, root, 50, 60, static_cast<unsigned>(f.w + 20),
+					static_cast<unsigned>(f.h + 20), 0, 0, 0);
+			XMapWindow(tdpy, parent);
+			made.push_back(parent);
+		}
+		Window w = XCreateSimpleWindow(tdpy, parent, f.x, f.y, static_cast<unsigned>(f.w), static_cast<unsigned>(f.h), 0, 0, 0);
+		XClassHint hint;
+		hint.res_name = const_cast<char *>(f.res_name);
+		hint.res_class = const_cast<char *>(f.res_class);
+		XSetClassHint(tdpy, w, &hint);
+		if (f.desktop) {
+			Atom type = XInternAtom(tdpy, "_NET_WM_WINDOW_TYPE", False);
+			Atom desktop = XInternAtom(tdpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+			XChangeProperty(tdpy, w, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&desktop), 1);
+		}
+		XMapWindow(tdpy, w);
+		XSync(tdpy, False);
+		if (!f.framed) {
+			made.push_back(w);
+		}
+		return w;
+	}
+
+	HWND create(DWORD style, HWND parent, int w, int h, const char *title = "fenwix_test")
+	{
+		HWND win = CreateWindowExA(0, cls, title, style, 0, 0, w, h, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+		if (win) {
+			ours.push_back(win);
+		}
+		return win;
+	}
+
+	void forget(HWND win)
+	{
+		ours.erase(std::remove(ours.begin(), ours.end(), win), ours.end());
+	}
+
+	// The X window behind one of our HWNDs: the newest child of parent named title.
+	Window x_window_of(Window parent, const char *title)
+	{
+		Window root, up, *kids = nullptr, found = 0;
+		unsigned int n = 0;
+		XSync(tdpy, False);
+		if (XQueryTree(tdpy, parent, &root, &up, &kids, &n)) {
+			for (unsigned int i = 0; i < n; i++) {
+				char *name = nullptr;
+				if (XFetchName(tdpy, kids[i], &name) && name && strcmp(name, title) == 0) {
+					found = kids[i];
+				}
+				XFree(name);
+			}
+			XFree(kids);
+		}
+		return found;
+	}
+
+	// Takes messages until one of the kind arrives (the server may need a moment
+	// to deliver the event); dispatches each. False when none came.
+	bool take(UINT want, MSG *out)
+	{
+		for (int tries = 0; tries < 2000; tries++) {
+			MSG m;
+			if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+				DispatchMessageA(&m);
+				if (m.message == want) {
+					*out = m;
+					return true;
+				}
+			} else {
+				XSync(tdpy, False);
+				usleep(1000);
+			}
+		}
+		return false;
+	}
+};
+
+// ---- FindWindowA and GetWindowRect
+
+struct find_case {
+	const char *name;
+	std::vector<foreign> windows;
+	int found;      // index into windows, -1 for none
+	RECT rect;
+};
+
+void PrintTo(const find_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class find_progman : public platform, public ::testing::WithParamInterface<find_case> {};
+
+const find_case find_cases[] = {
+	{"by_class", {{"desktop", "Progman", false, false, 37, 21, 300, 200}}, 0, {37, 21, 337, 221}},
+	{"by_instance_name", {{"Progman", "Shell", false, false, 5, 6, 70, 80}}, 0, {5, 6, 75, 86}},
+	{"desktop_type_when_no_class_matches", {{"a", "B", false, false, 1, 1, 10, 10}, {"desk", "Desk", true, false, 3, 4, 640, 480}},
+			1, {3, 4, 643, 484}},
+	{"class_before_desktop_type", {{"p", "Progman", false, false, 10, 20, 30, 40}, {"d", "D", true, false, 0, 0, 50, 50}},
+			0, {10, 20, 40, 60}},
+	{"inside_a_frame", {{"p", "Progman", false, true, 5, 7, 200, 100}}, 0, {55, 67, 255, 167}},
+	{"none", {{"a", "B", false, false, 0, 0, 10, 10}}, -1, {0, 0, 0, 0}},
+	{"names_are_exact", {{"progman", "PROGMAN", false, false, 0, 0, 10, 10}}, -1, {0, 0, 0, 0}},
+};
+
+TEST_P(find_progman, finds_the_desktop_window_and_its_rectangle)
+{
+	const find_case &c = GetParam();
+	std::vector<Window> xs;
+	for (const foreign &f : c.windows) {
+		xs.push_back(make(f));
+	}
+	HWND found = FindWindowA("Progman", nullptr);
+	if (c.found < 0) {
+		EXPECT_EQ(found, nullptr);
+		return;
+	}
+	ASSERT_NE(found, nullptr);
+	RECT r = {-1, -1, -1, -1};
+	ASSERT_TRUE(GetWindowRect(found, &r));
+	EXPECT_EQ(r.left, c.rect.left);
+	EXPECT_EQ(r.top, c.rect.top);
+	EXPECT_EQ(r.right, c.rect.right);
+	EXPECT_EQ(r.bottom, c.rect.bottom);
+	EXPECT_EQ(FindWindowA("Progman", nullptr), found) << "the same window, the same handle";
+
+	// a child made under it lands in that very X window
+	HWND child = create(WS_CHILD | WS_VISIBLE, found, 64, 48);
+	ASSERT_NE(child, nullptr);
+	EXPECT_NE(x_window_of(xs[static_cast<size_t>(c.found)], "fenwix_test"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(x11, find_progman, ::testing::ValuesIn(find_cases),
+		[](const ::testing::TestParamInfo<find_case> &i) { return std::string(i.param.name); });
+
+// ---- CreateWindowExA
+
+struct create_case {
+	const char *name;
+	DWORD style;
+	bool under_progman;
+	bool override_redirect;
+};
+
+void PrintTo(const create_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class create_window : public platform, public ::testing::WithParamInterface<create_case> {};
+
+TEST_P(create_window, makes_a_mapped_gl_capable_window)
+{
+	const create_case &c = GetParam();
+	Window progman = make({"Progman", "Progman", false, false, 0, 0, 800, 600});
+	HWND parent = c.under_progman ? FindWindowA("Progman", nullptr) : nullptr;
+	HWND win = create(c.style, parent, 400, 300, "tint title");
+	ASSERT_NE(win, nullptr);
+	Window xparent = c.under_progman ? progman : DefaultRootWindow(tdpy);
+	Window xw = x_window_of(xparent, "tint title");
+	ASSERT_NE(xw, 0u) << "no window of that title under the expected parent";
+
+	XWindowAttributes a;
+	ASSERT_TRUE(XGetWindowAttributes(tdpy, xw, &a));
+	EXPECT_EQ(a.x, 0);
+	EXPECT_EQ(a.y, 0);
+	EXPECT_EQ(a.width, 400);
+	EXPECT_EQ(a.height, 300);
+	EXPECT_EQ(a.map_state, IsViewable);
+	EXPECT_EQ(a.override_redirect != 0, c.override_redirect);
+
+	XClassHint hint;
+	ASSERT_TRUE(XGetClassHint(tdpy, xw, &hint));
+	EXPECT_STREQ(hint.res_name, "fenwix_test");
+	EXPECT_STREQ(hint.res_class, "fenwix_test");
+	XFree(hint.res_name);
+	XFree(hint.res_class);
+
+	Atom *protocols = nullptr;
+	int count = 0;
+	ASSERT_TRUE(XGetWMProtocols(tdpy, xw, &protocols, &count));
+	Atom del = XInternAtom(tdpy, "WM_DELETE_WINDOW", False);
+	EXPECT_NE(std::find(protocols, protocols + count, del), protocols + count);
+	XFree(protocols);
+
+	// its visual is double-buffered RGBA with 8 bits a colour
+	XVisualInfo tmpl;
+	tmpl.visualid = XVisualIDFromVisual(a.visual);
+	int n = 0;
+	XVisualInfo *vi = XGetVisualInfo(tdpy, VisualIDMask, &tmpl, &n);
+	ASSERT_NE(vi, nullptr);
+	int v = 0;
+	glXGetConfig(tdpy, vi, GLX_DOUBLEBUFFER, &v);
+	EXPECT_EQ(v, 1);
+	glXGetConfig(tdpy, vi, GLX_RGBA, &v);
+	EXPECT_EQ(v, 1);
+	for (int attr : {GLX_RED_SIZE, GLX_GREEN_SIZE, GLX_BLUE_SIZE}) {
+		glXGetConfig(tdpy, vi, attr, &v);
+		EXPECT_EQ(v, 8);
+	}
+	XFree(vi);
+}
+
+INSTANTIATE_TEST_SUITE_P(x11, create_window, ::testing::Values(
+		create_case{"popup", WS_POPUP | WS_VISIBLE, false, true},
+		create_case{"child_of_progman", WS_CHILD | WS_VISIBLE, true, false}),
+		[](const ::testing::TestParamInfo<create_case> &i) { return std::string(i.param.name); });
+
+struct refused_case {
+	const char *name;
+	const char *cls;
+	DWORD style;
+	std::string err;
+};
+
+void PrintTo(const refused_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class refused_window : public platform, public ::testing::WithParamInterface<refused_case> {};
+
+TEST_P(refused_window, null_with_one_line)
+{
+	const refused_case &c = GetParam();
+	capture err(stderr);
+	HWND win = CreateWindowExA(0, c.cls, "x", c.style, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+	EXPECT_EQ(err.finish(), c.err);
+	EXPECT_EQ(win, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(x11, refused_window, ::testing::Values(
+		refused_case{"child_without_parent", cls, WS_CHILD | WS_VISIBLE, "a child window needs a parent window\n"},
+		refused_case{"unregistered_class", "no_such_class", WS_POPUP, "window class \"no_such_class\" is not registered\n"}),
+		[](const ::testing::TestParamInfo<refused_case> &i) { return std::string(i.param.name); });
+
+// ---- messages
+
+TEST_F(platform, expose_is_wm_paint)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50);
+	ASSERT_NE(win, nullptr);
+	MSG m;
+	ASSERT_TRUE(take(WM_PAINT, &m));
+	EXPECT_EQ(m.hwnd, win);
+	ASSERT_FALSE(messages.empty());
+	EXPECT_EQ(messages.back().win, win);
+	EXPECT_EQ(messages.back().msg, UINT(WM_PAINT));
+}
+
+TEST_F(platform, close_request_is_wm_close)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50, "to close");
+	ASSERT_NE(win, nullptr);
+	Window xw = x_window_of(DefaultRootWindow(tdpy), "to close");
+	ASSERT_NE(xw, 0u);
+	XEvent ev;
+	memset(&ev, 0, sizeof ev);
+	ev.xclient.type = ClientMessage;
+	ev.xclient.window = xw;
+	ev.xclient.message_type = XInternAtom(tdpy, "WM_PROTOCOLS", False);
+	ev.xclient.format = 32;
+	ev.xclient.data.l[0] = static_cast<long>(XInternAtom(tdpy, "WM_DELETE_WINDOW", False));
+	ev.xclient.data.l[1] = CurrentTime;
+	XSendEvent(tdpy, xw, False, NoEventMask, &ev);
+	XSync(tdpy, False);
+	MSG m;
+	ASSERT_TRUE(take(WM_CLOSE, &m));
+	EXPECT_EQ(m.hwnd, win);
+}
+
+class signals : public platform, public ::testing::WithParamInterface<int> {};
+
+TEST_P(signals, become_wm_close_for_the_window)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50);
+	ASSERT_NE(win, nullptr);
+	drain();
+	raise(GetParam());    // the process lives on: the handler only notes it
+	MSG m;
+	ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+	EXPECT_EQ(m.message, UINT(WM_CLOSE));
+	EXPECT_EQ(m.hwnd, win);
+	EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "one signal, one close";
+}
+
+INSTANTIATE_TEST_SUITE_P(x11, signals, ::testing::Values(SIGINT, SIGTERM),
+		[](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == SIGINT ? "sigint" : "sigterm"); });
+
+TEST_F(platform, quit_message_reaches_no_procedure)
+{
+	drain();
+	PostQuitMessage(3);
+	MSG m;
+	ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+	EXPECT_EQ(m.message, UINT(WM_QUIT));
+	EXPECT_EQ(m.hwnd, nullptr);
+	EXPECT_EQ(m.wParam, 3u);
+	EXPECT_EQ(DispatchMessageA(&m), 0);
+	EXPECT_TRUE(messages.empty());
+	EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(platform, queued_messages_come_before_x_events_and_peek_can_keep_them)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50);
+	ASSERT_NE(win, nullptr);
+	XSync(tdpy, False);
+	usleep(20000);    // let the Expose wait on the connection
+	PostQuitMessage(0);
+	MSG m;
+	ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, 0));
+	EXPECT_EQ(m.message, UINT(WM_QUIT));
+	ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+	EXPECT_EQ(m.message, UINT(WM_QUIT)) << "a peek without PM_REMOVE leaves the message";
+	ASSERT_TRUE(take(WM_PAINT, &m));
+}
+
+TEST_F(platform, destroy_sends_wm_destroy_before_the_x_window_goes)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50, "to destroy");
+	ASSERT_NE(win, nullptr);
+	Window root = DefaultRootWindow(tdpy);
+	Window xw = x_window_of(root, "to destroy");
+	ASSERT_NE(xw, 0u);
+	bool present_in_destroy = false;
+	on_message = [&](HWND, UINT msg) {
+		if (msg == WM_DESTROY) {
+			XSync(tdpy, False);
+			present_in_destroy = has_child(tdpy, root, xw);
+		}
+	};
+	messages.clear();
+	ASSERT_TRUE(DestroyWindow(win));
+	forget(win);
+	ASSERT_EQ(messages.size(), 1u);
+	EXPECT_EQ(messages[0].msg, UINT(WM_DESTROY));
+	EXPECT_EQ(messages[0].win, win);
+	EXPECT_TRUE(present_in_destroy);
+	XSync(tdpy, False);
+	EXPECT_FALSE(has_child(tdpy, root, xw));
+	EXPECT_FALSE(DestroyWindow(win)) << "a handle that is gone";
+
+	MSG m;
+	ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+	EXPECT_EQ(m.message, UINT(WM_QUIT)) << "what the procedure posted; nothing of the window is left queued";
+}
+
+TEST_F(platform, window_gone_with_its_parent_still_hears_wm_destroy)
+{
+	Window progman = make({"Progman", "Progman", false, false, 0, 0, 300, 200});
+	HWND parent = FindWindowA("Progman", nullptr);
+	ASSERT_NE(parent, nullptr);
+	HWND win = create(WS_CHILD | WS_VISIBLE, parent, 300, 200);
+	ASSERT_NE(win, nullptr);
+	drain();
+	messages.clear();
+	XDestroyWindow(tdpy, progman);
+	made.clear();
+	XSync(tdpy, False);
+	MSG m;
+	ASSERT_TRUE(take(WM_QUIT, &m));
+	forget(win);
+	ASSERT_FALSE(messages.empty());
+	EXPECT_EQ(messages[0].msg, UINT(WM_DESTROY));
+	EXPECT_EQ(messages[0].win, win);
+	EXPECT_EQ(GetDC(win), nullptr) << "the handle is no longer a window";
+}
+
+TEST_F(platform, x_errors_are_reported_in_one_line)
+{
+	Window w = make({"gone", "Gone", false, false, 0, 0, 10, 10});
+	HWND found = FindWindowA("Gone", nullptr);
+	ASSERT_NE(found, nullptr);
+	XDestroyWindow(tdpy, w);
+	made.clear();
+	XSync(tdpy, False);
+	RECT r;
+	capture err(stderr);
+	EXPECT_FALSE(GetWindowRect(found, &r));
+	std::string text = err.finish();
+	EXPECT_EQ(text.rfind("x error: BadWindow", 0), 0u) << text;
+	EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+// ---- classes
+
+TEST_F(platform, classes_register_once_and_unregister_when_unused)
+{
+	WNDCLASSEXA wc;
+	memset(&wc, 0, sizeof wc);
+	wc.lpfnWndProc = record;
+	wc.lpszClassName = "second_class";
+	EXPECT_NE(RegisterClassExA(&wc), 0);
+	EXPECT_EQ(RegisterClassExA(&wc), 0) << "registered already";
+	HWND win = CreateWindowExA(0, "second_class", "s", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+	ASSERT_NE(win, nullptr);
+	EXPECT_FALSE(UnregisterClassA("second_class", nullptr)) << "a window of it is alive";
+	EXPECT_TRUE(DestroyWindow(win));
+	EXPECT_TRUE(UnregisterClassA("second_class", nullptr));
+	EXPECT_FALSE(UnregisterClassA("second_class", nullptr));
+	EXPECT_EQ(CreateWindowExA(0, "second_class", "s", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(platform, stock_handles_are_not_null)
+{
+	EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+	EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
+	EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
+	EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
+}
+
+// ---- pixel format, context and entry points
+
+PIXELFORMATDESCRIPTOR host_format()
+{
+	PIXELFORMATDESCRIPTOR pfd;
+	memset(&pfd, 0, sizeof pfd);
+	pfd.nSize = sizeof pfd;
+	pfd.nVersion = 1;
+	pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+	pfd.iPixelType = PFD_TYPE_RGBA;
+	pfd.cColorBits = 24;
+	pfd.cDepthBits = 32;
+	return pfd;
+}
+
+TEST_F(platform, context_needs_the_pixel_format_set)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 32, 32);
+	ASSERT_NE(win, nullptr);
+	HDC dc = GetDC(win);
+	ASSERT_NE(dc, nullptr);
+	PIXELFORMATDESCRIPTOR pfd = host_format();
+	EXPECT_EQ(ChoosePixelFormat(dc, nullptr), 0);
+	EXPECT_EQ(wglCreateContext(dc), nullptr) << "no pixel format set yet";
+	int format = ChoosePixelFormat(dc, &pfd);
+	ASSERT_NE(format, 0);
+	EXPECT_FALSE(SetPixelFormat(dc, format + 1, &pfd));
+	ASSERT_TRUE(SetPixelFormat(dc, format, &pfd));
+	HGLRC ctx = wglCreateContext(dc);
+	ASSERT_NE(ctx, nullptr);
+	ASSERT_TRUE(wglMakeCurrent(dc, ctx));
+	EXPECT_NE(glGetString(GL_VERSION), nullptr);
+	glClearColor(0, 1, 0, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
+	EXPECT_TRUE(SwapBuffers(dc));
+	EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+	EXPECT_EQ(glXGetCurrentContext(), nullptr);
+	EXPECT_TRUE(wglDeleteContext(ctx));
+	EXPECT_FALSE(wglDeleteContext(ctx));
+}
+
+struct proc_case {
+	const char *name;
+	bool found;
+};
+
+class proc_address : public platform, public ::testing::WithParamInterface<proc_case> {};
+
+TEST_P(proc_address, only_what_the_context_offers)
+{
+	const proc_case &c = GetParam();
+	EXPECT_EQ(wglGetProcAddress(c.name), nullptr) << "no context is current";
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
+	ASSERT_NE(win, nullptr);
+	HDC dc = GetDC(win);
+	PIXELFORMATDESCRIPTOR pfd = host_format();
+	ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+	HGLRC ctx = wglCreateContext(dc);
+	ASSERT_TRUE(wglMakeCurrent(dc, ctx));
+	EXPECT_EQ(wglGetProcAddress(c.name) != nullptr, c.found) << c.name;
+	wglMakeCurrent(nullptr, nullptr);
+	wglDeleteContext(ctx);
+}
+
+INSTANTIATE_TEST_SUITE_P(x11, proc_address, ::testing::Values(
+		proc_case{"glCreateProgram", true}, proc_case{"glUniformMatrix4fv", true}, proc_case{"glActiveTexture", true},
+		proc_case{"glGetUniformfv", true}, proc_case{"glNoSuchFunction", false},
+		proc_case{"glBegin", false}, proc_case{"", false}),
+		[](const ::testing::TestParamInfo<proc_case> &i) {
+			return std::string(*i.param.name ? i.param.name : "empty");
+		});
+
+TEST_F(platform, wgl_extensions_follow_glx_swap_control)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
+	ASSERT_NE(win, nullptr);
+	HDC dc = GetDC(win);
+	PIXELFORMATDESCRIPTOR pfd = host_format();
+	ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+	HGLRC ctx = wglCreateContext(dc);
+	ASSERT_TRUE(wglMakeCurrent(dc, ctx));
+
+	std::string glx = glXQueryExtensionsString(tdpy, DefaultScreen(tdpy));
+	glx += " ";
+	bool swap = glx.find("GLX_EXT_swap_control ") != std::string::npos ||
+			glx.find("GLX_MESA_swap_control ") != std::string::npos ||
+			glx.find("GLX_SGI_swap_control ") != std::string::npos;
+
+	typedef const char *(*ext_fn)(void);
+	auto ext = reinterpret_cast<ext_fn>(wglGetProcAddress("wglGetExtensionsStringEXT"));
+	ASSERT_NE(ext, nullptr);
+	ASSERT_NE(ext(), nullptr);
+	EXPECT_EQ(strstr(ext(), "WGL_EXT_swap_control") != nullptr, swap) << ext();
+	EXPECT_EQ(wglGetProcAddress("wglSwapIntervalEXT") != nullptr, swap);
+	wglMakeCurrent(nullptr, nullptr);
+	wglDeleteContext(ctx);
+}
+
+// ---- time
+
+uint64_t monotonic_ms()
+{
+	timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+TEST(platform_time, milliseconds_of_the_monotonic_clock)
+{
+	uint32_t before = static_cast<uint32_t>(monotonic_ms());
+	uint32_t t = timeGetTime();
+	uint32_t after = static_cast<uint32_t>(monotonic_ms());
+	EXPECT_LE(static_cast<uint32_t>(t - before), static_cast<uint32_t>(after - before));
+}
+
+class platform_sleep : public ::testing::TestWithParam<DWORD> {};
+
+TEST_P(platform_sleep, lasts_at_least_as_asked)
+{
+	uint64_t start = monotonic_ms();
+	uint32_t t0 = timeGetTime();
+	Sleep(GetParam());
+	EXPECT_GE(monotonic_ms() - start, GetParam());
+	EXPECT_GE(static_cast<uint32_t>(timeGetTime() - t0), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(x11, platform_sleep, ::testing::Values(DWORD{0}, DWORD{1}, DWORD{25}, DWORD{1100}));
+
+}
