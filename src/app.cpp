@@ -148,8 +148,9 @@ static inline void blend_entry(int idx, const color *a, const color *b, int frac
 // Entry low + j takes its colour from stored entries to and next of the range:
 // forward, to = (j - ioffs) mod rsize and next = to - 1 mod rsize; reversed,
 // to = (ioffs + j) mod rsize and next = to + 1 mod rsize. Both walk the range once
-// from a starting entry, so each loop runs in two stretches split where the source
-// wraps, with no remainder or wrap test per entry.
+// from a starting entry, so the source is stepped with a wrap instead of taking a
+// remainder per entry, and every loop runs exactly rsize times (its exit is then
+// as predictable as the range size).
 static void cycle_range(const image *im, const colrange *rng, uint32_t t)
 {
 	if (!range_cycles(rng)) {
@@ -167,33 +168,22 @@ static void cycle_range(const image *im, const colrange *rng, uint32_t t)
 	int frac = offs & 255;
 	const color *pal = im->palette + low;
 	const color *last = pal + rsize - 1;
-	int idx = low;
+	int high = rng->high;
 
 	if (rng->cmode == (int)CYCLE_REVERSE) {
-		// Sources ioffs, ioffs + 1, ..., last, then 0, ..., ioffs - 1; next is one on.
 		const color *a = pal + ioffs;
-		for (; a < last; a++) {
-			blend_entry(idx++, a, a + 1, frac);
-		}
-		blend_entry(idx++, last, pal, frac);
-		for (a = pal; a < pal + ioffs; a++) {
-			blend_entry(idx++, a, a + 1, frac);
+		for (int idx = low; idx <= high; idx++) {
+			const color *b = a == last ? pal : a + 1;
+			blend_entry(idx, a, b, frac);
+			a = b;
 		}
 	} else {
-		// Sources to0, ..., last, then 0, ..., to0 - 1; next is one back.
-		int to0 = ioffs == 0 ? 0 : rsize - ioffs;
-		const color *a = pal + to0;
-		if (to0 == 0) {
-			blend_entry(idx++, a++, last, frac);
-		}
-		for (; a <= last; a++) {
-			blend_entry(idx++, a, a - 1, frac);
-		}
-		if (to0 != 0) {
-			blend_entry(idx++, pal, last, frac);
-			for (a = pal + 1; a < pal + to0; a++) {
-				blend_entry(idx++, a, a - 1, frac);
-			}
+		const color *a = pal + (ioffs == 0 ? 0 : rsize - ioffs);
+		const color *b = a == pal ? last : a - 1;
+		for (int idx = low; idx <= high; idx++) {
+			blend_entry(idx, a, b, frac);
+			b = a;
+			a = a == last ? pal : a + 1;
 		}
 	}
 }
