@@ -5,4 +5,29 @@ add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_host PRIVATE testsupport GTest::gtest_main)
+# GL/gl.h (pulled in by platform.h) defines APIENTRY first otherwise
+target_compile_definitions(test_host PRIVATE APIENTRY=)
 gtest_discover_tests(test_host)
+
+# End to end: the Linux binary on the test run's X display. The popup shows the
+# scripts' own text picture (320 x 200, so the fit leaves bars, and slow enough ranges
+# that every frame waits); the window under Progman shows the demo picture (the
+# scripts fall back to the text picture while the build makes none).
+if(TARGET tintwall)
+	find_package(X11 REQUIRED)
+	add_executable(xprogman ${CMAKE_CURRENT_SOURCE_DIR}/e2e/xprogman.cpp)
+	target_link_libraries(xprogman PRIVATE X11::X11)
+	add_executable(shotcheck ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shotcheck.cpp)
+	target_link_libraries(shotcheck PRIVATE tintimage)
+
+	set(e2e_picture_popup text)
+	set(e2e_picture_progman ${CMAKE_BINARY_DIR}/demo.lbm)
+	foreach(mode popup progman)
+		add_test(NAME e2e_linux_${mode}
+			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/linux.sh ${mode} $<TARGET_FILE:tintwall>
+				$<TARGET_FILE:shotcheck> $<TARGET_FILE:xprogman> ${e2e_picture_${mode}}
+				${CMAKE_CURRENT_BINARY_DIR}/e2e)
+		# the screen is shared: nothing else may draw on it meanwhile
+		set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
+	endforeach()
+endif()

@@ -1,0 +1,27 @@
+# The Windows program: tintwall.exe, a 32-bit GUI program entered through WinMain,
+# built from the same sources as the Linux port with the system's own Win32, GDI,
+# WGL and multimedia-timer libraries in place of the X11 platform layer. The runtime
+# is linked in statically so that the file runs on its own, and the manifest rides
+# along as a resource. Also the small helpers the Wine end-to-end checks drive it with.
+enable_language(C RC)
+
+set(TINT_WIN_STATIC -static -static-libgcc -static-libstdc++)
+
+add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/tintwall.rc)
+set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
+target_include_directories(tintwall PRIVATE src)
+target_link_libraries(tintwall PRIVATE tintcore tintimage opengl32 gdi32 user32 winmm)
+target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
+set_source_files_properties(src/tintwall.rc PROPERTIES
+	OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest)
+
+# Stands in for the desktop shell: a full-screen "Progman" window that starts
+# tintwall.exe, checks where its window went and closes it.
+add_executable(tintwall_progman tests/win/progman.c)
+target_link_libraries(tintwall_progman PRIVATE user32)
+target_link_options(tintwall_progman PRIVATE ${TINT_WIN_STATIC})
+
+# Finds tintwall's window and asks it to close.
+add_executable(tintwall_close tests/win/close.c)
+target_link_libraries(tintwall_close PRIVATE user32)
+target_link_options(tintwall_close PRIVATE ${TINT_WIN_STATIC})

@@ -1,0 +1,108 @@
+# Shared by the end-to-end scripts: the picture, screenshots, window lookup.
+# Sourced; expects set -euo pipefail in the caller.
+
+e2e_fail() {
+	echo "FAIL: $*" >&2
+	exit 1
+}
+
+# Skip (77) when there is no X display to run on.
+e2e_need_display() {
+	if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+		echo "no X display (DISPLAY=${DISPLAY:-}); skipped"
+		exit 77
+	fi
+}
+
+# A 320 x 200 text-format picture: still red, green, blue and white blocks above and
+# below a band of a 32-entry gradient that cycles at 1200 (about 4 steps a second).
+e2e_text_picture() {
+	awk 'BEGIN {
+		printf "{\nfilename: '\''e2e'\'',\nwidth: 320, height: 200,\ncolors: [ [0, 0, 0], [200, 30, 30], [30, 200, 30], [30, 30, 200], [240, 240, 240]"
+		for (i = 5; i < 16; i++) printf ", [%d, %d, %d]", 10 * i, 10 * i, 10 * i
+		for (i = 0; i < 32; i++) printf ", [%d, %d, %d]", i * 8, (i * 16) % 256, 255 - i * 8
+		printf " ],\ncycles: [ { reverse: 0, rate: 1200, low: 16, high: 47 } ],\npixels: ["
+		sep = ""
+		for (y = 0; y < 200; y++) {
+			printf "\n"
+			for (x = 0; x < 320; x++) {
+				if (y < 50) v = x < 160 ? 1 : 2
+				else if (y < 150) v = 16 + int(x / 10)
+				else v = x < 160 ? 3 : 4
+				printf "%s%d", sep, v
+				sep = ","
+			}
+		}
+		printf " ]\n}\n"
+	}' >"$1"
+}
+
+# foo.lbm in directory $1: the picture $2, or the text picture when $2 is "text" or
+# does not exist (yet).
+e2e_picture() {
+	if [ "$2" != text ] && [ -f "$2" ]; then
+		cp "$2" "$1/foo.lbm"
+		echo "picture: $2"
+	else
+		e2e_text_picture "$1/foo.lbm"
+		[ "$2" = text ] && echo "picture: the generated text picture" \
+			|| echo "picture: the generated text picture, as $2 is not there"
+	fi
+}
+
+# Screenshot of the whole screen as $1.ppm and $1.png.
+e2e_shot() {
+	xwd -root -silent -out "$1.xwd"
+	convert "xwd:$1.xwd" "$1.ppm"
+	convert "$1.ppm" "$1.png"
+	rm -f "$1.xwd"
+}
+
+# Screenshot of the contents of window $1 as $2.ppm and $2.png. The server only
+# hands out what lies on the screen; a part left or above of it becomes black.
+e2e_shot_window() {
+	local x y w h
+	read -r x y w h < <(e2e_geometry "$1")
+	xwd -id "$1" -silent -out "$2.xwd"
+	convert "xwd:$2.xwd" -background black -splice "$((x < 0 ? -x : 0))x$((y < 0 ? -y : 0))" "$2.ppm"
+	convert "$2.ppm" "$2.png"
+	rm -f "$2.xwd"
+}
+
+# Waits up to $2 seconds for a window named $1 anywhere in the tree; prints its id.
+e2e_wait_window() {
+	local i id
+	for i in $(seq $(($2 * 10))); do
+		id=$(xwininfo -name "$1" 2>/dev/null | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+		if [ -n "$id" ]; then
+			echo "$id"
+			return 0
+		fi
+		sleep 0.1
+	done
+	return 1
+}
+
+# Geometry of window $1 as "x y width height" (absolute position).
+e2e_geometry() {
+	xwininfo -id "$1" | awk '
+		/Absolute upper-left X:/ { x = $4 }
+		/Absolute upper-left Y:/ { y = $4 }
+		/^ *Width:/ { w = $2 }
+		/^ *Height:/ { h = $2 }
+		END { print x, y, w, h }'
+}
+
+# Waits up to $2 seconds for process $1 to end; its exit status goes to $e2e_rc.
+e2e_wait_exit() {
+	local i
+	for i in $(seq $(($2 * 10))); do
+		if ! kill -0 "$1" 2>/dev/null; then
+			e2e_rc=0
+			wait "$1" || e2e_rc=$?
+			return 0
+		fi
+		sleep 0.1
+	done
+	return 1
+}
