@@ -133,11 +133,10 @@ int32_t cycle_offset(int mode, uint32_t rate, int32_t rsize, uint32_t msec)
 	return rsize < 1 || rsize > 256 ? 0 : position(mode, rate, rsize, msec);
 }
 
-// (p * 256 + (q - p) * frac) >> 8, written as p + ((q - p) * frac >> 8): the same
-// value (p * 256 is a whole multiple of 256 and >> rounds down), one step shorter.
+// p blended towards q by frac / 256, rounded down; the sum is never negative.
 static inline int mix(int p, int q, int frac)
 {
-	return p + (((q - p) * frac) >> 8);
+	return (p * 256 + (q - p) * frac) >> 8;
 }
 
 static inline void blend_entry(int idx, const color *a, const color *b, int frac)
