@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The Windows stage of the tests: builds tintwall.exe and its Wine helpers with the
+# MinGW-w64 i686 toolchain into build-win, checks the program file (32-bit GUI
+# program, static runtime, the libraries it links, its manifest) and runs the Wine
+# end-to-end checks on $DISPLAY (on an Xvfb of its own when there is none).
+# Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+jobs=$(nproc)
+win=$top/build-win
+
+echo "== Windows build"
+cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTINT_WERROR=ON >/dev/null
+cmake --build "$win" -j"$jobs"
+# the screenshot checker runs natively, and the demo picture comes from the native tools
+cmake -S . -B "$win/native" >/dev/null
+cmake --build "$win/native" -j"$jobs" --target shotcheck demo_picture
+
+failed=()
+# check <what> <command...>
+check() {
+	local what=$1
+	shift
+	if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failed+=("$what"); fi
+}
+
+echo "== the program file"
+exe=$win/tintwall.exe
+objdump=i686-w64-mingw32-objdump
+headers=$($objdump -p "$exe")
+dlls=$(echo "$headers" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+echo "imports: $dlls"
+check "32-bit x86 program" grep -q 'file format pei-i386' <($objdump -f "$exe")
+check "GUI subsystem" grep -q 'Subsystem.*(Windows GUI)' <<<"$headers"
+check "entered through WinMain" grep -q ' _WinMain@16$' <(i686-w64-mingw32-nm "$exe")
+check "links only system libraries: opengl32, gdi32, user32, winmm (runtime static)" \
+	test "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL OPENGL32.DLL USER32.DLL WINMM.DLL "
+check "has a manifest resource (type 24, id 1)" \
+	grep -q 'Entry: ID: 0x000001,' <(grep -A2 'Entry: ID: 0x000018,' <<<"$headers")
+manifest_ok() {
+	local want
+	for want in 'level="asInvoker"' '{e2011457-1546-43c5-a5fe-008deee3d3f0}' \
+			'{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
+			'{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+		grep -aqF "$want" "$exe" || { echo "manifest lacks $want"; return 1; }
+	done
+}
+check "manifest: asInvoker, Vista to Windows 10" manifest_ok
+
+echo "== tintwall.exe under Wine"
+xpid=""
+if [ -z "${DISPLAY:-}" ]; then
+	xpidf=$(mktemp)
+	DISPLAY=$(scripts/xvfb.sh "$xpidf")
+	export DISPLAY
+	xpid=$(cat "$xpidf")
+	rm -f "$xpidf"
+	trap 'kill "$xpid" 2>/dev/null || true' EXIT
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+check "wine: popup" tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
+check "wine: child of Progman" \
+	tests/e2e/wine.sh progman "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
+echo "screenshots in $win/e2e"
+
+if [ ${#failed[@]} -gt 0 ]; then
+	echo "Windows stage: ${#failed[@]} failed: ${failed[*]}"
+	exit 1
+fi
+echo "Windows stage: all passed"
