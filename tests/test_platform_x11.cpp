@@ -652,6 +652,45 @@ INSTANTIATE_TEST_SUITE_P(x11, proc_address, ::testing::Values(
 			return std::string(*i.param.name ? i.param.name : "empty");
 		});
 
+// A GL 1.2 context (Mesa can be told to offer one) has neither the 1.3 nor the 2.0
+// entry points, though glXGetProcAddress would hand out stubs for them; the ARB
+// multitexture name stays, by its extension. Mesa takes the version once per
+// process, so this runs in a fresh copy of the test program.
+TEST_F(platform, DISABLED_gl_1_2_context)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
+	ASSERT_NE(win, nullptr);
+	HDC dc = GetDC(win);
+	PIXELFORMATDESCRIPTOR pfd = host_format();
+	ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+	HGLRC ctx = wglCreateContext(dc);
+	ASSERT_TRUE(wglMakeCurrent(dc, ctx));
+	const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+	ASSERT_NE(version, nullptr);
+	ASSERT_EQ(strncmp(version, "1.2", 3), 0) << "Mesa did not take the version override: " << version;
+	EXPECT_EQ(wglGetProcAddress("glActiveTexture"), nullptr);
+	EXPECT_EQ(wglGetProcAddress("glCreateProgram"), nullptr);
+	EXPECT_NE(wglGetProcAddress("glActiveTextureARB"), nullptr);
+	wglMakeCurrent(nullptr, nullptr);
+	wglDeleteContext(ctx);
+}
+
+TEST(platform_gl_version, proc_address_follows_the_context_version)
+{
+	pid_t pid = fork();
+	ASSERT_GE(pid, 0);
+	if (pid == 0) {
+		setenv("MESA_GL_VERSION_OVERRIDE", "1.2", 1);
+		execl("/proc/self/exe", "test_platform_x11", "--gtest_filter=platform.DISABLED_gl_1_2_context",
+				"--gtest_also_run_disabled_tests", static_cast<char *>(nullptr));
+		_exit(127);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(pid, &status, 0), pid);
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 0) << "the GL 1.2 run failed; its output is above";
+}
+
 TEST_F(platform, wgl_extensions_follow_glx_swap_control)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
