@@ -5,8 +5,6 @@ add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_host PRIVATE testsupport GTest::gtest_main)
-# GL/gl.h (pulled in by platform.h) defines APIENTRY first otherwise
-target_compile_definitions(test_host PRIVATE APIENTRY=)
 gtest_discover_tests(test_host)
 
 # End to end: the Linux binary on the test run's X display. The popup shows the
