@@ -40,24 +40,36 @@ static bool range_cycles(const colrange *rng)
 	return rng->rate != 0 && rng->low >= 0 && rng->high <= 255 && rng->low < rng->high;
 }
 
+// Peak speed of a range in rate units: the sine modes swing fastest at mid-swing,
+// pi (full swing) or pi / 2 (half swing) times faster than the linear modes.
+static double peak_rate(const colrange *rng)
+{
+	if (rng->cmode == (int)CYCLE_SINE) {
+		return rng->rate * 3.141592653589793;
+	}
+	if (rng->cmode == (int)CYCLE_SINE_HALF) {
+		return rng->rate * 1.5707963267948966;
+	}
+	return rng->rate;
+}
+
 int update_interval_for(const image *im)
 {
-	uint32_t fastest = 0;
+	double fastest = 0;
 	if (im) {
 		for (int i = 0; i < im->num_ranges; i++) {
 			const colrange *rng = &im->range[i];
-			if (range_cycles(rng) && rng->rate > fastest) {
-				fastest = rng->rate;
+			if (range_cycles(rng) && peak_rate(rng) > fastest) {
+				fastest = peak_rate(rng);
 			}
 		}
 	}
-	if (fastest == 0) {
-		return max_interval;
-	}
 	// A range moves rate / 280000 steps per ms, so 1/16 of a step takes
 	// 280000 / (16 * rate) ms = 17500000 / rate us.
-	uint32_t us = 17500000u / fastest;
-	return us < (uint32_t)max_interval ? (int)us : max_interval;
+	if (fastest * max_interval <= 17500000.0) {
+		return max_interval;
+	}
+	return (int)(17500000.0 / fastest);
 }
 
 static void set_image_palette(const image *im)
