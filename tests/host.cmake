@@ -26,6 +26,6 @@ if(TARGET tintwall)
 				$<TARGET_FILE:shotcheck> $<TARGET_FILE:xprogman> ${e2e_picture_${mode}}
 				${CMAKE_CURRENT_BINARY_DIR}/e2e)
 		# the screen is shared: nothing else may draw on it meanwhile
-		set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
+		set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 endif()
