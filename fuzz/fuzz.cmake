@@ -1,0 +1,24 @@
+# libFuzzer targets (clang only): the text reader and the IFF reader through the
+# loading entry, and the cycling core end to end. The product sources are compiled
+# here once more with the fuzzer's coverage instrumentation and with assertions on.
+# scripts/test-fuzz.sh builds and runs them; mkseeds writes the seed corpora.
+set(fuzz_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+add_library(fuzzproduct STATIC
+	${PROJECT_SOURCE_DIR}/src/image.cpp
+	${PROJECT_SOURCE_DIR}/src/imagelbm.cpp
+	${PROJECT_SOURCE_DIR}/src/app.cpp)
+target_include_directories(fuzzproduct PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(fuzzproduct PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitize} -UNDEBUG)
+
+foreach(t text lbm core)
+	add_executable(fuzz_${t} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_${t}.cpp)
+	target_compile_options(fuzz_${t} PRIVATE -fsanitize=fuzzer ${fuzz_sanitize} -UNDEBUG)
+	target_link_options(fuzz_${t} PRIVATE -fsanitize=fuzzer ${fuzz_sanitize})
+	target_link_libraries(fuzz_${t} PRIVATE fuzzproduct)
+endforeach()
+
+# Writes the seed corpora (fixtures made with tools/iffwrite.h) into a directory:
+# mkseeds <dir> makes <dir>/text, <dir>/lbm and <dir>/core.
+add_executable(mkseeds ${CMAKE_CURRENT_SOURCE_DIR}/mkseeds.cpp)
+target_include_directories(mkseeds PRIVATE ${PROJECT_SOURCE_DIR}/tools)
