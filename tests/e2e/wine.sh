@@ -26,7 +26,10 @@ fi
 work=$(mktemp -d)
 pids=()
 cleanup() {
+	local rc=$?
 	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+	# a tintwall.exe started by the helper is not among them; the prefix is the tests' own
+	[ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
 	rm -rf "$work"
 }
 trap cleanup EXIT
