@@ -627,8 +627,9 @@ BOOL PeekMessageA(MSG *msg, HWND, UINT, UINT, UINT remove)
 {
 	if (close_signalled) {
 		close_signalled = 0;
+		// Our outermost windows: top-level, or children of someone else's window.
 		for (plat_window *w = windows; w; w = w->next) {
-			if (w->own && !w->parent) {
+			if (w->own && (!w->parent || !w->parent->own)) {
 				post(w, WM_CLOSE, 0, 0);
 			}
 		}

@@ -439,23 +439,47 @@ TEST_F(platform, close_request_is_wm_close)
 	EXPECT_EQ(m.hwnd, win);
 }
 
-class signals : public platform, public ::testing::WithParamInterface<int> {};
+struct signal_case {
+	const char *name;
+	int sig;
+	bool under_progman;
+};
+
+void PrintTo(const signal_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class signals : public platform, public ::testing::WithParamInterface<signal_case> {};
 
 TEST_P(signals, become_wm_close_for_the_window)
 {
-	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50);
+	const signal_case &c = GetParam();
+	HWND parent = nullptr;
+	if (c.under_progman) {
+		make({"Progman", "Progman", false, false, 0, 0, 100, 100});
+		parent = FindWindowA("Progman", nullptr);
+		ASSERT_NE(parent, nullptr);
+	}
+	HWND win = create((c.under_progman ? WS_CHILD : WS_POPUP) | WS_VISIBLE, parent, 50, 50);
 	ASSERT_NE(win, nullptr);
+	HWND inner = create(WS_CHILD | WS_VISIBLE, win, 10, 10);
+	ASSERT_NE(inner, nullptr);
 	drain();
-	raise(GetParam());    // the process lives on: the handler only notes it
+	// the process lives on: the handler only notes it (and is used up, so each
+	// signal is raised once in a process)
+	raise(c.sig);
 	MSG m;
 	ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
 	EXPECT_EQ(m.message, UINT(WM_CLOSE));
 	EXPECT_EQ(m.hwnd, win);
-	EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "one signal, one close";
+	EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "one signal, one close, for the outer window";
 }
 
-INSTANTIATE_TEST_SUITE_P(x11, signals, ::testing::Values(SIGINT, SIGTERM),
-		[](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == SIGINT ? "sigint" : "sigterm"); });
+INSTANTIATE_TEST_SUITE_P(x11, signals, ::testing::Values(
+		signal_case{"sigint_popup", SIGINT, false},
+		signal_case{"sigterm_child_of_progman", SIGTERM, true}),
+		[](const ::testing::TestParamInfo<signal_case> &i) { return std::string(i.param.name); });
 
 TEST_F(platform, quit_message_reaches_no_procedure)
 {
