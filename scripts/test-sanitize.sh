@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan (assertions on) and runs it under ctest with leak checking. Tests labelled
+# "display" (GL on Mesa, the X11 platform layer, whole programs under X or Wine) are
+# left out: the allocations of Mesa and of the X libraries are not ours to check.
+# Usage: scripts/test-sanitize.sh [extra ctest arguments]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+# The real pictures the reader tests compare against.
+if [ -z "${TINT_PICTURES:-}" ]; then
+	TINT_PICTURES=$(scripts/fetch-pictures.sh)
+	export TINT_PICTURES
+fi
+
+cmake -S . -B build-asan -DTINT_SANITIZE=address,undefined -DTINT_WERROR=ON \
+	-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+cmake --build build-asan -j"$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE display "$@"
