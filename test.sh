@@ -18,3 +18,6 @@ echo "== native build and unit, GL and end-to-end tests"
 cmake -S . -B build -DTINT_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Windows build and its end-to-end tests under Wine"
+scripts/test-windows.sh
