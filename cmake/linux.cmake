@@ -8,9 +8,6 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 add_library(tintplatform STATIC src/platform_x11.cpp)
 target_include_directories(tintplatform PUBLIC src)
 target_link_libraries(tintplatform PUBLIC X11::X11 OpenGL::GL OpenGL::GLX)
-# Mesa's GL/gl.h defines APIENTRY before platform.h defines it empty; agreeing on
-# the empty definition up front keeps that from being a redefinition warning.
-target_compile_definitions(tintplatform PUBLIC APIENTRY=)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/src/main.cpp)
 	add_executable(tintwall src/main.cpp src/tintloop.cpp src/platform_x11_main.cpp)
