@@ -11,17 +11,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-// One character from the buffered stream without taking the stream's lock each time:
-// the reader takes its input a character at a time, so the lock would dominate.
-#if defined(_WIN32)
-#define read_char(fp) _getc_nolock(fp)
-#elif defined(__GLIBC__) || defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || \
-		defined(__OpenBSD__) || defined(__linux__)
-#define read_char(fp) getc_unlocked(fp)
-#else
-#define read_char(fp) getc(fp)
-#endif
-
 int tint_check_size(int64_t width, int64_t height)
 {
 	if (width < 1 || height < 1 || width > TINT_MAX_SIDE || height > TINT_MAX_SIDE ||
@@ -130,42 +119,100 @@ inline bool is_digit(int c)
 
 static_assert(EOF == -1, "the end-of-input mark of the look-ahead is EOF");
 
+// The reader's own buffer over the stream, filled with fread in large blocks, so that
+// taking one character is a pointer step instead of a stdio call. *rend is always
+// 0: a loop that runs over the bytes without testing the end stops at that 0 like at
+// any other character that ends a token, and at_end tells the two apart.
+constexpr size_t RBUF_SIZE = 65536;
+unsigned char rbuf[RBUF_SIZE + 1];
+unsigned char *rpos = rbuf, *rend = rbuf;
+
+void reset_input()
+{
+	rpos = rend = rbuf;
+	rbuf[0] = 0;
+}
+
+// Called when the buffer is used up: the next character, or -1 at the end of the
+// input or on a read error.
+int refill(FILE *fp)
+{
+	size_t n = fread(rbuf, 1, RBUF_SIZE, fp);
+	rpos = rbuf;
+	rend = rbuf + n;
+	*rend = 0;
+	return n ? *rpos++ : -1;
+}
+
+inline int read_char(FILE *fp)
+{
+	return rpos < rend ? *rpos++ : refill(fp);
+}
+
+// True when the 0 just taken from p[-1] is the mark behind the buffered bytes.
+inline bool at_end(const unsigned char *p)
+{
+	return p > rend;
+}
+
+// The next character for a loop that keeps the buffer position in a local: p has just
+// been stepped past a 0 that turned out to be the end mark.
+inline int refill_at(FILE *fp, unsigned char *&p)
+{
+	int c = refill(fp);
+	p = rpos;
+	return c;
+}
+
+// Skips blanks from c on (c already taken from p[-1]) and gives the first other
+// character, refilling the buffer when its end mark comes up.
+inline int skip_blank(FILE *fp, unsigned char *&p, int c)
+{
+	for (;;) {
+		if (is_space(c)) {
+			c = *p++;
+		} else if (c == 0 && at_end(p)) {
+			c = refill_at(fp, p);
+		} else {
+			return c;
+		}
+	}
+}
+
 inline int next_char(FILE *fp)
 {
-	int c;
-	do {
-		c = read_char(fp);
-	} while (is_space(c));
+	unsigned char *p = rpos;
+	int c = *p++;
+	c = skip_blank(fp, p, c);
+	rpos = p;
 	nextc = c;
 	return c;
 }
 
-// The number token whose first digit is in nextc, as next_token reads it. The hot path
-// of a pixel list: the value is accumulated while the digits are stored. Digits past
-// the 255th overwrite the terminator's place; a value that leaves the 32-bit range
-// marks the number too large before its 64-bit accumulator could wrap.
-inline int read_number(FILE *fp)
+// Reads the rest of a number token from its digit c on (taken from rpos[-1]), len
+// digits of value val having been read already (their text in token), as next_token
+// reads a number: blanks between digits join them. Digits past the 255th overwrite the
+// terminator's place; a value that leaves the 32-bit range marks the number too large
+// before its 64-bit accumulator could wrap. Leaves the character after the number in
+// nextc.
+int number_tail(FILE *fp, int c, uint64_t val, int len)
 {
-	int c = nextc;
-	int len = 0;
-	uint64_t val = 0;
-	bool too_large = false;
+	unsigned char *p = rpos;
+	bool too_large = val > (uint64_t)INT32_MAX;
 	for (;;) {
 		token[len] = (char)c;
 		len += len < TOKEN_MAX;
 		val = val * 10 + (unsigned)(c - '0');
 		too_large |= val > (uint64_t)INT32_MAX;
-		c = read_char(fp);
-		if (is_digit(c)) {
-			continue;
-		}
-		while (is_space(c)) {
-			c = read_char(fp);
-		}
+		c = *p++;
 		if (!is_digit(c)) {
-			break;
+			c = skip_blank(fp, p, c);
+			if (!is_digit(c)) {
+				break;
+			}
 		}
 	}
+	rpos = p;
 	nextc = c;
 	token[len] = 0;
 	if (too_large) {
@@ -174,6 +221,22 @@ inline int read_number(FILE *fp)
 	}
 	token_value = (int32_t)val;
 	return TOKEN_NUM;
+}
+
+// The number token whose first digit is in nextc.
+inline int read_number(FILE *fp)
+{
+	return number_tail(fp, nextc, 0, 0);
+}
+
+// Writes the text of a number token of len digits (at most 9) and value val.
+void number_text(uint32_t val, int len)
+{
+	token[len] = 0;
+	for (int i = len - 1; i >= 0; i--) {
+		token[i] = (char)('0' + val % 10);
+		val /= 10;
+	}
 }
 
 // Reads one token starting at nextc; its text goes to token, its kind is the result.
@@ -418,30 +481,92 @@ int pixels(FILE *fp, image *img)
 		return -1;
 	}
 
-	// next_token unrolled for the numbers and commas that make up nearly all of the list
+	// next_token unrolled for the numbers and commas that make up nearly all of the
+	// list, with the buffer position in a local. The text of these tokens is only
+	// seen if the list ends at the end of the input, so it is written then; a number
+	// of more than nine digits is read the general way.
 	unsigned char *pix = img->pixels;
 	size_t n = 0;
 	bool warned = false;
-	int tok;
+	unsigned char *p = rpos;
+	int c = nextc;
+	uint32_t val = 0;
+	int len = 0;		// digits of the last token when it was a number read here
+	bool comma = false;	// the last token was a comma read here
+	int tok = 0;
 	for (;;) {
-		if (!is_digit(nextc)) {
+		if (!is_digit(c)) {
+			if (len) {
+				number_text(val, len);
+			} else if (comma) {
+				token[0] = ',';
+				token[1] = 0;
+			}
+			rpos = p;
+			nextc = c;
 			tok = next_token(fp);
 			break;
 		}
-		if (read_number(fp) == -1) {
-			tok = -1;
+		// Indices have up to three digits: those are taken without a loop.
+		val = (unsigned)(c - '0');
+		len = 1;
+		comma = false;
+		unsigned d = (unsigned)(p[0] - '0');
+		if (d < 10) {
+			val = val * 10 + d;
+			len = 2;
+			d = (unsigned)(p[1] - '0');
+			if (d < 10) {
+				val = val * 10 + d;
+				len = 3;
+				p++;
+			}
+			p++;
+		}
+		c = *p++;
+		for (;;) {
+			if (is_digit(c)) {
+				if (len == 9) {
+					number_text(val, len);
+					rpos = p;
+					tok = number_tail(fp, c, val, len);
+					p = rpos;
+					c = nextc;
+					val = (uint32_t)token_value;
+					len = 0;
+					break;
+				}
+				val = val * 10 + (unsigned)(c - '0');
+				len++;
+				c = *p++;
+				continue;
+			}
+			if (c == ',') {
+				break;
+			}
+			// Digits after blanks join the number.
+			c = skip_blank(fp, p, c);
+			if (!is_digit(c)) {
+				break;
+			}
+		}
+		if (len == 0 && tok == -1) {
+			rpos = p;
 			break;
 		}
 		if (n < total) {
-			pix[n++] = (unsigned char)token_value;
+			pix[n++] = (unsigned char)val;
 		} else if (!warned) {
 			fprintf(stderr, "more pixel data provided than the specified image dimensions\n");
 			warned = true;
 		}
-		if (nextc == ',') {
-			token[0] = ',';
-			token[1] = 0;
-			next_char(fp);
+		if (c == ',') {
+			len = 0;
+			comma = true;
+			c = *p++;
+			if (!is_digit(c)) {
+				c = skip_blank(fp, p, c);
+			}
 		}
 	}
 	if (tok != ']') {
@@ -571,8 +696,6 @@ void release_loaded(image *img)
 
 int tint_load_image(image *img, const char *fname)
 {
-	// Larger than the default, so that a big text picture takes few reads.
-	static char iobuf[1 << 16];
 	struct stat st;
 
 	// Only regular files: opening a FIFO would block, a directory or device holds no image.
@@ -589,7 +712,6 @@ int tint_load_image(image *img, const char *fname)
 		fprintf(stderr, "failed to open file: %s: %s\n", fname, strerror(errno));
 		return -1;
 	}
-	setvbuf(fp, iobuf, _IOFBF, sizeof iobuf);
 
 	if (file_is_lbm(fp)) {
 		int res = load_image_lbm(img, fp);
@@ -600,6 +722,7 @@ int tint_load_image(image *img, const char *fname)
 		}
 	} else {
 		int c;
+		reset_input();
 		do {
 			c = read_char(fp);
 		} while (c != '{' && c != EOF);

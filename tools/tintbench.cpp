@@ -147,11 +147,16 @@ double median(std::vector<double> v)
 	return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Fastest run of the last median_call_ns: on a busy machine the median moves with
+// the load, the best run much less.
+double best_ns;
+
 // Median time of one call of f in ns, after one warm-up call: at least min_runs runs
 // and about budget_ns of them. f returns false when it failed (the result is then -1).
 template <class F>
 double median_call_ns(F f, int min_runs = 21, double budget_ns = 4e8)
 {
+	best_ns = -1;
 	if (!f()) {
 		return -1;
 	}
@@ -164,6 +169,7 @@ double median_call_ns(F f, int min_runs = 21, double budget_ns = 4e8)
 		}
 		runs.push_back(now_ns() - t0);
 	}
+	best_ns = *std::min_element(runs.begin(), runs.end());
 	return median(runs);
 }
 
@@ -402,7 +408,7 @@ struct load_result {
 	size_t bytes;
 	int width, height, bpp, num_ranges;
 	int compression;	// IFF: the BMHD's compression byte, -1 when not found
-	double ns;
+	double ns, best;
 	heap_window heap;	// one load
 	long long kept_mallinfo;	// in-use bytes after the load, by mallinfo2
 };
@@ -464,6 +470,7 @@ bool measure_load(const std::string &path, load_result &res)
 		tint_destroy_image(&im);
 		return true;
 	});
+	res.best = best_ns;
 	return res.ns > 0;
 }
 
@@ -471,8 +478,8 @@ void print_load(const load_result &r, const std::string &peer)
 {
 	double pixels = (double)r.width * r.height;
 	const char *kind = !r.iff ? "text" : r.compression > 0 ? "IFF ByteRun1" : r.compression == 0 ? "IFF raw" : "IFF";
-	printf("%-26s %-12s %4dx%-4d %d-bit %9zu B  load %8.3f ms  %7.0f MB/s  %6.0f Mpx/s  %s\n",
-			r.name.c_str(), kind, r.width, r.height, r.bpp, r.bytes, r.ns / 1e6,
+	printf("%-26s %-12s %4dx%-4d %d-bit %9zu B  load %8.3f ms (best %.3f)  %6.0f MB/s  %5.0f Mpx/s  %s\n",
+			r.name.c_str(), kind, r.width, r.height, r.bpp, r.bytes, r.ns / 1e6, r.best / 1e6,
 			(double)r.bytes / r.ns * 1e3, pixels / r.ns * 1e3, peer.c_str());
 }
 
