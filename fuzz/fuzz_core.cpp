@@ -211,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		int rc = start_core(file_path);
 		cap.finish();
 		if (rc != rc_ref) {
-			fuzz::fail("tint_init and the loading entry disagree");
+			fuzz::fail("tint_init and the loading entry disagree", "tint_init " + std::to_string(rc) +
+					", tint_load_image " + std::to_string(rc_ref) + "; tint_init printed: " + cap.err_text);
 		}
 		if (!fuzz::whole_lines(cap.err_text) || (rc == -1 && cap.err_text.empty())) {
 			fuzz::fail("start-up output is not whole lines", cap.err_text);
