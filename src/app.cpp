@@ -127,7 +127,9 @@ static inline int32_t position(int mode, uint32_t rate, int32_t rsize, uint32_t 
 	case (int)CYCLE_SINE_HALF:
 	case (int)CYCLE_SINE: {
 		double k = mode == (int)CYCLE_SINE ? 0.5 : 0.25;
-		float t = (float)fmod(offs / 256.0, 2.0 * rsize);
+		// offs / 256 is below 2 * rsize already, so the fmod by 2 * rsize that
+		// brings t into one swing would give it back unchanged.
+		float t = (float)(offs / 256.0);
 		float x = (float)(sin(2.0 * 3.141592653589793 * t / rsize) + 1.0);
 		float foffs = (float)(rsize * k * x);
 		offs = (int32_t)(foffs * 256.0);

@@ -545,7 +545,7 @@ image *cycling_picture()
 }
 
 struct frame_result {
-	double ns;
+	double ns, best;
 	double allocs;
 };
 
@@ -568,7 +568,8 @@ frame_result time_frames(T frame_time)
 		allocs += heap_close().allocs;
 		per_frame.push_back((t1 - t0) / batch);
 	}
-	return {median(per_frame), (double)allocs / (double)frames};
+	return {median(per_frame), *std::min_element(per_frame.begin(), per_frame.end()),
+		(double)allocs / (double)frames};
 }
 
 void print_frame(const char *what, frame_result r)
@@ -577,7 +578,7 @@ void print_frame(const char *what, frame_result r)
 		printf("%-46s failed\n", what);
 		return;
 	}
-	printf("%-46s %7.0f ns/frame  allocations/frame: %s\n", what, r.ns,
+	printf("%-46s %7.0f ns/frame (best %.0f)  allocations/frame: %s\n", what, r.ns, r.best,
 			counting_allocs ? std::to_string(r.allocs).substr(0, 4).c_str() : "not counted");
 }
 
@@ -585,7 +586,7 @@ void measure_frames(const std::string &dir)
 {
 	cpudisplay_init(640, 480);
 	image *im = cycling_picture();
-	frame_result cyc = {-1, 0};
+	frame_result cyc = {-1, -1, 0};
 	if (im && tint_init_image(im) == 0) {
 		cyc = time_frames([](long i) { return (uint32_t)(1000 + 17 * i); });
 	}
@@ -599,7 +600,7 @@ void measure_frames(const std::string &dir)
 	src.width = 4;
 	src.height = 2;
 	src.pixels.resize(8);
-	frame_result fade = {-1, 0};
+	frame_result fade = {-1, -1, 0};
 	if (write_file(show + "/one.txt", write_text(src, false))) {
 		cpudisplay_init(640, 480);
 		char name[] = "tintbench";
