@@ -19,5 +19,11 @@ cmake -S . -B build -DTINT_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+echo "== unit tests under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking"
+scripts/test-sanitize.sh
+
+echo "== regression runs of the fuzz targets"
+scripts/test-fuzz.sh
+
 echo "== Windows build and its end-to-end tests under Wine"
 scripts/test-windows.sh
