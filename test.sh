@@ -3,15 +3,16 @@
 # builds, fetches the real pictures, starts an Xvfb and runs each test layer.
 set -euo pipefail
 cd "$(dirname "$0")"
-top=$(pwd)
 jobs=$(nproc)
 
 scripts/setup.sh
-export TINT_PICTURES=$(scripts/fetch-pictures.sh)
+TINT_PICTURES=$(scripts/fetch-pictures.sh)
+export TINT_PICTURES
 
 xpid=$(mktemp)
 trap 'kill $(cat "$xpid") 2>/dev/null || true; rm -f "$xpid"' EXIT
-export DISPLAY=$(scripts/xvfb.sh "$xpid")
+DISPLAY=$(scripts/xvfb.sh "$xpid")
+export DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 
 echo "== native build and unit, GL and end-to-end tests"
