@@ -61,9 +61,12 @@ static_assert(sizeof(chdr) == 8, "chunk header is read as stored");
 static_assert(sizeof(bitmap_header) == 20, "BMHD is read as stored");
 static_assert(sizeof(crng) == 8, "CRNG is read as stored");
 
-// Read-ahead for compressed bodies; far more than the longest ByteRun1 run (129 bytes).
-// Its allocation has 16 bytes more, so a 16-byte copy of a run never reads past it.
-constexpr size_t BODY_BUFSZ = 65536;
+// Read-ahead for bodies; far more than the longest ByteRun1 run (129 bytes), and room
+// for the longest raw image row (8 planes and a mask of the widest picture). Its
+// allocation has 16 bytes more, so a 16-byte copy of a run never reads past it.
+constexpr size_t BODY_BUFSZ = 32768;
+static_assert(9 * ((TINT_MAX_SIDE + 15) / 16 * 2) <= (int64_t)BODY_BUFSZ,
+		"a raw image row fits the read-ahead");
 
 // A skip moves the stream in steps that fit a 32-bit long.
 constexpr uint64_t SKIP_STEP = 0x40000000;
@@ -380,19 +383,24 @@ static int read_body_ilbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, im
 	int res = 0;
 
 	if (bmhd->compression == 0) {
-		// Raw rows have a known length: read each image row whole, nothing ahead.
-		unsigned char *scratch = (unsigned char*)malloc(rowbytes ? rowbytes : 1);
-		if (!scratch) {
+		// Raw image rows are merged straight from the read-ahead buffer.
+		unsigned char *buf = (unsigned char*)malloc(BODY_BUFSZ + 16);
+		if (!buf) {
 			return -1;
 		}
+		body_source src = {fp, buf, 0, 0, size, false};
 		for (int y = 0; y < bmhd->height && res == 0; y++, out += width) {
-			if (fread(scratch, 1, rowbytes, fp) != rowbytes) {
+			if (!source_has(&src, rowbytes)) {
 				res = -1;
 			} else {
-				combine_planes(scratch, rowsz, nplanes, out, width);
+				combine_planes(src.buf + src.pos, rowsz, nplanes, out, width);
+				src.pos += rowbytes;
 			}
 		}
-		free(scratch);
+		if (res == 0) {
+			res = source_finish(&src);
+		}
+		free(buf);
 		return res;
 	}
 
