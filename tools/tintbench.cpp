@@ -703,7 +703,7 @@ void measure_startup(const std::string &picture, const std::string &dir)
 		printf("start-up: cannot copy %s\n", picture.c_str());
 		return;
 	}
-	std::vector<double> load, swap_in, swap_out, ctor, sleep;
+	std::vector<double> load, load_start, swap_in, swap_out, ctor, sleep;
 	for (int i = 0; i < 7; i++) {
 		startup_stamps st;
 		if (!run_startup_once(run, st)) {
@@ -712,6 +712,7 @@ void measure_startup(const std::string &picture, const std::string &dir)
 		}
 		ctor.push_back(st.ctor);
 		load.push_back(st.fclose - st.fopen);
+		load_start.push_back(st.fopen);
 		swap_in.push_back(st.swap_in);
 		swap_out.push_back(st.swap_out);
 		sleep.push_back(st.sleep_ms);
@@ -719,9 +720,10 @@ void measure_startup(const std::string &picture, const std::string &dir)
 	double first = median(swap_out);
 	printf("start-up of the Linux port on %s (DISPLAY %s), median of %zu runs:\n",
 			picture.c_str(), display, load.size());
-	printf("  spawn to program start %.1f ms, to first SwapBuffers %.1f ms (after its pre-swap sleep "
-			"of %.0f ms), first frame shown at %.1f ms\n",
-			median(ctor) / 1e6, median(swap_in) / 1e6, median(sleep), first / 1e6);
+	printf("  spawn to program start %.1f ms, to loading %.1f ms, to first SwapBuffers %.1f ms (after "
+			"its pre-swap sleep of %.0f ms), first frame shown at %.1f ms\n",
+			median(ctor) / 1e6, median(load_start) / 1e6, median(swap_in) / 1e6, median(sleep),
+			first / 1e6);
 	printf("  loading (fopen to fclose of foo.lbm) %.3f ms = %.1f%% of the time to the first frame, "
 			"%.1f%% without the sleep\n",
 			median(load) / 1e6, 100 * median(load) / first,
