@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <unistd.h>
 
 extern "C" void *__real_malloc(size_t size);
 extern "C" void *__real_calloc(size_t count, size_t size);
@@ -16,6 +17,9 @@ namespace {
 
 std::atomic<long> live;
 std::atomic<size_t> largest;
+
+// Taken before any test runs, so before any capture of the stream.
+const int stderr_at_start = dup(2);
 
 void note_request(size_t n)
 {
@@ -81,6 +85,11 @@ size_t largest_request()
 void reset_largest()
 {
 	largest.store(0);
+}
+
+int original_stderr()
+{
+	return stderr_at_start >= 0 ? stderr_at_start : 2;
 }
 
 } // namespace robust

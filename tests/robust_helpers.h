@@ -23,6 +23,10 @@ long live_blocks();
 size_t largest_request();
 void reset_largest();
 
+// A descriptor of the standard error stream as it was at start-up, which no capture
+// redirects.
+int original_stderr();
+
 // Every field zero, as a failed load must leave the record.
 inline bool record_is_empty(const image &img)
 {
@@ -68,7 +72,8 @@ inline bool whole_lines(const std::string &text)
 	return text.empty() || text.back() == '\n';
 }
 
-// Aborts the process with a message when a scope takes longer than seconds.
+// Ends the process with a message on the real standard error stream when a scope
+// takes longer than seconds (a test that blocks on a FIFO, say).
 class watchdog {
 public:
 	watchdog(unsigned seconds, const char *what)
@@ -85,8 +90,9 @@ private:
 	static void fire(int)
 	{
 		const char head[] = "watchdog: hung in ";
-		if (write(2, head, sizeof head - 1) < 0 || write(2, what_, strlen(what_)) < 0 ||
-				write(2, "\n", 1) < 0) {
+		int fd = original_stderr();
+		if (write(fd, head, sizeof head - 1) < 0 || write(fd, what_, strlen(what_)) < 0 ||
+				write(fd, "\n", 1) < 0) {
 			// nothing more can be said
 		}
 		_exit(3);

@@ -404,6 +404,13 @@ void add_range_cases(std::vector<iff_case> &t)
 	t.push_back({"crng_low_equals_high_dropped", form(head + crng_of(7, 7, 900) + body), 0, "", ranges_are({})});
 	t.push_back({"crng_active_flag_clear_is_kept", form(head + crng_of(1, 5, 300, 0) + crng_of(2, 6, 400, 2) + body),
 		0, "", ranges_are({{2, 6, CYCLE_REVERSE, 400}, {1, 5, CYCLE_NORMAL, 300}})});
+	// Failures after ranges were attached: the ranges go with the rest.
+	bytes cut = body.substr(0, 12);
+	t.push_back({"ranges_then_a_cut_body", form(head + crng_of(1, 5, 300) + crng_of(2, 6, 400) + cut), -1, ilbm_fail,
+		nullptr});
+	t.push_back({"ranges_then_an_oversized_cmap", form(head + crng_of(1, 5, 300) + iffw::cmap(bytes(771, 'c')) + body),
+		-1, "hdr.size / 3 <= 256\n", nullptr});
+	t.push_back({"ranges_then_no_body", form(head + crng_of(1, 5, 300) + crng_of(3, 9, 5)), -1, "", nullptr});
 	t.push_back({"crng_rate_ffff", form(head + crng_of(0, 255, 0xffff, 1) + body), 0, "",
 		ranges_are({{0, 255, CYCLE_NORMAL, 0xffff}})});
 }
