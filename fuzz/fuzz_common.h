@@ -43,25 +43,43 @@ public:
 		path_ = "/proc/self/fd/" + std::to_string(fd_);
 	}
 
-	const char *set(const uint8_t *data, size_t size)
+	// The file holds prefix bytes of fill (none by default), then data.
+	const char *set(const uint8_t *data, size_t size, size_t prefix = 0, uint8_t fill = 0)
 	{
-		if (ftruncate(fd_, 0) != 0) {
+		// Sized, not emptied first: the pages already there are reused.
+		if (ftruncate(fd_, (off_t)(prefix + size)) != 0) {
 			fail("ftruncate");
 		}
+		if (prefix != filled_ || fill != fill_) {
+			std::string pad(prefix, (char)fill);
+			put((const uint8_t*)pad.data(), prefix, 0);
+			filled_ = prefix;
+			fill_ = fill;
+		}
+		put(data, size, prefix);
+		return path_.c_str();
+	}
+
+private:
+	void put(const uint8_t *data, size_t size, size_t at)
+	{
 		size_t done = 0;
 		while (done < size) {
-			ssize_t n = pwrite(fd_, data + done, size - done, (off_t)done);
+			ssize_t n = pwrite(fd_, data + done, size - done, (off_t)(at + done));
 			if (n <= 0) {
 				fail("pwrite");
 			}
 			done += (size_t)n;
 		}
-		return path_.c_str();
 	}
+
+public:
 
 private:
 	int fd_ = -1;
 	std::string path_;
+	size_t filled_ = 0;	// prefix bytes the file holds from the last call
+	uint8_t fill_ = 0;
 };
 
 // Replaces the stdout and stderr streams (the FILE objects the product writes to) by

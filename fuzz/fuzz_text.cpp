@@ -1,15 +1,38 @@
 // Fuzz target: text pictures (and whatever else a file may hold) through the loading
 // entry, with the loading entry's promises checked on every input. Only a file that
 // the IFF reader claims may fail without a message (its group ended without a BODY).
+// A text input is read a second time behind nearly 64 KiB of bytes that the loading
+// entry skips (no "{" among them), so that the reader's buffer runs out at a point
+// inside the input that the input chooses; both reads must give the same record and
+// the same messages.
 #include "fuzz_common.h"
 #include "image.h"
 #include "imagelbm.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 fuzz::input_file *input;
+
+// The reader's buffer size: the shifted copy puts a buffer end inside the input.
+constexpr size_t READ_BLOCK = 65536;
+
+bool same_record(const image &a, const image &b)
+{
+	if (a.width != b.width || a.height != b.height || a.bpp != b.bpp || a.num_ranges != b.num_ranges ||
+			memcmp(a.palette, b.palette, sizeof a.palette) != 0 || !a.pixels != !b.pixels) {
+		return false;
+	}
+	for (int i = 0; i < a.num_ranges; i++) {
+		const colrange &x = a.range[i], &y = b.range[i];
+		if (x.low != y.low || x.high != y.high || x.cmode != y.cmode || x.rate != y.rate) {
+			return false;
+		}
+	}
+	return !a.pixels || memcmp(a.pixels, b.pixels, (size_t)a.width * (size_t)a.height) == 0;
+}
 
 } // namespace
 
@@ -33,6 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	fuzz::check_load(rc, img, cap, iff);
 	if (rc == 0 && !iff && img.bpp != 8) {
 		fuzz::fail("text picture without 8 bits per pixel");
+	}
+
+	if (!iff && size > 0) {
+		size_t at = ((size_t)data[size / 2] * 131 + size) % (size + 1);
+		const char *path2 = input->set(data, size, READ_BLOCK - at, 'x');
+		image img2 = {};
+		fuzz::output_catch cap2;
+		int rc2 = tint_load_image(&img2, path2);
+		cap2.finish();
+		if (rc2 != rc || cap2.err_text != cap.err_text || cap2.out_text != cap.out_text ||
+				!same_record(img, img2)) {
+			fuzz::fail("reading across the buffer end changed the result",
+					"cut at input byte " + std::to_string(at) + "; first: " + cap.err_text +
+					"; second: " + cap2.err_text);
+		}
+		tint_destroy_image(&img2);
 	}
 	tint_destroy_image(&img);
 	return 0;
