@@ -364,6 +364,43 @@ bool have_program(const char *name)
 	return false;
 }
 
+// Runs a program found on PATH with argv, its standard output into out and its
+// standard error thrown away; true when it exited with 0.
+bool run_program(const std::vector<std::string> &args, std::string &out)
+{
+	int fds[2];
+	if (pipe(fds) != 0) {
+		return false;
+	}
+	std::vector<std::string> copy = args;
+	std::vector<char*> argv;
+	for (std::string &a : copy) {
+		argv.push_back(&a[0]);
+	}
+	argv.push_back(nullptr);
+	posix_spawn_file_actions_t fa;
+	posix_spawn_file_actions_init(&fa);
+	posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+	posix_spawn_file_actions_addclose(&fa, fds[0]);
+	posix_spawn_file_actions_addclose(&fa, fds[1]);
+	posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+	pid_t pid;
+	int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+	posix_spawn_file_actions_destroy(&fa);
+	close(fds[1]);
+	out.clear();
+	if (rc == 0) {
+		char buf[4096];
+		ssize_t n;
+		while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+			out.append(buf, (size_t)n);
+		}
+	}
+	close(fds[0]);
+	int status = 0;
+	return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Median ns of node's JSON.parse over the file's text, read once; -1 when it failed.
 double node_json_parse_ns(const std::string &json_path)
 {
@@ -376,16 +413,12 @@ double node_json_parse_ns(const std::string &json_path)
 		"}"
 		"t.sort((a, b) => a - b); const n = t.length;"
 		"console.log(n % 2 ? t[n >> 1] : (t[n / 2 - 1] + t[n / 2]) / 2);";
-	std::string cmd = std::string("node -e \"") + script + "\" '" + json_path + "' 2>/dev/null";
-	FILE *p = popen(cmd.c_str(), "r");
-	if (!p) {
+	std::string out;
+	double ns = -1;
+	if (!run_program({"node", "-e", script, json_path}, out) || sscanf(out.c_str(), "%lf", &ns) != 1) {
 		return -1;
 	}
-	double ns = -1;
-	if (fscanf(p, "%lf", &ns) != 1) {
-		ns = -1;
-	}
-	return pclose(p) == 0 ? ns : -1;
+	return ns;
 }
 
 double img_load_ns(const std::string &path)
@@ -653,12 +686,12 @@ bool run_startup_once(const std::string &dir, startup_stamps &st)
 	posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
 	posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
 	// The program shows foo.lbm from its working directory.
-	std::string cmd = "cd '" + dir + "' && exec '" TINTWALL_PATH "'";
-	char sh[] = "/bin/sh", dash_c[] = "-c";
-	char *argv[] = {sh, dash_c, &cmd[0], nullptr};
+	posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+	char program[] = TINTWALL_PATH;
+	char *argv[] = {program, nullptr};
 	pid_t pid;
 	double t0 = now_ns();
-	int rc = posix_spawn(&pid, "/bin/sh", &fa, nullptr, argv, envp.data());
+	int rc = posix_spawn(&pid, program, &fa, nullptr, argv, envp.data());
 	posix_spawn_file_actions_destroy(&fa);
 	close(fds[1]);
 	if (rc != 0) {
