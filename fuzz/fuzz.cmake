@@ -2,6 +2,11 @@
 # loading entry, and the cycling core end to end. The product sources are compiled
 # here once more with the fuzzer's coverage instrumentation and with assertions on.
 # scripts/test-fuzz.sh builds and runs them; mkseeds writes the seed corpora.
+# A long run keeps what it finds in a directory of its own, e.g.
+#   build-fuzz/fuzz/fuzz_lbm -dict=fuzz/lbm.dict -max_total_time=1800 -timeout=10 \
+#     build-fuzz/work/lbm fuzz/corpus/lbm <the real pictures>
+# (fuzz_text takes fuzz/text.dict; fuzz_core either dictionary). Inputs that once
+# failed stay in fuzz/corpus/<target> so that every regression run replays them.
 set(fuzz_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
 add_library(fuzzproduct STATIC
