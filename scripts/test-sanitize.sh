@@ -16,16 +16,7 @@ fi
 
 cmake -S . -B build-asan -DTINT_SANITIZE=address,undefined -DTINT_WERROR=ON \
 	-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
-# Only the test programs (and what they depend on); the display tests' programs are
-# not run here, so not built either. Everything, when the list cannot be had.
-targets=$(cmake --build build-asan --target help 2>/dev/null |
-	sed -n 's/^\.\.\. \(test_[A-Za-z0-9_]*\).*/\1/p' | grep -v -x -e test_gl -e test_platform_x11 || true)
-if [ -n "$targets" ]; then
-	# shellcheck disable=SC2086
-	cmake --build build-asan -j"$jobs" --target $targets
-else
-	cmake --build build-asan -j"$jobs"
-fi
+cmake --build build-asan -j"$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
