@@ -212,6 +212,16 @@ static void palfade(int dir, int tx)
 	}
 }
 
+// A zero-filled record for the core to fill, or null after reporting the failure.
+static image *alloc_image(void)
+{
+	image *rec = (image*)calloc(1, sizeof *rec);
+	if (!rec) {
+		perror("failed to allocate image structure");
+	}
+	return rec;
+}
+
 // Tries each node once, from the cursor on; a node that failed is never tried again
 // and a loaded image is reused as it is. Leaves the cursor after the slide put up.
 static int load_slide(void)
@@ -222,9 +232,7 @@ static int load_slide(void)
 		ss_node *node = sslist;
 		if (node->path) {
 			if (!node->img) {
-				node->img = (image*)calloc(1, sizeof *node->img);
-				if (!node->img) {
-					perror("failed to allocate image structure");
+				if (!(node->img = alloc_image())) {
 					return -1;
 				}
 				if (tint_load_image(node->img, node->path) == -1) {
@@ -333,9 +341,8 @@ static int load_path(const char *path)
 		return load_slide();
 	}
 
-	image *rec = (image*)calloc(1, sizeof *rec);
+	image *rec = alloc_image();
 	if (!rec) {
-		perror("failed to allocate image structure");
 		return -1;
 	}
 	if (tint_load_image(rec, path) == -1) {
@@ -366,9 +373,8 @@ int tint_init(int argc, char **argv)
 		return start_showing();
 	}
 
-	image *rec = (image*)calloc(1, sizeof *rec);
+	image *rec = alloc_image();
 	if (!rec) {
-		perror("failed to allocate image structure");
 		return -1;
 	}
 	if (tint_gen_test_image(rec) == -1) {

@@ -3,6 +3,7 @@
 // small pixel shader looks each index up, so a cycling frame costs one 768-byte
 // upload. Owns fbpixels, the palette copy, both textures and the program; drives the
 // core once per frame. Everything past GL 1.1 is resolved through wglGetProcAddress.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +100,27 @@ template <typename fn> static void resolve(fn &ptr, const char *name)
 	ptr = reinterpret_cast<fn>(reinterpret_cast<void (*)(void)>(wglGetProcAddress(name)));
 }
 
+// Prints the driver's compile or link log when it has one, warnings of a good build
+// included. what is "compiler" or "linker".
+static void print_info_log(PFNGLGETSHADERINFOLOGPROC get_log, GLuint obj, GLint info_len,
+		const char *what)
+{
+	if (info_len <= 0) {
+		return;
+	}
+	char *buf = static_cast<char *>(malloc(static_cast<size_t>(info_len) + 1));
+	if (!buf) {
+		fprintf(stderr, "failed to allocate the %s log: %s\n", what, strerror(errno));
+		return;
+	}
+	get_log(obj, info_len, 0, buf);
+	buf[info_len] = 0;
+	if (buf[0]) {
+		fprintf(stderr, "%s output:\n%s\n", what, buf);
+	}
+	free(buf);
+}
+
 static GLuint create_shader(GLenum type, const char *src)
 {
 	GLuint sdr = gl_create_shader(type);
@@ -113,19 +135,7 @@ static GLuint create_shader(GLenum type, const char *src)
 
 	GLint info_len = 0;
 	gl_get_shaderiv(sdr, GL_INFO_LOG_LENGTH, &info_len);
-	if (info_len > 0) {
-		char *buf = static_cast<char *>(malloc(static_cast<size_t>(info_len) + 1));
-		if (buf) {
-			gl_get_shader_info_log(sdr, info_len, 0, buf);
-			buf[info_len] = 0;
-			if (buf[0]) {
-				fprintf(stderr, "compiler output:\n%s\n", buf);
-			}
-			free(buf);
-		} else {
-			perror("failed to allocate the compiler log");
-		}
-	}
+	print_info_log(gl_get_shader_info_log, sdr, info_len, "compiler");
 
 	if (!status) {
 		gl_delete_shader(sdr);
@@ -159,19 +169,7 @@ static GLuint create_program(const char *vsdr, const char *psdr)
 
 	GLint info_len = 0;
 	gl_get_programiv(prog, GL_INFO_LOG_LENGTH, &info_len);
-	if (info_len > 0) {
-		char *buf = static_cast<char *>(malloc(static_cast<size_t>(info_len) + 1));
-		if (buf) {
-			gl_get_program_info_log(prog, info_len, 0, buf);
-			buf[info_len] = 0;
-			if (buf[0]) {
-				fprintf(stderr, "linker output:\n%s\n", buf);
-			}
-			free(buf);
-		} else {
-			perror("failed to allocate the linker log");
-		}
-	}
+	print_info_log(gl_get_program_info_log, prog, info_len, "linker");
 
 	if (!status) {
 		// The shaders are of no further use; deleting them with the program
