@@ -1,0 +1,306 @@
+// The command line: parsing the settings, and the Windows quoting rules both ways.
+#include "options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char tint_default_path[] = "foo.lbm";
+
+const char tint_usage[] =
+	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch] [--max-fps N] [PATH] | --quit | --help";
+
+const char tint_help[] =
+	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch] [--max-fps N] [PATH] | --quit | --help\n"
+	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop\n"
+	"background; foo.lbm in the working directory when no PATH is given. A wallpaper\n"
+	"already running is closed and replaced.\n"
+	"  --slide SECONDS  how long each slide of a folder shows (default 15)\n"
+	"  --shuffle        slides in random order, a new order each round\n"
+	"  --fit fit        the whole picture, black bars where the aspect differs (default)\n"
+	"  --fit fill       the whole screen, the picture cropped where the aspect differs\n"
+	"  --fit stretch    the whole screen, the picture stretched\n"
+	"  --max-fps N      at most N frames a second\n"
+	"  --quit           closes the running wallpaper\n"
+	"  --help           shows this text\n";
+
+namespace {
+
+constexpr int max_slide_sec = 86400;
+constexpr int max_fps_limit = 1000;
+
+struct fit_name {
+	const char *name;
+	int mode;
+};
+constexpr fit_name fit_names[] = {{"fit", FIT_FULL}, {"fill", FIT_CROP}, {"stretch", FIT_STRETCH}};
+
+// A whole number from lo to hi, digits only; -1 for anything else.
+int parse_count(const char *s, int lo, int hi)
+{
+	if (!*s) {
+		return -1;
+	}
+	long v = 0;
+	for (; *s; s++) {
+		if (*s < '0' || *s > '9') {
+			return -1;
+		}
+		v = v * 10 + (*s - '0');
+		if (v > hi) {
+			return -1;
+		}
+	}
+	return v < lo ? -1 : static_cast<int>(v);
+}
+
+int is_blank(char c)
+{
+	return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err, size_t errlen)
+{
+	*opt = tint_options();
+	opt->action = OPT_RUN;
+	opt->fit = FIT_FULL;
+	const char *path = nullptr;
+	const char *run_option = nullptr;	// the first option that only a running wallpaper uses
+	int quit = 0, help = 0, options_done = 0;
+
+	for (int i = 0; i < argc; i++) {
+		const char *arg = args[i];
+		if (options_done || arg[0] != '-' || strcmp(arg, "-") == 0) {
+			if (!*arg) {
+				snprintf(err, errlen, "empty path");
+				return -1;
+			}
+			if (path) {
+				snprintf(err, errlen, "more than one path: %s and %s", path, arg);
+				return -1;
+			}
+			path = arg;
+			continue;
+		}
+		if (strcmp(arg, "--") == 0) {
+			options_done = 1;
+			continue;
+		}
+
+		// --name VALUE or --name=VALUE for the options that take one
+		const char *eq = strchr(arg, '=');
+		size_t nlen = eq ? static_cast<size_t>(eq - arg) : strlen(arg);
+		char name[32];
+		if (nlen >= sizeof name) {
+			snprintf(err, errlen, "unknown option: %s", arg);
+			return -1;
+		}
+		memcpy(name, arg, nlen);
+		name[nlen] = 0;
+		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 ||
+				strcmp(name, "--max-fps") == 0;
+		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--quit") == 0 ||
+				strcmp(name, "--help") == 0;
+		if (!takes_value && !is_flag) {
+			snprintf(err, errlen, "unknown option: %s", name);
+			return -1;
+		}
+		if (is_flag && eq) {
+			snprintf(err, errlen, "%s takes no value: %s", name, arg);
+			return -1;
+		}
+		const char *value = eq ? eq + 1 : nullptr;
+		if (takes_value && !value) {
+			if (i + 1 >= argc) {
+				snprintf(err, errlen, "%s needs a value", name);
+				return -1;
+			}
+			value = args[++i];
+		}
+
+		if (strcmp(name, "--slide") == 0) {
+			opt->slide_sec = parse_count(value, 1, max_slide_sec);
+			if (opt->slide_sec < 0) {
+				snprintf(err, errlen, "bad value for --slide: \"%s\" (whole seconds from 1 to %d)", value,
+						max_slide_sec);
+				return -1;
+			}
+		} else if (strcmp(name, "--max-fps") == 0) {
+			opt->max_fps = parse_count(value, 1, max_fps_limit);
+			if (opt->max_fps < 0) {
+				snprintf(err, errlen, "bad value for --max-fps: \"%s\" (a whole number from 1 to %d)",
+						value, max_fps_limit);
+				return -1;
+			}
+		} else if (strcmp(name, "--fit") == 0) {
+			opt->fit = -1;
+			for (const fit_name &f : fit_names) {
+				if (strcmp(value, f.name) == 0) {
+					opt->fit = f.mode;
+				}
+			}
+			if (opt->fit < 0) {
+				snprintf(err, errlen, "bad value for --fit: \"%s\" (fit, fill or stretch)", value);
+				return -1;
+			}
+		} else if (strcmp(name, "--shuffle") == 0) {
+			opt->shuffle = 1;
+		} else if (strcmp(name, "--quit") == 0) {
+			quit = 1;
+			continue;
+		} else {
+			help = 1;
+			continue;
+		}
+		if (!run_option) {
+			run_option = arg;
+		}
+	}
+
+	if (help) {
+		opt->action = OPT_HELP;
+		return 0;
+	}
+	if (quit) {
+		if (path || run_option) {
+			snprintf(err, errlen, "--quit takes nothing else: %s", path ? path : run_option);
+			return -1;
+		}
+		opt->action = OPT_QUIT;
+		return 0;
+	}
+	opt->path = path ? path : tint_default_path;
+	return 0;
+}
+
+const char *tint_skip_program_name(const char *cmdline)
+{
+	const char *p = cmdline;
+	if (*p == '"') {
+		p = strchr(p + 1, '"');
+		p = p ? p + 1 : cmdline + strlen(cmdline);
+	} else {
+		while (*p && !is_blank(*p)) {
+			p++;
+		}
+	}
+	while (is_blank(*p)) {
+		p++;
+	}
+	return p;
+}
+
+// One pass of the splitting rules; with out null it only counts.
+static void split_pass(const char *line, char **argv, char *out, int *argc)
+{
+	int n = 0;
+	const char *p = line;
+	for (;;) {
+		while (is_blank(*p)) {
+			p++;
+		}
+		if (!*p) {
+			break;
+		}
+		if (argv) {
+			argv[n] = out;
+		}
+		n++;
+		int quoted = 0;
+		while (*p && (quoted || !is_blank(*p))) {
+			if (*p == '\\') {
+				size_t k = strspn(p, "\\");
+				size_t copy = p[k] == '"' ? k / 2 : k;
+				if (out) {
+					memset(out, '\\', copy);
+					out += copy;
+				}
+				p += k;
+				if (*p == '"' && k % 2) {
+					if (out) {
+						*out++ = '"';
+					}
+					p++;
+				}
+			} else if (*p == '"') {
+				if (quoted && p[1] == '"') {
+					if (out) {
+						*out++ = '"';
+					}
+					p += 2;
+				} else {
+					quoted = !quoted;
+					p++;
+				}
+			} else {
+				if (out) {
+					*out++ = *p;
+				}
+				p++;
+			}
+		}
+		if (out) {
+			*out++ = 0;
+		}
+	}
+	if (argv) {
+		argv[n] = nullptr;
+	}
+	*argc = n;
+}
+
+char **tint_split_args(const char *line, int *argc)
+{
+	int n = 0;
+	split_pass(line, nullptr, nullptr, &n);
+	// every argument is no longer than its text, and ends in one terminator
+	size_t size = (static_cast<size_t>(n) + 1) * sizeof(char *) + strlen(line) + 1 + static_cast<size_t>(n);
+	char **argv = static_cast<char **>(malloc(size));
+	if (!argv) {
+		return nullptr;
+	}
+	split_pass(line, argv, reinterpret_cast<char *>(argv + n + 1), argc);
+	return argv;
+}
+
+char *tint_join_args(int argc, char *const *args)
+{
+	// worst case: every character a quote doubled by a backslash, two quotes and a blank
+	size_t size = 1;
+	for (int i = 0; i < argc; i++) {
+		size += 2 * strlen(args[i]) + 3;
+	}
+	char *line = static_cast<char *>(malloc(size));
+	if (!line) {
+		return nullptr;
+	}
+	char *out = line;
+	for (int i = 0; i < argc; i++) {
+		if (i) {
+			*out++ = ' ';
+		}
+		*out++ = '"';
+		size_t backslashes = 0;
+		for (const char *p = args[i]; *p; p++) {
+			if (*p == '\\') {
+				backslashes++;
+			} else {
+				// backslashes before a quote are doubled, and the quote escaped
+				if (*p == '"') {
+					memset(out, '\\', backslashes + 1);
+					out += backslashes + 1;
+				}
+				backslashes = 0;
+			}
+			*out++ = *p;
+		}
+		// before the closing quote, too
+		memset(out, '\\', backslashes);
+		out += backslashes;
+		*out++ = '"';
+	}
+	*out = 0;
+	return line;
+}

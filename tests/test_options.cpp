@@ -1,0 +1,226 @@
+// The command line: Windows-style lines split into arguments, and arguments read
+// into settings or refused with one line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+struct free_deleter {
+	void operator()(void *p) const { free(p); }
+};
+
+std::vector<std::string> split(const std::string &line)
+{
+	int argc = -1;
+	std::unique_ptr<char *[], free_deleter> argv(tint_split_args(line.c_str(), &argc));
+	EXPECT_TRUE(argv);
+	std::vector<std::string> out;
+	for (int i = 0; argv && i < argc; i++) {
+		out.push_back(argv[i]);
+	}
+	EXPECT_EQ(argv ? argv[argc] : nullptr, nullptr);
+	return out;
+}
+
+struct split_case {
+	const char *name;
+	const char *line;
+	std::vector<std::string> args;
+};
+
+const split_case split_cases[] = {
+	{"empty", "", {}},
+	{"blanks_only", " \t ", {}},
+	{"words", "--fit fill pics", {"--fit", "fill", "pics"}},
+	{"runs_of_blanks_and_tabs", "  a \t  b\t", {"a", "b"}},
+	{"quoted_path_with_spaces", "\"C:\\My Pictures\\sea.lbm\"", {"C:\\My Pictures\\sea.lbm"}},
+	{"quotes_inside_a_word", "C:\\My\" \"Pictures", {"C:\\My Pictures"}},
+	{"quoted_folder_ending_in_backslash", "\"C:\\Wall papers\\\\\" --shuffle",
+		{"C:\\Wall papers\\", "--shuffle"}},
+	{"plain_backslashes_stay", "a\\\\b\\c", {"a\\\\b\\c"}},
+	{"escaped_quote", "a\\\"b", {"a\"b"}},
+	{"three_backslashes_and_quote", "a\\\\\\\"b", {"a\\\"b"}},
+	{"doubled_quote_inside_quotes", "\"say \"\"hi\"\"\"", {"say \"hi\""}},
+	{"empty_quoted_argument", "\"\" x", {"", "x"}},
+	{"unclosed_quote_runs_to_the_end", "\"a b", {"a b"}},
+	{"utf8_path", "\"D:\\壁紙\\桜.lbm\" --slide 2", {"D:\\壁紙\\桜.lbm", "--slide", "2"}},
+	{"utf8_unquoted", "Ελλάδα.lbm", {"Ελλάδα.lbm"}},
+};
+
+class options_split : public testing::TestWithParam<split_case> {};
+
+TEST_P(options_split, gives_the_arguments)
+{
+	EXPECT_EQ(split(GetParam().line), GetParam().args);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, options_split, testing::ValuesIn(split_cases),
+		[](const testing::TestParamInfo<split_case> &i) { return std::string(i.param.name); });
+
+TEST(options_join, splits_back_into_the_same_arguments)
+{
+	const std::vector<std::vector<std::string>> cases = {
+		{},
+		{"plain"},
+		{""},
+		{"with space", "tab\there"},
+		{"trailing\\", "C:\\dir\\\\", "\\"},
+		{"quote\"inside", "\"", "\\\"", "back\\\\\"slash"},
+		{"/home/u/My Pictures/桜.lbm", "--fit", "fill"},
+	};
+	for (const auto &args : cases) {
+		std::vector<char *> argv;
+		for (const auto &a : args) {
+			argv.push_back(const_cast<char *>(a.c_str()));
+		}
+		std::unique_ptr<char, free_deleter> line(tint_join_args(static_cast<int>(argv.size()), argv.data()));
+		ASSERT_TRUE(line);
+		EXPECT_EQ(split(line.get()), args) << "line: " << line.get();
+	}
+}
+
+TEST(options_program_name, is_skipped_as_windows_quotes_it)
+{
+	const struct {
+		const char *line, *rest;
+	} cases[] = {
+		{"tintwall.exe --quit", "--quit"},
+		{"\"C:\\Program Files\\tintwall.exe\"  \"D:\\a b\"", "\"D:\\a b\""},
+		{"\"C:\\odd\\\"name --x", "name --x"},	// no escapes in the program name
+		{"tintwall.exe", ""},
+		{"\"unclosed", ""},
+		{"", ""},
+	};
+	for (const auto &c : cases) {
+		EXPECT_STREQ(tint_skip_program_name(c.line), c.rest) << c.line;
+	}
+}
+
+struct parse_case {
+	const char *name;
+	std::vector<std::string> args;
+	const char *error;	// null: parses
+	int action = OPT_RUN;
+	const char *path = nullptr;
+	int slide_sec = 0, shuffle = 0, fit = FIT_FULL, max_fps = 0;
+};
+
+const parse_case parse_cases[] = {
+	{"nothing_shows_foo_lbm", {}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_FULL, 0},
+	{"a_path", {"sea.lbm"}, nullptr, OPT_RUN, "sea.lbm", 0, 0, FIT_FULL, 0},
+	{"path_with_spaces", {"C:\\My Pictures\\sea.lbm"}, nullptr, OPT_RUN, "C:\\My Pictures\\sea.lbm", 0, 0,
+		FIT_FULL, 0},
+	{"utf8_path", {"/home/u/壁紙/Ελλάδα.lbm"}, nullptr, OPT_RUN, "/home/u/壁紙/Ελλάδα.lbm", 0, 0, FIT_FULL,
+		0},
+	{"every_option", {"--slide", "2", "--shuffle", "--fit", "fill", "--max-fps", "24", "pics"}, nullptr,
+		OPT_RUN, "pics", 2, 1, FIT_CROP, 24},
+	{"values_after_equals", {"--slide=600", "--fit=stretch", "--max-fps=1000"}, nullptr, OPT_RUN,
+		"foo.lbm", 600, 0, FIT_STRETCH, 1000},
+	{"fit_fit", {"--fit", "fit"}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_FULL, 0},
+	{"path_before_options", {"pics", "--slide", "86400"}, nullptr, OPT_RUN, "pics", 86400, 0, FIT_FULL, 0},
+	{"repeated_option_last_counts", {"--fit", "fill", "--slide", "5", "--fit", "stretch", "--slide", "7"},
+		nullptr, OPT_RUN, "foo.lbm", 7, 0, FIT_STRETCH, 0},
+	{"repeated_flag", {"--shuffle", "--shuffle"}, nullptr, OPT_RUN, "foo.lbm", 0, 1, FIT_FULL, 0},
+	{"double_dash_ends_options", {"--", "--odd name.lbm"}, nullptr, OPT_RUN, "--odd name.lbm", 0, 0,
+		FIT_FULL, 0},
+	{"single_dash_is_a_path", {"-"}, nullptr, OPT_RUN, "-", 0, 0, FIT_FULL, 0},
+	{"quit", {"--quit"}, nullptr, OPT_QUIT, nullptr, 0, 0, FIT_FULL, 0},
+	{"help", {"--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_FULL, 0},
+	{"help_wins_over_quit", {"--quit", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_FULL, 0},
+	{"help_wins_over_the_rest", {"pics", "--fit", "fill", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_CROP,
+		0},
+
+	{"unknown_option", {"--fast"}, "unknown option: --fast"},
+	{"unknown_option_with_value", {"--speed=3"}, "unknown option: --speed"},
+	{"unknown_short_option", {"-q"}, "unknown option: -q"},
+	{"very_long_unknown_option", {"--" + std::string(100, 'x')}, "unknown option: --xxxx"},
+	{"slide_without_value", {"--slide"}, "--slide needs a value"},
+	{"fit_without_value", {"pics", "--fit"}, "--fit needs a value"},
+	{"slide_zero", {"--slide", "0"}, "bad value for --slide: \"0\" (whole seconds from 1 to 86400)"},
+	{"slide_negative", {"--slide", "-3"}, "bad value for --slide: \"-3\" (whole seconds from 1 to 86400)"},
+	{"slide_fraction", {"--slide", "2.5"}, "bad value for --slide: \"2.5\" (whole seconds from 1 to 86400)"},
+	{"slide_too_long", {"--slide", "86401"}, "bad value for --slide: \"86401\" (whole seconds from 1 to 86400)"},
+	{"slide_overflowing", {"--slide", "99999999999999999999"},
+		"bad value for --slide: \"99999999999999999999\" (whole seconds from 1 to 86400)"},
+	{"slide_empty", {"--slide="}, "bad value for --slide: \"\" (whole seconds from 1 to 86400)"},
+	{"slide_with_unit", {"--slide", "5s"}, "bad value for --slide: \"5s\" (whole seconds from 1 to 86400)"},
+	{"fit_unknown", {"--fit", "zoom"}, "bad value for --fit: \"zoom\" (fit, fill or stretch)"},
+	{"fit_wrong_case", {"--fit=Fill"}, "bad value for --fit: \"Fill\" (fit, fill or stretch)"},
+	{"max_fps_zero", {"--max-fps", "0"}, "bad value for --max-fps: \"0\" (a whole number from 1 to 1000)"},
+	{"max_fps_word", {"--max-fps", "many"}, "bad value for --max-fps: \"many\" (a whole number from 1 to 1000)"},
+	{"flag_with_value", {"--shuffle=yes"}, "--shuffle takes no value: --shuffle=yes"},
+	{"two_paths", {"a.lbm", "b.lbm"}, "more than one path: a.lbm and b.lbm"},
+	{"empty_path", {""}, "empty path"},
+	{"quit_with_path", {"--quit", "pics"}, "--quit takes nothing else: pics"},
+	{"quit_with_option", {"--fit", "fill", "--quit"}, "--quit takes nothing else: --fit"},
+	{"bad_value_reported_before_help", {"--slide", "x", "--help"},
+		"bad value for --slide: \"x\" (whole seconds from 1 to 86400)"},
+};
+
+class options_parse : public testing::TestWithParam<parse_case> {};
+
+TEST_P(options_parse, gives_the_settings_or_one_line)
+{
+	const parse_case &c = GetParam();
+	std::vector<char *> argv;
+	for (const auto &a : c.args) {
+		argv.push_back(const_cast<char *>(a.c_str()));
+	}
+	tint_options opt;
+	char err[256] = "untouched";
+	int res = tint_parse_options(static_cast<int>(argv.size()), argv.data(), &opt, err, sizeof err);
+	if (c.error) {
+		ASSERT_EQ(res, -1);
+		std::string e = err;
+		EXPECT_EQ(e.find('\n'), std::string::npos);
+		if (std::string(c.name) == "very_long_unknown_option") {
+			EXPECT_EQ(e.rfind(c.error, 0), 0u) << e;
+		} else {
+			EXPECT_EQ(e, c.error);
+		}
+		return;
+	}
+	ASSERT_EQ(res, 0) << err;
+	EXPECT_EQ(opt.action, c.action);
+	if (c.action == OPT_RUN) {
+		EXPECT_STREQ(opt.path, c.path);
+		EXPECT_EQ(opt.slide_sec, c.slide_sec);
+		EXPECT_EQ(opt.shuffle, c.shuffle);
+		EXPECT_EQ(opt.fit, c.fit);
+		EXPECT_EQ(opt.max_fps, c.max_fps);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, options_parse, testing::ValuesIn(parse_cases),
+		[](const testing::TestParamInfo<parse_case> &i) { return std::string(i.param.name); });
+
+TEST(options_parse_line, a_windows_command_line_from_start_to_settings)
+{
+	const char *cmd = "\"C:\\Program Files\\tintwall\\tintwall.exe\" --fit fill \"D:\\My Pictures\\桜 2.lbm\"";
+	int argc = 0;
+	std::unique_ptr<char *[], free_deleter> argv(tint_split_args(tint_skip_program_name(cmd), &argc));
+	ASSERT_TRUE(argv);
+	tint_options opt;
+	char err[256];
+	ASSERT_EQ(tint_parse_options(argc, argv.get(), &opt, err, sizeof err), 0) << err;
+	EXPECT_EQ(opt.fit, FIT_CROP);
+	EXPECT_STREQ(opt.path, "D:\\My Pictures\\桜 2.lbm");
+}
+
+TEST(options_usage, names_every_option_on_one_line)
+{
+	std::string usage = tint_usage;
+	EXPECT_EQ(usage.find('\n'), std::string::npos);
+	for (const char *o : {"--slide", "--shuffle", "--fit", "--max-fps", "--quit", "--help", "PATH"}) {
+		EXPECT_NE(usage.find(o), std::string::npos) << o;
+		EXPECT_NE(std::string(tint_help).find(o), std::string::npos) << o;
+	}
+	EXPECT_EQ(std::string(tint_help).rfind(usage + "\n", 0), 0u);
+}
+
+} // namespace
