@@ -4,14 +4,13 @@
 // time and runs the slide fades. Owns every image record and the slideshow list.
 #include "app.h"
 #include "image.h"
+#include "files.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
 
 int fbwidth, fbheight;
 unsigned char *fbpixels;
@@ -273,7 +272,7 @@ static void free_nodes(ss_node *node)
 // Builds the list in listing order; an empty directory leaves sslist null.
 static int load_slideshow(const char *path)
 {
-	DIR *dir = opendir(path);
+	file_dir *dir = dir_open(path);
 	if (!dir) {
 		fprintf(stderr, "failed to open directory: %s: %s\n", path, strerror(errno));
 		return -1;
@@ -281,9 +280,9 @@ static int load_slideshow(const char *path)
 	ss_node *head = nullptr, *tail = nullptr;
 	size_t plen = strlen(path);
 	bool failed = false;
-	struct dirent *ent;
-	while ((ent = readdir(dir))) {
-		if (strcmp(ent->d_name, ".") == 0 || strcmp(ent->d_name, "..") == 0) {
+	const char *name;
+	while ((name = dir_next(dir))) {
+		if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
 			continue;
 		}
 		ss_node *node = (ss_node*)malloc(sizeof *node);
@@ -292,7 +291,7 @@ static int load_slideshow(const char *path)
 			failed = true;
 			break;
 		}
-		size_t len = plen + strlen(ent->d_name) + 2;
+		size_t len = plen + strlen(name) + 2;
 		node->path = (char*)malloc(len);
 		if (!node->path) {
 			perror("failed to allocate image path");
@@ -300,7 +299,7 @@ static int load_slideshow(const char *path)
 			failed = true;
 			break;
 		}
-		snprintf(node->path, len, "%s/%s", path, ent->d_name);
+		snprintf(node->path, len, "%s/%s", path, name);
 		node->img = nullptr;
 		node->next = nullptr;
 		if (tail) {
@@ -310,7 +309,7 @@ static int load_slideshow(const char *path)
 		}
 		tail = node;
 	}
-	closedir(dir);
+	dir_close(dir);
 	if (failed) {
 		free_nodes(head);
 		return -1;
@@ -324,12 +323,12 @@ static int load_slideshow(const char *path)
 
 static int load_path(const char *path)
 {
-	struct stat st;
-	if (stat(path, &st) != 0) {
+	int kind = file_kind_of(path);
+	if (kind == -1) {
 		fprintf(stderr, "failed to stat path: %s\n", path);
 		return -1;
 	}
-	if (S_ISDIR(st.st_mode)) {
+	if (kind == FILE_KIND_DIR) {
 		if (load_slideshow(path) == -1) {
 			fprintf(stderr, "failed to load slideshow in dir: %s\n", path);
 			return -1;

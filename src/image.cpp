@@ -2,6 +2,7 @@
 // plain-text image reader and the loading entry that picks the reader for a file.
 #include "image.h"
 #include "imagelbm.h"
+#include "files.h"
 
 #include <cassert>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 int tint_check_size(int64_t width, int64_t height)
 {
@@ -696,18 +696,17 @@ void release_loaded(image *img)
 
 int tint_load_image(image *img, const char *fname)
 {
-	struct stat st;
-
 	// Only regular files: opening a FIFO would block, a directory or device holds no image.
-	if (stat(fname, &st) != 0) {
+	int kind = file_kind_of(fname);
+	if (kind == -1) {
 		fprintf(stderr, "failed to open file: %s: %s\n", fname, strerror(errno));
 		return -1;
 	}
-	if (!S_ISREG(st.st_mode)) {
+	if (kind != FILE_KIND_REGULAR) {
 		fprintf(stderr, "not a regular file: %s\n", fname);
 		return -1;
 	}
-	FILE *fp = fopen(fname, "rb");
+	FILE *fp = file_open(fname, "rb");
 	if (!fp) {
 		fprintf(stderr, "failed to open file: %s: %s\n", fname, strerror(errno));
 		return -1;

@@ -1,0 +1,27 @@
+// Files and folders by UTF-8 names, for the readers and the core. Names are UTF-8
+// inside the program on every system; on Windows they go through the wide API, so
+// that a name outside the ANSI code page opens and lists like any other. Each system
+// has its own implementation file (files_posix.cpp, files_win32.cpp). Failures set
+// errno, as the C library calls they stand for do.
+#ifndef TINT_FILES_H
+#define TINT_FILES_H
+
+#include <cstdio>
+
+enum file_kind { FILE_KIND_REGULAR, FILE_KIND_DIR, FILE_KIND_OTHER };
+
+// fopen by a UTF-8 path.
+FILE *file_open(const char *path, const char *mode);
+
+// What the path names (following links): a file_kind, or -1 when its status
+// cannot be read.
+int file_kind_of(const char *path);
+
+// Directory listing in the order the system gives it, "." and ".." included.
+struct file_dir;
+file_dir *dir_open(const char *path);
+// The next entry's UTF-8 name, valid until the next call; null at the end.
+const char *dir_next(file_dir *dir);
+void dir_close(file_dir *dir);
+
+#endif

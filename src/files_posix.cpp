@@ -1,0 +1,36 @@
+// Files and folders on POSIX systems: names are bytes, handed on as they are.
+#include "files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+FILE *file_open(const char *path, const char *mode)
+{
+	return fopen(path, mode);
+}
+
+int file_kind_of(const char *path)
+{
+	struct stat st;
+	if (stat(path, &st) != 0) {
+		return -1;
+	}
+	return S_ISREG(st.st_mode) ? FILE_KIND_REGULAR : S_ISDIR(st.st_mode) ? FILE_KIND_DIR : FILE_KIND_OTHER;
+}
+
+// The DIR itself stands for the listing: nothing is allocated beyond what opendir takes.
+file_dir *dir_open(const char *path)
+{
+	return reinterpret_cast<file_dir *>(opendir(path));
+}
+
+const char *dir_next(file_dir *dir)
+{
+	struct dirent *ent = readdir(reinterpret_cast<DIR *>(dir));
+	return ent ? ent->d_name : nullptr;
+}
+
+void dir_close(file_dir *dir)
+{
+	closedir(reinterpret_cast<DIR *>(dir));
+}

@@ -1,0 +1,104 @@
+// Files and folders on Windows: UTF-8 names become UTF-16 for the wide C runtime
+// calls (_wfopen, _wstat, _wopendir), and listed names come back as UTF-8.
+#include "files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+struct file_dir {
+	_WDIR *dir;
+	char name[MAX_PATH * 3 + 1];	// a UTF-16 unit takes at most 3 bytes of UTF-8
+};
+
+// malloc'd UTF-16 copy, or null with errno set.
+static wchar_t *widen(const char *s)
+{
+	int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, nullptr, 0);
+	if (n <= 0) {
+		errno = EINVAL;
+		return nullptr;
+	}
+	wchar_t *w = static_cast<wchar_t *>(malloc(static_cast<size_t>(n) * sizeof *w));
+	if (!w) {
+		errno = ENOMEM;
+		return nullptr;
+	}
+	MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, w, n);
+	return w;
+}
+
+FILE *file_open(const char *path, const char *mode)
+{
+	wchar_t *wpath = widen(path);
+	wchar_t *wmode = wpath ? widen(mode) : nullptr;
+	FILE *fp = wmode ? _wfopen(wpath, wmode) : nullptr;
+	int err = errno;
+	free(wpath);
+	free(wmode);
+	errno = err;
+	return fp;
+}
+
+int file_kind_of(const char *path)
+{
+	wchar_t *wpath = widen(path);
+	if (!wpath) {
+		return -1;
+	}
+	struct _stat64 st;
+	int rc = _wstat64(wpath, &st);
+	int err = errno;
+	free(wpath);
+	errno = err;
+	if (rc != 0) {
+		return -1;
+	}
+	return S_ISREG(st.st_mode) ? FILE_KIND_REGULAR : S_ISDIR(st.st_mode) ? FILE_KIND_DIR : FILE_KIND_OTHER;
+}
+
+file_dir *dir_open(const char *path)
+{
+	wchar_t *wpath = widen(path);
+	if (!wpath) {
+		return nullptr;
+	}
+	file_dir *d = static_cast<file_dir *>(malloc(sizeof *d));
+	if (!d) {
+		free(wpath);
+		errno = ENOMEM;
+		return nullptr;
+	}
+	d->dir = _wopendir(wpath);
+	int err = errno;
+	free(wpath);
+	if (!d->dir) {
+		free(d);
+		errno = err;
+		return nullptr;
+	}
+	return d;
+}
+
+const char *dir_next(file_dir *d)
+{
+	for (;;) {
+		struct _wdirent *ent = _wreaddir(d->dir);
+		if (!ent) {
+			return nullptr;
+		}
+		if (WideCharToMultiByte(CP_UTF8, 0, ent->d_name, -1, d->name, sizeof d->name, nullptr, nullptr) > 0) {
+			return d->name;
+		}
+		// a name longer than the system allows cannot come from a listing; skip it
+	}
+}
+
+void dir_close(file_dir *d)
+{
+	_wclosedir(d->dir);
+	free(d);
+}
