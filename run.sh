@@ -34,7 +34,7 @@ xpid=""
 tpid=""
 cleanup() {
 	[ -z "$tpid" ] || kill "$tpid" 2>/dev/null || true
-	[ -z "$xpid" ] || kill "$xpid" 2>/dev/null || true
+	[ -z "$xpid" ] || scripts/stop-server.sh "$xpid"
 	rm -rf "$work"
 }
 trap cleanup EXIT

@@ -10,7 +10,7 @@ TINT_PICTURES=$(scripts/fetch-pictures.sh)
 export TINT_PICTURES
 
 xpid=$(mktemp)
-trap 'kill $(cat "$xpid") 2>/dev/null || true; rm -f "$xpid"' EXIT
+trap 'scripts/stop-server.sh "$(cat "$xpid")"; rm -f "$xpid"' EXIT
 DISPLAY=$(scripts/xvfb.sh "$xpid")
 export DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -18,7 +18,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 echo "== native build and unit, GL and end-to-end tests"
 cmake -S . -B build -DTINT_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 echo "== unit tests under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking"
 scripts/test-sanitize.sh

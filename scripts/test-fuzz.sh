@@ -10,11 +10,23 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 runs=${1:-20000}
 bdir=${TINT_FUZZ_BUILD:-build-fuzz}
+case $bdir in /*) ;; *) bdir=$top/$bdir ;; esac
 jobs=$(nproc)
 
-# A build directory configured with another compiler cannot be switched over.
+# A build directory configured with another compiler cannot be switched over. Only
+# one that this script made is removed for that; any other is left to its owner.
+mark=$bdir/.made-by-test-fuzz
 if [ -f "$bdir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$bdir/CMakeCache.txt"; then
-	rm -rf "$bdir"
+	if [ -f "$mark" ]; then
+		rm -rf "$bdir"
+	else
+		echo "test-fuzz: $bdir is configured with another compiler; remove it or set TINT_FUZZ_BUILD" >&2
+		exit 1
+	fi
+fi
+if [ ! -d "$bdir" ]; then
+	mkdir -p "$bdir"
+	touch "$mark"
 fi
 cmake -S . -B "$bdir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$bdir" -j"$jobs" --target fuzz_text fuzz_lbm fuzz_core
@@ -22,8 +34,9 @@ cmake --build "$bdir" -j"$jobs" --target fuzz_text fuzz_lbm fuzz_core
 if [ -z "${TINT_PICTURES:-}" ]; then
 	TINT_PICTURES=$(scripts/fetch-pictures.sh)
 fi
-pictures=$top/$bdir/fuzz-pictures
-rm -rf "$pictures"
+# Everything a run writes goes into a directory of its own, kept only when it failed.
+work=$(mktemp -d "${TMPDIR:-/tmp}/tintwall-fuzz.XXXXXX")
+pictures=$work/pictures
 mkdir -p "$pictures"
 n=0
 while IFS= read -r -d '' f; do
@@ -35,9 +48,8 @@ if [ "$n" -eq 0 ]; then
 	exit 1
 fi
 
-logs=$top/$bdir/fuzz-logs
-scratch=$top/$bdir/fuzz-scratch
-rm -rf "$logs" "$scratch"
+logs=$work/logs
+scratch=$work/scratch
 mkdir -p "$logs"
 
 run_target() {
@@ -45,7 +57,7 @@ run_target() {
 	shift 2
 	mkdir -p "$scratch/$t"
 	# The first directory takes what the run discovers; the others are only read.
-	(cd "$scratch" && "$top/$bdir/fuzz/fuzz_$t" -seed=1 -runs="$runs" -timeout=10 \
+	(cd "$scratch" && "$bdir/fuzz/fuzz_$t" -seed=1 -runs="$runs" -timeout=10 -max_total_time=900 \
 		-dict="$top/fuzz/$dict" -artifact_prefix="$logs/$t-" \
 		"$scratch/$t" "$top/fuzz/corpus/$t" "$@") >"$logs/$t.log" 2>&1
 }
@@ -65,4 +77,9 @@ for i in 0 1 2; do
 		tail -n 40 "$logs/${names[$i]}.log" >&2
 	fi
 done
+if [ "$status" -eq 0 ]; then
+	rm -rf "$work"
+else
+	echo "test-fuzz: logs and inputs kept in $work" >&2
+fi
 exit $status

@@ -20,4 +20,4 @@ cmake --build build-asan -j"$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE display "$@"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300 -LE display "$@"

@@ -56,12 +56,13 @@ if [ -z "${DISPLAY:-}" ]; then
 	export DISPLAY
 	xpid=$(cat "$xpidf")
 	rm -f "$xpidf"
-	trap 'kill "$xpid" 2>/dev/null || true' EXIT
+	trap 'scripts/stop-server.sh "$xpid"' EXIT
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
-check "wine: popup" tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
+# each case is bounded as a whole too: Wine's own start-up has no timeout of its own
+check "wine: popup" timeout -k 10 300 tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 check "wine: child of Progman" \
-	tests/e2e/wine.sh progman "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
+	timeout -k 10 300 tests/e2e/wine.sh progman "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 echo "screenshots in $win/e2e"
 
 if [ ${#failed[@]} -gt 0 ]; then

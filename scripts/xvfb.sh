@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Starts an Xvfb on the first free display number and prints that number; the caller
-# kills it with the pid written to $1.
+# Starts an Xvfb of 1280 x 1024 and prints its display (":N"); the server picks a free
+# number itself (-displayfd), so two runs at once never race for one. The caller
+# stops it with scripts/stop-server.sh and the pid written to $1.
 set -euo pipefail
 pidfile=$1
-for n in $(seq 90 140); do
-	[ -e "/tmp/.X$n-lock" ] && continue
-	Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-	echo $! >"$pidfile"
-	for _ in $(seq 50); do
-		if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then echo ":$n"; exit 0; fi
-		sleep 0.1
-	done
-	kill "$(cat "$pidfile")" 2>/dev/null || true
+numfile=$(mktemp)
+trap 'rm -f "$numfile"' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+echo $! >"$pidfile"
+for _ in $(seq 100); do
+	n=$(head -n 1 "$numfile")
+	if [ -n "$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+		echo ":$n"
+		exit 0
+	fi
+	kill -0 "$(cat "$pidfile")" 2>/dev/null || break
+	sleep 0.1
 done
-echo "no display for Xvfb" >&2
+"$(dirname "$0")/stop-server.sh" "$(cat "$pidfile")"
+echo "Xvfb did not start" >&2
 exit 1

@@ -8,11 +8,11 @@ add_executable(test_core
 target_link_libraries(test_core tintcore GTest::gtest_main testsupport)
 target_compile_definitions(test_core PRIVATE TINTINFO_PATH="$<TARGET_FILE:tintinfo>")
 add_dependencies(test_core tintinfo)
-gtest_discover_tests(test_core)
+tint_gtests(test_core)
 
 add_executable(test_cpudisplay ${CMAKE_CURRENT_SOURCE_DIR}/test_cpudisplay.cpp)
 target_link_libraries(test_cpudisplay cpudisplay tintcore GTest::gtest_main testsupport)
-gtest_discover_tests(test_cpudisplay)
+tint_gtests(test_cpudisplay)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)

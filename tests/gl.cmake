@@ -3,7 +3,7 @@
 # against the stand-in core of support/gl_harness.cpp.
 add_executable(test_gl ${CMAKE_CURRENT_SOURCE_DIR}/test_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
 target_link_libraries(test_gl PRIVATE tintplatform testsupport GTest::gtest_main)
-gtest_discover_tests(test_gl DISCOVERY_MODE PRE_TEST PROPERTIES LABELS display)
+tint_gtests(test_gl DISPLAY)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
@@ -15,4 +15,4 @@ endif()
 # The platform layer against an Xvfb the test starts for itself.
 add_executable(test_platform_x11 ${CMAKE_CURRENT_SOURCE_DIR}/test_platform_x11.cpp)
 target_link_libraries(test_platform_x11 PRIVATE tintplatform testsupport GTest::gtest_main)
-gtest_discover_tests(test_platform_x11 DISCOVERY_MODE PRE_TEST PROPERTIES LABELS display)
+tint_gtests(test_platform_x11 DISPLAY)

@@ -5,7 +5,7 @@ add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_host PRIVATE testsupport GTest::gtest_main)
-gtest_discover_tests(test_host)
+tint_gtests(test_host)
 
 # End to end: the Linux binary on the test run's X display. The popup shows the
 # scripts' own text picture (320 x 200, so the fit leaves bars, and slow enough ranges

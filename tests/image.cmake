@@ -1,11 +1,11 @@
 # Tests of the image record, the test image, the text reader and the loading entry.
 add_executable(test_image test_image.cpp)
 target_link_libraries(test_image tintimage GTest::gtest_main testsupport)
-gtest_discover_tests(test_image)
+tint_gtests(test_image)
 
 add_executable(test_textreader test_textreader.cpp)
 target_link_libraries(test_textreader tintimage GTest::gtest_main testsupport)
-gtest_discover_tests(test_textreader)
+tint_gtests(test_textreader)
 
 # Benchmark of the text reader (built, not run by ctest): build/tests/bench_text
 find_package(benchmark REQUIRED)
@@ -16,4 +16,4 @@ target_link_libraries(bench_text tintimage benchmark::benchmark testsupport)
 add_executable(test_image_alloc test_image_alloc.cpp)
 target_link_libraries(test_image_alloc tintimage GTest::gtest_main testsupport)
 target_link_options(test_image_alloc PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc)
-gtest_discover_tests(test_image_alloc)
+tint_gtests(test_image_alloc)

@@ -2,13 +2,13 @@
 # on real pictures, and the reader's benchmark.
 add_executable(test_lbm test_lbm.cpp)
 target_link_libraries(test_lbm tintimage GTest::gtest_main testsupport)
-gtest_discover_tests(test_lbm)
+tint_gtests(test_lbm)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 add_executable(test_realpictures test_realpictures.cpp)
 target_link_libraries(test_realpictures tintimage PkgConfig::SDL2_IMAGE GTest::gtest_main testsupport)
-gtest_discover_tests(test_realpictures)
+tint_gtests(test_realpictures)
 
 find_package(benchmark REQUIRED)
 add_executable(bench_lbm bench_lbm.cpp)

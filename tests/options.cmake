@@ -1,4 +1,4 @@
 # The command line: splitting and parsing, by tables.
 add_executable(test_options ${CMAKE_CURRENT_SOURCE_DIR}/test_options.cpp)
 target_link_libraries(test_options PRIVATE tintoptions GTest::gtest_main)
-gtest_discover_tests(test_options PROPERTIES TIMEOUT 30)
+tint_gtests(test_options)

@@ -10,7 +10,7 @@ add_executable(test_robust
 target_link_libraries(test_robust tintcore GTest::gtest_main testsupport)
 target_link_options(test_robust PRIVATE
 	-Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free)
-gtest_discover_tests(test_robust)
+tint_gtests(test_robust)
 
 # Real pictures cut and damaged, shown by the core on the CPU back-end.
 add_executable(test_robust_pictures
@@ -19,4 +19,4 @@ add_executable(test_robust_pictures
 target_link_libraries(test_robust_pictures cpudisplay tintcore GTest::gtest_main testsupport)
 target_link_options(test_robust_pictures PRIVATE
 	-Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc -Wl,--wrap=free)
-gtest_discover_tests(test_robust_pictures)
+tint_gtests(test_robust_pictures)

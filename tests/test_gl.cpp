@@ -19,6 +19,7 @@
 
 #include "capture.h"
 #include "gl_harness.h"
+#include "needs.h"
 #include "platform.h"
 #include "glext.h"
 #include "wglext.h"
@@ -308,10 +309,7 @@ protected:
 
 	void SetUp() override
 	{
-		if (!getenv("DISPLAY")) {
-			GTEST_FAIL() << "DISPLAY is not set: the GL tests need an X display; run them through ./test.sh, "
-					"which starts an Xvfb";
-		}
+		TINT_NEED_DISPLAY();
 		reset_display();
 		probe::reset();
 		gl_harness::reset_core();

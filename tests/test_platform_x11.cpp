@@ -18,6 +18,7 @@
 
 #include "capture.h"
 #include "platform.h"
+#include "stopproc.h"
 
 // After gtest: Xlib's macros (None, Bool, Status) would break its headers.
 #include <X11/Xatom.h>
@@ -61,10 +62,8 @@ public:
 
 	void TearDown() override
 	{
-		if (pid_ > 0) {
-			kill(pid_, SIGTERM);
-			waitpid(pid_, nullptr, 0);
-		}
+		tint_tools::stop_process(pid_);
+		pid_ = -1;
 	}
 
 private:

@@ -4,6 +4,7 @@
 #include "image.h"
 #include "capture.h"
 #include "iffwrite.h"
+#include "needs.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -137,12 +138,8 @@ bool compare_with_sdl(const std::string &path, size_t cmap_bytes, int nplanes)
 
 TEST(RealPictures, SameAsSdlImage)
 {
+	TINT_NEED_PICTURES();
 	const char *dir = getenv("TINT_PICTURES");
-	if (!dir || !*dir) {
-		FAIL() << "TINT_PICTURES is not set: run the test command ./test.sh, which unpacks the "
-				"pictures with scripts/fetch-pictures.sh and sets it, or set it to the directory "
-				"that script prints";
-	}
 	std::vector<std::string> pictures = find_pictures(dir);
 	ASSERT_FALSE(pictures.empty()) << "no .lbm or .ilbm file below " << dir
 			<< ": run scripts/fetch-pictures.sh and point TINT_PICTURES at what it prints";

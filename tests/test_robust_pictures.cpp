@@ -10,6 +10,7 @@
 #include "capture.h"
 #include "cpudisplay.h"
 #include "robust_helpers.h"
+#include "needs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -163,6 +164,7 @@ struct display {
 
 TEST(RealPictureDamage, EveryTruncation)
 {
+	TINT_NEED_PICTURES();
 	display disp;
 	for (const std::string &pic : pictures_or_fail()) {
 		SCOPED_TRACE(pic);
@@ -244,6 +246,7 @@ std::string damage(const std::string &data, xorshift &rng, std::string *what)
 
 TEST(RealPictureDamage, FixedSeedByteChanges)
 {
+	TINT_NEED_PICTURES();
 	display disp;
 	xorshift rng{0x9e3779b9u};
 	for (const std::string &pic : pictures_or_fail()) {

@@ -14,6 +14,7 @@
 #include "app.h"
 #include "cpudisplay.h"
 #include "iffwrite.h"
+#include "stopproc.h"
 #include "image.h"
 #include "imagelbm.h"
 
@@ -711,8 +712,7 @@ bool run_startup_once(const std::string &dir, startup_stamps &st)
 		line.append(buf, (size_t)n);
 	}
 	close(fds[0]);
-	kill(pid, SIGTERM);
-	waitpid(pid, nullptr, 0);
+	tint_tools::stop_process(pid);
 
 	double v[6];
 	if (sscanf(line.c_str(), "ctor %lf fopen %lf fclose %lf swap %lf %lf sleep %lf",

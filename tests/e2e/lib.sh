@@ -1,8 +1,19 @@
 # Shared by the end-to-end scripts: the picture, screenshots, window lookup.
 # Sourced; expects set -euo pipefail in the caller.
 
+# Files holding what the programs under test wrote (their standard error, Wine's own
+# error lines); a failed check shows them, since the reason is usually there.
+e2e_logs=()
+
 e2e_fail() {
 	echo "FAIL: $*" >&2
+	local f n
+	for f in "${e2e_logs[@]}"; do
+		[ -f "$f" ] || continue
+		n=$(tr -d '\r' <"$f" | grep -c '^wait_msec: ' || true)
+		echo "--- $(basename "$f") ($n wait_msec lines left out), last 40 other lines:" >&2
+		tr -d '\r' <"$f" | grep -v '^wait_msec: ' | tail -n 40 >&2 || true
+	done
 	exit 1
 }
 

@@ -18,6 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$out"
+e2e_logs+=("$work/stderr")
 e2e_picture "$work" "$picture"
 
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')

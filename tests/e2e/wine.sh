@@ -15,7 +15,8 @@ e2e_need_display
 command -v wine >/dev/null || e2e_fail "wine is not installed"
 
 export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
-export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's own error lines stay on: they say why a GL or window set-up failed.
+export WINEARCH=win32 WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
 	echo "creating the Wine prefix $WINEPREFIX"
 	mkdir -p "$(dirname "$WINEPREFIX")"
@@ -34,6 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$out"
+e2e_logs+=("$work/stderr" "$work/helper.out")
 cp "$bin/tintwall.exe" "$bin/tintwall_progman.exe" "$bin/tintwall_close.exe" "$work/"
 e2e_picture "$work" "$picture"
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
