@@ -9,5 +9,6 @@ add_library(tintplatform STATIC src/platform_x11.cpp)
 target_include_directories(tintplatform PUBLIC src)
 target_link_libraries(tintplatform PUBLIC X11::X11 OpenGL::GL OpenGL::GLX)
 
-add_executable(tintwall src/main.cpp src/tintloop.cpp src/platform_x11_main.cpp)
+add_executable(tintwall src/main.cpp src/tintloop.cpp src/desktop.cpp src/desktop_x11.cpp
+	src/platform_x11_main.cpp)
 target_link_libraries(tintwall PRIVATE tintcore tintplatform)

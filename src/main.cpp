@@ -1,8 +1,11 @@
-// The desktop host: makes one window a full-size child of the shell's "Progman"
-// window (or a small popup when there is none), gives it an OpenGL context, starts
-// the GL display and runs the single loop that handles window messages and, when none
-// waits, draws one frame paced by the core's update interval. Owns the window, its
-// device context and the OpenGL context.
+// The desktop host: makes one window the wallpaper in the place the desktop seam finds
+// for it (behind the desktop icons, or a small popup when there is no desktop), gives
+// it an OpenGL context, starts the GL display and runs the single loop that handles
+// window messages and, when none waits, draws one frame paced by the core's update
+// interval. When the desktop takes the window away (Explorer restarts) it makes a new
+// one in the new place and carries on with the same context; only a close request ends
+// it. Owns the window, its device context and the OpenGL context.
+#include "desktop.h"
 #include "platform.h"
 #include "tintloop.h"
 
@@ -15,9 +18,11 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 by
 
 static const char class_name[] = "fenwix_test";
 
-static HWND win;
+static HWND win;	// null while the desktop has taken it away
 static HDC dc;
 static HGLRC ctx;
+static desktop_place place;
+static int closing;	// a close request is under way: the window's end is the program's
 int scr_width, scr_height;
 int upd_interval;	// written by the core whenever it puts an image up (microseconds)
 static uint32_t start_time;
@@ -25,6 +30,24 @@ static int quit;
 static int wcreg;
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+// The window in `place`; on success sets dc, scr_width and scr_height.
+static HWND create_in_place(HINSTANCE inst)
+{
+	const RECT &r = place.rect;
+	int width = r.right - r.left, height = r.bottom - r.top;
+	HWND w = CreateWindowExA(place.exstyle, class_name, class_name, place.style, r.left, r.top, width,
+			height, place.parent, 0, inst, 0);
+	if(!w) {
+		fprintf(stderr, "failed to create window\n");
+		return 0;
+	}
+	desktop_attach(w, &place);
+	dc = GetDC(w);
+	scr_width = width;
+	scr_height = height;
+	return w;
+}
 
 static HWND create_window(int width, int height)
 {
@@ -44,29 +67,11 @@ static HWND create_window(int width, int height)
 		wcreg = 1;
 	}
 
-	DWORD style = WS_POPUP | WS_VISIBLE;
-	HWND parent = FindWindowA("Progman", 0);
-	if(parent) {
-		RECT rect = {};
-		GetWindowRect(parent, &rect);
-		style = WS_CHILD | WS_VISIBLE;
-		width = rect.right - rect.left;
-		height = rect.bottom - rect.top;
-	}
-
-	HWND w = CreateWindowExA(0, class_name, class_name, style, 0, 0, width, height, parent, 0,
-			inst, 0);
-	if(!w) {
-		fprintf(stderr, "failed to create window\n");
-		return 0;
-	}
-	dc = GetDC(w);
-	scr_width = width;
-	scr_height = height;
-	return w;
+	desktop_find(&place, width, height);
+	return create_in_place(inst);
 }
 
-static int init_gl(void)
+static int set_pixel_format(void)
 {
 	PIXELFORMATDESCRIPTOR pfd = {};
 	pfd.nSize = sizeof pfd;
@@ -82,13 +87,57 @@ static int init_gl(void)
 		return -1;
 	}
 	SetPixelFormat(dc, fmt, &pfd);
+	return 0;
+}
 
+static int init_gl(void)
+{
+	if(set_pixel_format() == -1) {
+		return -1;
+	}
 	if(!(ctx = wglCreateContext(dc))) {
 		fprintf(stderr, "failed to create an OpenGL context\n");
 		return -1;
 	}
 	wglMakeCurrent(dc, ctx);
 	return 0;
+}
+
+// A new window in the place the desktop offers now, when the old one was taken away or
+// the desktop was rebuilt. The context moves over to it (same pixel format), so the GL
+// display's textures and the core's picture and time carry on. While there is no desktop
+// (Explorer restarting) the host waits for one; a failure ends the program as a close
+// would.
+static void reattach(void)
+{
+	desktop_place now;
+	desktop_find(&now, 400, 300);
+	if(win && (!now.parent || (now.parent == place.parent && now.kind == place.kind))) {
+		return;	// nothing better than where it is
+	}
+	if(!now.parent && place.parent) {
+		Sleep(250);	// the shell is away; look again in a moment
+		return;
+	}
+	HWND old = win;
+	win = 0;
+	dc = 0;
+	if(old) {
+		wglMakeCurrent(0, 0);
+		DestroyWindow(old);
+	}
+	place = now;
+	if(!(win = create_in_place(GetModuleHandleA(0))) || set_pixel_format() == -1 || !wglMakeCurrent(dc, ctx)) {
+		fprintf(stderr, "failed to move onto the new desktop\n");
+		tintloop_cleanup();
+		wglMakeCurrent(0, 0);
+		wglDeleteContext(ctx);
+		closing = 1;
+		if(win) {
+			DestroyWindow(win);
+		}
+		quit = 1;
+	}
 }
 
 // One frame: draw, then sleep for whatever part of the core's period drawing left,
@@ -106,13 +155,16 @@ static void draw(void)
 		fprintf(stderr, "wait_msec: %ld\n", (long)wait_msec);
 		Sleep(wait_msec);
 	}
-	SwapBuffers(dc);
+	if(dc) {	// the window may have gone with its parent during the frame
+		SwapBuffers(dc);
+	}
 }
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	switch(msg) {
 	case WM_CLOSE:
+		closing = 1;
 		tintloop_cleanup();	// the core releases its images while the context is current
 		wglMakeCurrent(0, 0);
 		wglDeleteContext(ctx);
@@ -120,7 +172,14 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 		return 0;
 
 	case WM_DESTROY:
-		PostQuitMessage(0);
+		if(closing) {
+			PostQuitMessage(0);
+		} else if(hwnd == win) {
+			// taken away with its parent: the loop finds the desktop a new one
+			win = 0;
+			dc = 0;
+			wglMakeCurrent(0, 0);
+		}
 		return 0;
 
 	case WM_PAINT:
@@ -145,6 +204,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR, int)
 	}
 
 	if(init_gl() == -1) {
+		closing = 1;
 		DestroyWindow(win);
 		goto end;
 	}
@@ -152,6 +212,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR, int)
 	if(tintloop_init() == -1) {
 		wglMakeCurrent(0, 0);
 		wglDeleteContext(ctx);
+		closing = 1;
 		DestroyWindow(win);
 		goto end;
 	}
@@ -166,12 +227,15 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR, int)
 			if(msg.message == WM_QUIT) {
 				quit = 1;
 			}
+		} else if(!win || desktop_moved(&place)) {
+			reattach();
 		} else {
 			draw();
 		}
 	}
 
 end:
+	desktop_release();
 	if(wcreg) {
 		UnregisterClassA(class_name, hinst);
 	}

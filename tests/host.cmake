@@ -7,10 +7,16 @@ target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_host PRIVATE testsupport GTest::gtest_main)
 tint_gtests(test_host)
 
-# End to end: the Linux binary on the test run's X display. The popup shows the
-# scripts' own text picture (320 x 200, so the fit leaves bars, and slow enough ranges
-# that every frame waits); the window under Progman shows the demo picture (the
-# scripts fall back to the text picture while the build makes none).
+# The desktop seam's portable geometry.
+add_executable(test_desktop ${CMAKE_CURRENT_SOURCE_DIR}/test_desktop.cpp ${PROJECT_SOURCE_DIR}/src/desktop.cpp)
+target_include_directories(test_desktop PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(test_desktop PRIVATE GTest::gtest_main)
+gtest_discover_tests(test_desktop PROPERTIES TIMEOUT 30)
+
+# End to end: the Linux binary on the test run's X display. On a desktop window of its
+# own it shows the scripts' own text picture (320 x 200, so the fit leaves bars); the
+# window under Progman shows the demo picture (the scripts fall back to the text
+# picture while the build makes none).
 if(TARGET tintwall)
 	find_package(X11 REQUIRED)
 	add_executable(xprogman ${CMAKE_CURRENT_SOURCE_DIR}/e2e/xprogman.cpp)
@@ -18,9 +24,9 @@ if(TARGET tintwall)
 	add_executable(shotcheck ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shotcheck.cpp)
 	target_link_libraries(shotcheck PRIVATE tintimage)
 
-	set(e2e_picture_popup text)
+	set(e2e_picture_desktop text)
 	set(e2e_picture_progman ${CMAKE_BINARY_DIR}/demo.lbm)
-	foreach(mode popup progman)
+	foreach(mode desktop progman)
 		add_test(NAME e2e_linux_${mode}
 			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/linux.sh ${mode} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> $<TARGET_FILE:xprogman> ${e2e_picture_${mode}}

@@ -50,8 +50,7 @@ int index_of(const lines &log, const std::string &prefix)
 
 struct window_case {
 	const char *name;
-	bool progman;
-	RECT rect;
+	std::vector<fake_place> places;	// what the desktop offers; none: no desktop
 	std::string create;	// the CreateWindowExA line
 	std::string init;	// the tintloop_init line, which shows scr_width x scr_height
 };
@@ -62,34 +61,33 @@ TEST_P(host_window, creates_the_window_of_the_desktop_it_finds)
 {
 	const window_case &c = GetParam();
 	fake_script s;
-	s.progman = c.progman;
-	s.progman_rect = c.rect;
+	s.places = c.places;
 	s.actions = {close_after(1)};
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(r.err, "");
-	lines want = {"FindWindowA Progman null"};
-	if(c.progman) want.push_back("GetWindowRect progman");
-	want.push_back(c.create);
-	want.push_back(c.init);
-	EXPECT_EQ(fake_filter(r.log, {"FindWindowA", "GetWindowRect", "CreateWindowExA", "tintloop_init"}), want);
+	int kind = c.places.empty() ? DESKTOP_NONE : c.places[0].kind;
+	std::string parent = kind == DESKTOP_NONE ? "null" : "progman";
+	lines want = {"desktop_find 400 300 -> " + parent + " kind=" + std::to_string(kind), c.create,
+		"desktop_attach win kind=" + std::to_string(kind), "GetDC win", c.init, "desktop_release"};
+	EXPECT_EQ(fake_filter(r.log, {"desktop_find", "CreateWindowExA", "desktop_attach", "GetDC", "tintloop_init",
+			"desktop_release"}), want);
 }
 
 const window_case window_cases[] = {
-	{"no_progman_popup", false, {0, 0, 0, 0}, popup_create,
-		"tintloop_init current=ctx scr=400x300"},
-	{"progman_full_hd", true, {0, 0, 1920, 1080},
+	{"no_desktop_popup", {}, popup_create, "tintloop_init current=ctx scr=400x300"},
+	{"progman_full_hd", {{DESKTOP_BASIC, 0x50000000, 0, {0, 0, 1920, 1080}}},
 		"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test style=0x50000000 x=0 y=0 "
 		"w=1920 h=1080 parent=progman menu=null inst=inst param=null",
 		"tintloop_init current=ctx scr=1920x1080"},
-	{"progman_offset_rect", true, {100, 50, 1380, 1074},
-		"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test style=0x50000000 x=0 y=0 "
+	{"worker_offset_rect", {{DESKTOP_CLASSIC, 0x54000000, 0, {100, 50, 1380, 1074}}},
+		"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test style=0x54000000 x=100 y=50 "
 		"w=1280 h=1024 parent=progman menu=null inst=inst param=null",
 		"tintloop_init current=ctx scr=1280x1024"},
-	{"progman_left_of_primary", true, {-1920, -120, 0, 960},
-		"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test style=0x50000000 x=0 y=0 "
+	{"raised_layered_left_of_origin", {{DESKTOP_RAISED, 0x54000000, 0x80000, {-1920, -120, 0, 960}}},
+		"CreateWindowExA ex=0x80000 class=fenwix_test title=fenwix_test style=0x54000000 x=-1920 y=-120 "
 		"w=1920 h=1080 parent=progman menu=null inst=inst param=null",
 		"tintloop_init current=ctx scr=1920x1080"},
 };
@@ -110,8 +108,9 @@ TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
 		"RegisterClassExA size=" + std::to_string(sizeof(WNDCLASSEXA)) + " style=0x23 proc=set "
 			"clsextra=0 wndextra=0 inst=inst icon=icon cursor=cursor brush=black-brush menu=null "
 			"class=fenwix_test iconsm=icon",
-		"FindWindowA Progman null",
+		"desktop_find 400 300 -> null kind=0",
 		popup_create,
+		"desktop_attach win kind=0",
 		"GetDC win",
 		"ChoosePixelFormat dc size=40 version=1 flags=0x25 type=0 color=24 depth=32 nonzero-rest=0",
 		"SetPixelFormat dc 7 same-record",
@@ -121,7 +120,7 @@ TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
 		peek + "none",
 		"tintloop_draw 0 current=ctx",
 	};
-	lines got = fake_filter(r.log, {"RegisterClassExA", "FindWindowA", "GetWindowRect",
+	lines got = fake_filter(r.log, {"RegisterClassExA", "desktop_find", "desktop_attach",
 			"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
 			"wglMakeCurrent", "tintloop_init", "PeekMessageA", "tintloop_draw"});
 	got.resize(std::min(got.size(), want.size()));
@@ -136,6 +135,7 @@ TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
 		EXPECT_LT(at, reg) << p;
 	}
 	EXPECT_EQ(r.log.back(), "UnregisterClassA fenwix_test inst");
+	EXPECT_EQ(r.log[r.log.size() - 2], "desktop_release");
 }
 
 TEST(host_start, messages_during_creation_reach_the_default_procedure_for_the_new_window)
@@ -337,6 +337,7 @@ const ending_case ending_cases[] = {
 		peek + "null 0x12",
 		"TranslateMessage 0x12",
 		"DispatchMessageA null 0x12",
+		"desktop_release",
 		"UnregisterClassA fenwix_test inst",
 	}},
 	{"close_with_messages_behind_it", {close_after(1), {1, FAKE_POST, true, WM_PAINT},
@@ -359,6 +360,7 @@ const ending_case ending_cases[] = {
 		peek + "null 0x12",
 		"TranslateMessage 0x12",
 		"DispatchMessageA null 0x12",
+		"desktop_release",
 		"UnregisterClassA fenwix_test inst",
 	}},
 	{"quit_message_of_the_thread", {{1, FAKE_POST, false, WM_QUIT}}, 1, {
@@ -366,30 +368,158 @@ const ending_case ending_cases[] = {
 		peek + "null 0x12",
 		"TranslateMessage 0x12",
 		"DispatchMessageA null 0x12",
+		"desktop_release",
 		"UnregisterClassA fenwix_test inst",
 	}},
 	{"quit_message_to_the_window_procedure", {{1, FAKE_SEND, true, WM_QUIT}}, 1, {
 		"SendMessage win 0x12",
 		"sent -> 0",
 		"SwapBuffers dc",
-		"UnregisterClassA fenwix_test inst",
-	}},
-	{"window_destroyed_with_its_parent", {{3, FAKE_DESTROY, true, 0}}, 3, {
-		"fake: window destroyed from outside",
-		"DestroyWindow win",
-		"SendMessage win 0x2",
-		"PostQuitMessage 0",
-		"sent -> 0",
-		"SwapBuffers dc",
-		peek + "null 0x12",
-		"TranslateMessage 0x12",
-		"DispatchMessageA null 0x12",
+		"desktop_release",
 		"UnregisterClassA fenwix_test inst",
 	}},
 };
 
 INSTANTIATE_TEST_SUITE_P(cases, host_ending, testing::ValuesIn(ending_cases),
 		[](const testing::TestParamInfo<ending_case> &i) { return std::string(i.param.name); });
+
+// ---- staying on the desktop ----
+
+std::string create_line(const char *style, const char *ex, const char *where, const char *parent)
+{
+	return std::string("CreateWindowExA ex=") + ex + " class=fenwix_test title=fenwix_test style=" + style + " " +
+			where + " parent=" + parent + " menu=null inst=inst param=null";
+}
+
+const fake_place basic_hd = {DESKTOP_BASIC, 0x50000000, 0, {0, 0, 1920, 1080}};
+const fake_place classic_small = {DESKTOP_CLASSIC, 0x54000000, 0, {0, 0, 1280, 1024}};
+const fake_place raised_hd = {DESKTOP_RAISED, 0x54000000, 0x80000, {0, 0, 1920, 1080}};
+const fake_place no_desktop = {DESKTOP_NONE, 0, 0, {0, 0, 0, 0}};
+const std::string create_basic = create_line("0x50000000", "0x0", "x=0 y=0 w=1920 h=1080", "progman");
+const std::string create_classic = create_line("0x54000000", "0x0", "x=0 y=0 w=1280 h=1024", "progman");
+
+struct desktop_case {
+	const char *name;
+	std::vector<fake_place> places;
+	std::vector<fake_action> actions;
+	int create_fails_from;
+	std::string err;
+	lines calls;	// of the filter below, from the first frame on
+};
+
+class host_desktop : public testing::TestWithParam<desktop_case> {};
+
+TEST_P(host_desktop, follows_the_desktop_and_only_a_close_ends_it)
+{
+	const desktop_case &c = GetParam();
+	fake_script s;
+	s.places = c.places;
+	s.actions = c.actions;
+	s.create_fails_from = c.create_fails_from;
+	s.frame_msec = {10};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(r.err, c.err);
+	lines got = fake_filter(after_init(r.log), {"desktop_find", "desktop_moved", "desktop_attach",
+			"CreateWindowExA", "DestroyWindow", "wglCreateContext", "wglMakeCurrent", "wglDeleteContext",
+			"tintloop_init", "tintloop_draw", "tintloop_cleanup", "SwapBuffers", "Sleep", "PostQuitMessage"});
+	EXPECT_EQ(got, c.calls);
+	// one context and one start of the GL display for the whole run
+	EXPECT_EQ(fake_filter(r.log, {"wglCreateContext", "tintloop_init"}).size(), 2u);
+}
+
+const lines close_tail = {"tintloop_cleanup current=ctx", "wglMakeCurrent null null", "wglDeleteContext ctx",
+	"DestroyWindow win", "PostQuitMessage 0"};
+
+lines with_close(lines l)
+{
+	l.insert(l.end(), close_tail.begin(), close_tail.end());
+	return l;
+}
+
+const desktop_case desktop_cases[] = {
+	{"taken_away_with_its_parent_moves_to_the_new_place", {basic_hd, classic_small},
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, "", with_close({
+			"tintloop_draw 0 current=ctx",
+			"DestroyWindow win",
+			"wglMakeCurrent null null",
+			"desktop_find 400 300 -> progman kind=2",
+			create_classic,
+			"desktop_attach win kind=2",
+			"wglMakeCurrent dc ctx",
+			"tintloop_draw 10 current=ctx",
+			"SwapBuffers dc",
+		})},
+	{"desktop_rebuilt_moves_the_window", {basic_hd, raised_hd},
+		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, "", with_close({
+			"tintloop_draw 0 current=ctx",
+			"SwapBuffers dc",
+			"desktop_moved -> 1",
+			"desktop_find 400 300 -> progman kind=4",
+			"wglMakeCurrent null null",
+			"DestroyWindow win",
+			create_line("0x54000000", "0x80000", "x=0 y=0 w=1920 h=1080", "progman"),
+			"desktop_attach win kind=4",
+			"wglMakeCurrent dc ctx",
+			"tintloop_draw 10 current=ctx",
+			"SwapBuffers dc",
+		})},
+	{"desktop_rebuilt_same_place_keeps_the_window", {basic_hd},
+		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, "", with_close({
+			"tintloop_draw 0 current=ctx",
+			"SwapBuffers dc",
+			"desktop_moved -> 1",
+			"desktop_find 400 300 -> progman kind=1",
+			"tintloop_draw 10 current=ctx",
+			"SwapBuffers dc",
+		})},
+	{"shell_away_waits_for_it_to_return", {basic_hd, no_desktop, no_desktop, classic_small},
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, "", with_close({
+			"tintloop_draw 0 current=ctx",
+			"DestroyWindow win",
+			"wglMakeCurrent null null",
+			"desktop_find 400 300 -> null kind=0",
+			"Sleep 250",
+			"desktop_find 400 300 -> null kind=0",
+			"Sleep 250",
+			"desktop_find 400 300 -> progman kind=2",
+			create_classic,
+			"desktop_attach win kind=2",
+			"wglMakeCurrent dc ctx",
+			"tintloop_draw 510 current=ctx",
+			"SwapBuffers dc",
+		})},
+	{"popup_moves_onto_a_desktop_that_appears", {no_desktop, basic_hd},
+		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, "", with_close({
+			"tintloop_draw 0 current=ctx",
+			"SwapBuffers dc",
+			"desktop_moved -> 1",
+			"desktop_find 400 300 -> progman kind=1",
+			"wglMakeCurrent null null",
+			"DestroyWindow win",
+			create_basic,
+			"desktop_attach win kind=1",
+			"wglMakeCurrent dc ctx",
+			"tintloop_draw 10 current=ctx",
+			"SwapBuffers dc",
+		})},
+	{"no_window_in_the_new_place_ends_the_program", {basic_hd, classic_small},
+		{{1, FAKE_DESTROY, true, 0}}, 2, "failed to create window\nfailed to move onto the new desktop\n", {
+			"tintloop_draw 0 current=ctx",
+			"DestroyWindow win",
+			"wglMakeCurrent null null",
+			"desktop_find 400 300 -> progman kind=2",
+			create_classic,
+			"tintloop_cleanup current=null",
+			"wglMakeCurrent null null",
+			"wglDeleteContext ctx",
+		}},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_desktop, testing::ValuesIn(desktop_cases),
+		[](const testing::TestParamInfo<desktop_case> &i) { return std::string(i.param.name); });
 
 // ---- start-up failures ----
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Linux port end to end on the X display of $DISPLAY: with no "Progman" window a
-# 400 x 300 window at (0, 0), with one (xprogman) a child window covering it; in
-# both the picture shown fitted and cycling (two screenshots a second apart), frame
-# pacing on stderr, and SIGTERM closing it with exit code 0.
+# The Linux port end to end on the X display of $DISPLAY: with no desktop window it
+# makes its own (a screen-sized window of type _NET_WM_WINDOW_TYPE_DESKTOP, below a
+# window that was there before it) and its window is a child covering it; with a
+# "Progman" window (xprogman) its window is a child covering that. In both the picture
+# shown fitted and cycling (two screenshots a second apart), frame pacing on stderr,
+# and SIGTERM closing it with exit code 0, its own desktop window gone with it.
 #
-#   linux.sh popup|progman <tintwall> <shotcheck> <xprogman> <picture or "text"> <output dir>
+#   linux.sh desktop|progman <tintwall> <shotcheck> <xprogman> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 tintwall=$2 shotcheck=$3 xprogman=$4 picture=$5 out=$6
 . "$(dirname "$0")/lib.sh"
@@ -29,6 +31,12 @@ if [ "$mode" = progman ]; then
 	pm=$(cat "$work/progman.id")
 	[ -n "$pm" ] || e2e_fail "the Progman stand-in did not come up"
 	echo "Progman stand-in: $pm (${sw}x${sh})"
+else
+	# a window that is up before tintwall starts: the desktop must go below it
+	xmessage -geometry 160x60+40+40 above 2>/dev/null &
+	above=$!
+	pids+=($above)
+	e2e_wait_window xmessage 10 >/dev/null || e2e_fail "xmessage did not come up"
 fi
 
 (cd "$work" && exec "$tintwall" 2>"$work/stderr") &
@@ -45,12 +53,19 @@ if [ "$mode" = progman ]; then
 		|| e2e_fail "fenwix_test is not a ${sw}x${sh} child at (0, 0) of the Progman window"
 	[ "$x $y $w $h" = "0 0 $sw $sh" ] || e2e_fail "window is not at 0,0 covering the screen"
 else
-	[ "$x $y $w $h" = "0 0 400 300" ] || e2e_fail "window is not 400x300 at 0,0"
-	if xwininfo -root -children | grep -q fenwix_test; then
-		echo "top-level window, as it should be without Progman"
-	else
-		e2e_fail "fenwix_test is not a top-level window"
-	fi
+	pm=$(e2e_wait_window "tintwall desktop" 10) || e2e_fail "no desktop window of tintwall's own"
+	tops=$(xwininfo -root -children | grep '^ *0x')
+	echo "$tops"
+	# listed from the top of the stack down: ours last, below xmessage
+	echo "$tops" | tail -n 1 | grep -q "^ *$pm \"tintwall desktop\".* ${sw}x${sh}+0+0 " \
+		|| e2e_fail "the desktop window is not a ${sw}x${sh} window at the bottom of the stack"
+	xprop -id "$pm" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DESKTOP$' \
+		|| e2e_fail "the desktop window is not of desktop type"
+	xwininfo -children -id "$pm" | grep -q "^ *$win \"fenwix_test\".* ${sw}x${sh}+0+0 " \
+		|| e2e_fail "fenwix_test is not a ${sw}x${sh} child at (0, 0) of the desktop window"
+	[ "$x $y $w $h" = "0 0 $sw $sh" ] || e2e_fail "window is not at 0,0 covering the screen"
+	kill "$above"
+	wait "$above" 2>/dev/null || true
 fi
 
 sleep 1
@@ -65,12 +80,15 @@ kill -TERM "$tpid"
 e2e_wait_exit "$tpid" 10 || e2e_fail "tintwall did not end within 10 s of SIGTERM"
 echo "exit code after SIGTERM: $e2e_rc"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
+if [ "$mode" = desktop ] && xwininfo -root -children | grep -q '"tintwall desktop"'; then
+	e2e_fail "the desktop window outlived tintwall"
+fi
 
 waits=$(grep -c '^wait_msec: [0-9][0-9]*$' "$work/stderr" || true)
 echo "stderr: $(wc -l <"$work/stderr") lines, $waits wait_msec lines; other lines:"
 grep -v '^wait_msec: ' "$work/stderr" | head -n 5 || true
-# a full-screen frame may take all of a fast picture's period; a small one does not
-if [ "$mode" = popup ]; then
+# the text picture's period leaves room to wait even full screen; the demo picture's may not
+if [ "$mode" = desktop ]; then
 	[ "$waits" -gt 0 ] || e2e_fail "no wait_msec lines on stderr"
 fi
 echo "PASS linux $mode"

@@ -38,6 +38,9 @@ struct shared_area {
 fake_script script;
 shared_area *area;
 
+int finds, creations;
+bool desktop_was_moved;
+
 WNDPROC wndproc;
 bool class_registered;
 bool win_alive;
@@ -138,6 +141,10 @@ void run_actions(int at)
 			logf("fake: window destroyed from outside");
 			DestroyWindow(fake_win);
 			break;
+		case FAKE_DESKTOP_MOVED:
+			logf("fake: desktop rebuilt");
+			desktop_was_moved = true;
+			break;
 		}
 	}
 }
@@ -196,16 +203,14 @@ BOOL UnregisterClassA(LPCSTR cls, HINSTANCE inst)
 HWND FindWindowA(LPCSTR cls, LPCSTR title)
 {
 	logf("FindWindowA %s %s", cls ? cls : "null", title ? title : "null");
-	if(script.progman && cls && strcmp(cls, "Progman") == 0 && !title) return fake_progman;
 	return 0;
 }
 
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
 	logf("GetWindowRect %s", hname(win));
-	if(win != fake_progman) return 0;
-	*rect = script.progman_rect;
-	return 1;
+	*rect = RECT{0, 0, 0, 0};
+	return 0;
 }
 
 HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
@@ -215,7 +220,9 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x
 			"menu=%s inst=%s param=%s",
 			exstyle, cls ? cls : "null", title ? title : "null", style, x, y, width, height,
 			hname(parent), hname(menu), hname(inst), hname(param));
-	if(script.create_fails || !class_registered || !cls || strcmp(cls, "fenwix_test") != 0) {
+	creations++;
+	if(script.create_fails || (script.create_fails_from > 0 && creations >= script.create_fails_from) ||
+			!class_registered || !cls || strcmp(cls, "fenwix_test") != 0) {
 		return 0;
 	}
 	win_alive = true;
@@ -297,6 +304,47 @@ void PostQuitMessage(int code)
 {
 	logf("PostQuitMessage %d", code);
 	quit_posted = true;
+}
+
+// ---- desktop ----
+
+int desktop_find(desktop_place *place, int width, int height)
+{
+	*place = desktop_place{};
+	const std::vector<fake_place> &p = script.places;
+	finds++;
+	if(p.empty()) {
+		place->kind = DESKTOP_NONE;
+		place->style = WS_POPUP | WS_VISIBLE;
+		place->rect = RECT{0, 0, width, height};
+	} else {
+		const fake_place &f = (size_t)finds <= p.size() ? p[finds - 1] : p.back();
+		place->kind = f.kind;
+		place->parent = f.kind == DESKTOP_NONE ? 0 : fake_progman;
+		place->style = f.style;
+		place->exstyle = f.exstyle;
+		place->rect = f.rect;
+	}
+	logf("desktop_find %d %d -> %s kind=%d", width, height, hname(place->parent), (int)place->kind);
+	return place->parent ? 0 : -1;
+}
+
+void desktop_attach(HWND win, const desktop_place *place)
+{
+	logf("desktop_attach %s kind=%d", hname(win), (int)place->kind);
+}
+
+int desktop_moved(const desktop_place *)
+{
+	if(!desktop_was_moved) return 0;
+	desktop_was_moved = false;
+	logf("desktop_moved -> 1");
+	return 1;
+}
+
+void desktop_release(void)
+{
+	logf("desktop_release");
 }
 
 // ---- GDI and WGL ----

@@ -1,5 +1,6 @@
-// A scripted stand-in for the window-system subset of platform.h and for the GL
-// display's three entry points, so that the desktop host runs without a display.
+// A scripted stand-in for the window-system subset of platform.h, for the desktop seam
+// of desktop.h and for the GL display's three entry points, so that the desktop host
+// runs without a display.
 // Every call the host makes is written to a log as one text line; the clock only
 // moves when a scripted frame takes time or the host sleeps.
 //
@@ -13,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "platform.h"
 
 // What happens at a point of the run: a message posted to the queue, or sent straight
-// to the window procedure, or the window destroyed from outside (as with its parent).
-enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY };
+// to the window procedure, or the window destroyed from outside (as with its parent),
+// or the desktop announcing it was rebuilt (desktop_moved then answers 1 once).
+enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY, FAKE_DESKTOP_MOVED };
 
 struct fake_action {
 	int after_frame;	// 0: when the GL display starts; k: at the end of frame k
@@ -26,11 +29,20 @@ struct fake_action {
 	UINT message;
 };
 
+// A place desktop_find hands out: a child of the desktop's window ("progman") or a popup.
+struct fake_place {
+	desktop_kind kind;
+	DWORD style, exstyle;
+	RECT rect;
+};
+
 struct fake_script {
-	bool progman = false;
-	RECT progman_rect = {0, 0, 0, 0};
+	// what each desktop_find answers, in turn (the last one repeats); none: no desktop,
+	// a popup of the size asked for
+	std::vector<fake_place> places;
 	bool register_fails = false;	// RegisterClassExA returns 0
 	bool create_fails = false;	// CreateWindowExA returns null
+	int create_fails_from = 0;	// k > 0: the k-th CreateWindowExA and later return null
 	int pixel_format = 7;		// ChoosePixelFormat's result; 0 means none fits
 	bool context_fails = false;	// wglCreateContext returns null
 	int init_result = 0;		// what tintloop_init returns

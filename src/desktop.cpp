@@ -1,0 +1,48 @@
+// The portable part of the desktop seam: where the wallpaper's rectangle lies, given
+// the monitors and the parent window the system reports.
+#include "desktop.h"
+
+static int is_empty(const RECT &r)
+{
+	return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT desktop_span(const RECT *monitors, int count, POINT client_origin, int client_width, int client_height)
+{
+	RECT client = {0, 0, client_width, client_height};
+	RECT span = {0, 0, 0, 0};
+	int any = 0;
+	for(int i = 0; i < count; i++) {
+		const RECT &m = monitors[i];
+		if(is_empty(m)) continue;
+		if(!any) {
+			span = m;
+			any = 1;
+			continue;
+		}
+		if(m.left < span.left) span.left = m.left;
+		if(m.top < span.top) span.top = m.top;
+		if(m.right > span.right) span.right = m.right;
+		if(m.bottom > span.bottom) span.bottom = m.bottom;
+	}
+	if(!any) return client;
+
+	RECT r = {span.left - client_origin.x, span.top - client_origin.y, span.right - client_origin.x,
+		span.bottom - client_origin.y};
+	// a part outside the parent would never be seen, and the picture is fitted to the window
+	if(r.left < 0) r.left = 0;
+	if(r.top < 0) r.top = 0;
+	if(r.right > client_width) r.right = client_width;
+	if(r.bottom > client_height) r.bottom = client_height;
+	return is_empty(r) ? client : r;
+}
+
+void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *out)
+{
+	for(int i = 0; i < count; i++) {
+		out[i].left = monitors[i].left - origin.x;
+		out[i].top = monitors[i].top - origin.y;
+		out[i].right = monitors[i].right - origin.x;
+		out[i].bottom = monitors[i].bottom - origin.y;
+	}
+}

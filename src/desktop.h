@@ -1,0 +1,61 @@
+// Where the wallpaper window goes on the system's desktop, and whether it is still
+// there: the seam between the host and what differs in kind between desktops. The host
+// asks for a place, creates its window with the place's parent, styles and rectangle,
+// and hands the window back to be put into place. Implemented by desktop_win32.cpp (the
+// shell's windows on each Windows version), desktop_x11.cpp (a desktop window on X11)
+// and a scripted fake in the tests. The geometry below is portable (desktop.cpp) and
+// tested on its own.
+//
+// Queries about the wallpaper once it is up (is it covered, which monitors does it
+// span) belong here too, one function each, taking the window and its place.
+#ifndef TINT_DESKTOP_H
+#define TINT_DESKTOP_H
+
+#include "platform.h"
+
+// What kind of desktop the wallpaper was placed on.
+enum desktop_kind {
+	DESKTOP_NONE,		// no desktop window: a top-level popup of the size asked for
+	DESKTOP_BASIC,		// a child of "Progman", under its icons (Windows 7 without Aero, X11)
+	DESKTOP_CLASSIC,	// a child of the WorkerW behind the icons (Windows 8 to 11 23H2)
+	DESKTOP_AERO7,		// Windows 7 with Aero: that WorkerW hidden, a child of "Progman"
+	DESKTOP_RAISED,		// a layered child of "Progman" between icons and WorkerW (11 24H2+)
+	DESKTOP_OWN,		// a desktop window of our own, below all others (X11 without one)
+};
+
+struct desktop_place {
+	desktop_kind kind;
+	HWND parent;		// null: a top-level window
+	DWORD style, exstyle;	// for CreateWindowExA
+	RECT rect;		// in the parent's client coordinates, or the screen's without a parent
+};
+
+// Finds where the wallpaper goes now. Without a desktop the place is a visible popup of
+// width x height at (0, 0). Returns 0 when a desktop window was found, -1 without one.
+int desktop_find(desktop_place *place, int width, int height);
+
+// Puts a window just created as the place says into its slot among the desktop's
+// windows (stacking, layering).
+void desktop_attach(HWND win, const desktop_place *place);
+
+// 1 when the wallpaper should look for its place again because the desktop was rebuilt
+// (Explorer restarted) since the last call; 0 otherwise.
+int desktop_moved(const desktop_place *place);
+
+// Releases what desktop_find set up (the shell listener, our own desktop window).
+void desktop_release(void);
+
+// ---- geometry (portable) ----
+
+// The wallpaper's rectangle in its parent's client coordinates: the bounding box of the
+// monitors (screen coordinates, the primary's top-left at 0, 0, others anywhere, also
+// negative), moved by the screen position of the parent's client origin and kept inside
+// the parent's client area (`client_width` x `client_height`). Empty monitor rectangles
+// count for nothing; with none left, or none inside the parent, the whole client area.
+RECT desktop_span(const RECT *monitors, int count, POINT client_origin, int client_width, int client_height);
+
+// The monitors in the coordinates of a window whose top-left lies at `origin` on the
+// screen: out[i] = monitors[i] moved by -origin.
+void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *out);
+
+#endif

@@ -1,0 +1,189 @@
+// The wallpaper's place on the Windows desktop. Finds the shell's "Progman", asks it
+// for the layer that paints the wallpaper (message 0x052C) and then goes by the windows
+// the shell holds, not by the version number, which does not tell the trees apart:
+//   raised (11 24H2 and later): Progman has no redirection bitmap, or holds both
+//     SHELLDLL_DefView and a WorkerW: a layered child of Progman, stacked between them;
+//   classic (8 to 11 23H2): a top-level WorkerW holds SHELLDLL_DefView and the WorkerW
+//     behind it paints the wallpaper: a child of that one;
+//     Windows 7 with Aero builds the same tree, but there the wallpaper only shows as a
+//     child of Progman with that WorkerW hidden;
+//   basic (7 without Aero, or no WorkerW came): a child of Progman, under the icons;
+//   none: the popup.
+// A hidden, unowned top-level window hears "TaskbarCreated", which the shell broadcasts
+// to top-level windows when Explorer (re)starts; broadcasts never reach child windows.
+// Only user32 and kernel32 calls: the program's imports stay the system's few.
+#include "desktop.h"
+
+#ifndef WS_EX_NOREDIRECTIONBITMAP
+#define WS_EX_NOREDIRECTIONBITMAP 0x00200000
+#endif
+
+// The shell makes the wallpaper layer on this message (WM_USER + 300); the arguments are
+// the ones other wallpapers use, which also make it repaint.
+static const UINT msg_spawn_worker = 0x052C;
+static const int max_monitors = 32;
+
+static struct {
+	HWND defview, worker;	// of the raised tree: the icon view and the wallpaper layer
+	HWND listener;
+	UINT taskbar_created;
+	int moved;
+} dt;
+
+static const char listener_class[] = "tintwall_shell";
+
+static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	if(msg == dt.taskbar_created && msg) {
+		dt.moved = 1;
+		return 0;
+	}
+	return DefWindowProcA(w, msg, wparam, lparam);
+}
+
+static void listen_to_shell(void)
+{
+	if(dt.listener) return;
+	HINSTANCE inst = GetModuleHandleA(0);
+	WNDCLASSEXA wc = {};
+	wc.cbSize = sizeof wc;
+	wc.lpfnWndProc = listener_proc;
+	wc.hInstance = inst;
+	wc.lpszClassName = listener_class;
+	RegisterClassExA(&wc);
+	dt.taskbar_created = RegisterWindowMessageA("TaskbarCreated");
+	// top-level and unowned, or the broadcast passes it by; never shown
+	dt.listener = CreateWindowExA(WS_EX_TOOLWINDOW, listener_class, listener_class, WS_POPUP, 0, 0, 1, 1, 0, 0,
+			inst, 0);
+}
+
+static int has_class(HWND w, const char *cls)
+{
+	char name[64];
+	return w && GetClassNameA(w, name, sizeof name) && lstrcmpA(name, cls) == 0;
+}
+
+static HWND find_progman(void)
+{
+	HWND shell = GetShellWindow();
+	return has_class(shell, "Progman") ? shell : FindWindowA("Progman", 0);
+}
+
+// The classic tree: the top-level WorkerW that holds the icon view, and the WorkerW
+// right behind it in the stacking order.
+static BOOL CALLBACK find_icon_host(HWND top, LPARAM lparam)
+{
+	if(has_class(top, "WorkerW") && FindWindowExA(top, 0, "SHELLDLL_DefView", 0)) {
+		*(HWND *)lparam = FindWindowExA(0, top, "WorkerW", 0);
+		return FALSE;
+	}
+	return TRUE;
+}
+
+struct monitor_list {
+	RECT rect[max_monitors];
+	int count;
+};
+
+static BOOL CALLBACK add_monitor(HMONITOR mon, HDC, LPRECT, LPARAM lparam)
+{
+	monitor_list *list = (monitor_list *)lparam;
+	MONITORINFO mi = {};
+	mi.cbSize = sizeof mi;
+	if(list->count < max_monitors && GetMonitorInfoA(mon, &mi)) list->rect[list->count++] = mi.rcMonitor;
+	return TRUE;
+}
+
+// The virtual screen, monitor by monitor, in the parent's client coordinates.
+static RECT span_of(HWND parent)
+{
+	monitor_list mons = {};
+	EnumDisplayMonitors(0, 0, add_monitor, (LPARAM)&mons);
+	POINT origin = {0, 0};
+	ClientToScreen(parent, &origin);
+	RECT client = {};
+	GetClientRect(parent, &client);
+	return desktop_span(mons.rect, mons.count, origin, client.right, client.bottom);
+}
+
+static int is_windows_7(void)
+{
+	OSVERSIONINFOA v = {};
+	v.dwOSVersionInfoSize = sizeof v;
+	return GetVersionExA(&v) && v.dwMajorVersion == 6 && v.dwMinorVersion == 1;
+}
+
+int desktop_find(desktop_place *place, int width, int height)
+{
+	listen_to_shell();
+	dt.defview = dt.worker = 0;
+	*place = desktop_place{};
+	HWND progman = find_progman();
+	if(!progman) {
+		place->kind = DESKTOP_NONE;
+		place->style = WS_POPUP | WS_VISIBLE;
+		place->rect = RECT{0, 0, width, height};
+		return -1;
+	}
+
+	DWORD_PTR answer = 0;
+	SendMessageTimeoutA(progman, msg_spawn_worker, 0xD, 1, SMTO_NORMAL, 1000, &answer);
+
+	HWND defview = FindWindowExA(progman, 0, "SHELLDLL_DefView", 0);
+	HWND inner_worker = FindWindowExA(progman, 0, "WorkerW", 0);
+	HWND worker = 0;
+	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
+	if(noredir || (defview && inner_worker)) {
+		// layered (alpha 255) so that the compositor takes our pixels in between
+		place->kind = DESKTOP_RAISED;
+		place->parent = progman;
+		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+		place->exstyle = WS_EX_LAYERED;
+		dt.defview = defview;
+		dt.worker = inner_worker;
+	} else if(EnumWindows(find_icon_host, (LPARAM)&worker), worker) {
+		if(is_windows_7()) {
+			ShowWindow(worker, SW_HIDE);
+			place->kind = DESKTOP_AERO7;
+			place->parent = progman;
+		} else {
+			place->kind = DESKTOP_CLASSIC;
+			place->parent = worker;
+		}
+		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+	} else {
+		// created as a child, the window lands at the bottom of Progman's children
+		place->kind = DESKTOP_BASIC;
+		place->parent = progman;
+		place->style = WS_CHILD | WS_VISIBLE;
+	}
+	place->rect = span_of(place->parent);
+	return 0;
+}
+
+void desktop_attach(HWND win, const desktop_place *place)
+{
+	if(place->kind != DESKTOP_RAISED) return;
+	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+	SetLayeredWindowAttributes(win, 0, 255, LWA_ALPHA);
+	// a new child starts at the bottom, under the wallpaper layer: lift it to just
+	// under the icons, and put the layer under it
+	if(dt.defview) SetWindowPos(win, dt.defview, 0, 0, 0, 0, keep);
+	if(dt.worker) SetWindowPos(dt.worker, win, 0, 0, 0, 0, keep);
+}
+
+int desktop_moved(const desktop_place *)
+{
+	int moved = dt.moved;
+	dt.moved = 0;
+	return moved;
+}
+
+void desktop_release(void)
+{
+	if(dt.listener) {
+		DestroyWindow(dt.listener);
+		UnregisterClassA(listener_class, GetModuleHandleA(0));
+	}
+	dt = {};
+}
