@@ -11,7 +11,7 @@ tint_gtests(test_host)
 add_executable(test_desktop ${CMAKE_CURRENT_SOURCE_DIR}/test_desktop.cpp ${PROJECT_SOURCE_DIR}/src/desktop.cpp)
 target_include_directories(test_desktop PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_desktop PRIVATE GTest::gtest_main)
-gtest_discover_tests(test_desktop PROPERTIES TIMEOUT 30)
+tint_gtests(test_desktop)
 
 # End to end: the Linux binary on the test run's X display. On a desktop window of its
 # own it shows the scripts' own text picture (320 x 200, so the fit leaves bars); the
