@@ -16,3 +16,10 @@ endif()
 add_executable(test_platform_x11 ${CMAKE_CURRENT_SOURCE_DIR}/test_platform_x11.cpp)
 target_link_libraries(test_platform_x11 PRIVATE tintplatform testsupport GTest::gtest_main)
 tint_gtests(test_platform_x11 DISPLAY)
+
+# The sharp filter's shader alone, drawn with the display's texture layout. Linked with
+# the GL display only for the contract the harness's stand-in core calls.
+add_executable(test_sharp ${CMAKE_CURRENT_SOURCE_DIR}/test_sharp.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp
+	${PROJECT_SOURCE_DIR}/src/tintloop.cpp)
+target_link_libraries(test_sharp PRIVATE tintplatform testsupport GTest::gtest_main)
+tint_gtests(test_sharp DISPLAY)

@@ -1,0 +1,406 @@
+// The sharp filter's pixel shader on real OpenGL (Mesa under Xvfb), drawn with the
+// display's texture layout (a power-of-two luminance texture of indices, a 256-texel
+// palette) at whole-number and fractional scales and read back. Each screen pixel is
+// checked against what the filter promises: inside a picture pixel its exact colour,
+// across an edge the two or four neighbouring colours blended by coverage, never a
+// colour from an interpolated index; at whole-number scales nearest sampling exactly.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gl_harness.h"
+#include "needs.h"
+#include "platform.h"
+#include "glext.h"
+#include "sharpshader.h"
+
+namespace {
+
+using gl_harness::rgb;
+
+// The display's vertex shader: the quad through xform, uv from its corners.
+const char vsdr[] =
+	"uniform mat4 xform;\n"
+	"uniform vec2 uvscale;\n"
+	"varying vec2 uv;\n"
+	"void main()\n"
+	"{\n"
+	"\tgl_Position = xform * gl_Vertex;\n"
+	"\tuv = (gl_Vertex.xy * vec2(0.5, -0.5) + 0.5) * uvscale;\n"
+	"}\n";
+
+struct gl20 {
+	PFNGLCREATESHADERPROC create_shader;
+	PFNGLSHADERSOURCEPROC shader_source;
+	PFNGLCOMPILESHADERPROC compile_shader;
+	PFNGLGETSHADERIVPROC get_shaderiv;
+	PFNGLGETSHADERINFOLOGPROC get_shader_info_log;
+	PFNGLCREATEPROGRAMPROC create_program;
+	PFNGLATTACHSHADERPROC attach_shader;
+	PFNGLLINKPROGRAMPROC link_program;
+	PFNGLGETPROGRAMIVPROC get_programiv;
+	PFNGLUSEPROGRAMPROC use_program;
+	PFNGLGETUNIFORMLOCATIONPROC get_uniform_location;
+	PFNGLUNIFORM1IPROC uniform1i;
+	PFNGLUNIFORM2FPROC uniform2f;
+	PFNGLUNIFORMMATRIX4FVPROC uniform_matrix4fv;
+	PFNGLACTIVETEXTUREPROC active_texture;
+};
+
+template <typename fn> void get(fn &p, const char *name)
+{
+	p = reinterpret_cast<fn>(gl_harness::proc(name));
+	ASSERT_NE(p, nullptr) << name;
+}
+
+// An index that no test picture uses, filling the texture outside the picture: its
+// colour showing anywhere means the filter read past the picture's edge.
+constexpr uint8_t outside_index = 255;
+constexpr rgb outside_colour = {255, 0, 255};
+
+rgb colour_of_index(int i)
+{
+	if (i == outside_index) {
+		return outside_colour;
+	}
+	// unrelated to neighbouring indices, so that a blended index shows a colour that
+	// no blend of the neighbours' colours gives
+	uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+	return rgb{static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16), static_cast<uint8_t>((h >> 8) & 0x7f)};
+}
+
+struct picture {
+	int w, h;
+	std::vector<uint8_t> idx;
+	rgb at(int x, int y) const { return colour_of_index(idx[static_cast<size_t>(y * w + x)]); }
+};
+
+picture random_picture(int w, int h, uint32_t seed)
+{
+	picture p{w, h, {}};
+	for (int i = 0; i < w * h; i++) {
+		seed = seed * 1103515245u + 12345u;
+		p.idx.push_back(static_cast<uint8_t>((seed >> 16) % 255));
+	}
+	return p;
+}
+
+uint32_t pow2(uint32_t x)
+{
+	uint32_t p = 1;
+	while (p < x) {
+		p *= 2;
+	}
+	return p;
+}
+
+class sharp_filter : public ::testing::Test {
+protected:
+	static constexpr int win_w = 720, win_h = 480;
+	gl_harness::gl_window window;
+	gl20 gl = {};
+	GLuint prog = 0, img_tex = 0, pal_tex = 0;
+
+	void SetUp() override
+	{
+		TINT_NEED_DISPLAY();
+		ASSERT_EQ(window.open(win_w, win_h), "");
+		get(gl.create_shader, "glCreateShader");
+		get(gl.shader_source, "glShaderSource");
+		get(gl.compile_shader, "glCompileShader");
+		get(gl.get_shaderiv, "glGetShaderiv");
+		get(gl.get_shader_info_log, "glGetShaderInfoLog");
+		get(gl.create_program, "glCreateProgram");
+		get(gl.attach_shader, "glAttachShader");
+		get(gl.link_program, "glLinkProgram");
+		get(gl.get_programiv, "glGetProgramiv");
+		get(gl.use_program, "glUseProgram");
+		get(gl.get_uniform_location, "glGetUniformLocation");
+		get(gl.uniform1i, "glUniform1i");
+		get(gl.uniform2f, "glUniform2f");
+		get(gl.uniform_matrix4fv, "glUniformMatrix4fv");
+		get(gl.active_texture, "glActiveTexture");
+		prog = gl.create_program();
+		gl.attach_shader(prog, compile(GL_VERTEX_SHADER, vsdr));
+		gl.attach_shader(prog, compile(GL_FRAGMENT_SHADER, psdr_sharp));
+		gl.link_program(prog);
+		GLint ok = 0;
+		gl.get_programiv(prog, GL_LINK_STATUS, &ok);
+		ASSERT_TRUE(ok) << "the sharp program does not link";
+
+		std::vector<uint8_t> pal;
+		for (int i = 0; i < 256; i++) {
+			rgb c = colour_of_index(i);
+			pal.insert(pal.end(), {c.r, c.g, c.b});
+		}
+		gl.active_texture(GL_TEXTURE1);
+		glGenTextures(1, &pal_tex);
+		glBindTexture(GL_TEXTURE_1D, pal_tex);
+		glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, pal.data());
+		gl.active_texture(GL_TEXTURE0);
+		glGenTextures(1, &img_tex);
+		glBindTexture(GL_TEXTURE_2D, img_tex);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	}
+
+	GLuint compile(GLenum type, const char *src)
+	{
+		GLuint s = gl.create_shader(type);
+		gl.shader_source(s, 1, &src, nullptr);
+		gl.compile_shader(s);
+		GLint ok = 0;
+		gl.get_shaderiv(s, GL_COMPILE_STATUS, &ok);
+		if (!ok) {
+			char log[2048] = "";
+			gl.get_shader_info_log(s, sizeof log, nullptr, log);
+			ADD_FAILURE() << "shader does not compile:\n" << log;
+		}
+		return s;
+	}
+
+	// Draws pic scaled by (sx, sy) screen pixels per picture pixel with its top-left
+	// corner at (left, top) in window pixels (top row first), on black.
+	std::vector<rgb> draw(const picture &pic, double sx, double sy, double left, double top)
+	{
+		int tw = static_cast<int>(pow2(static_cast<uint32_t>(pic.w)));
+		int th = static_cast<int>(pow2(static_cast<uint32_t>(pic.h)));
+		std::vector<uint8_t> tex(static_cast<size_t>(tw * th), outside_index);
+		for (int y = 0; y < pic.h; y++) {
+			for (int x = 0; x < pic.w; x++) {
+				tex[static_cast<size_t>(y * tw + x)] = pic.idx[static_cast<size_t>(y * pic.w + x)];
+			}
+		}
+		glBindTexture(GL_TEXTURE_2D, img_tex);
+		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, tw, th, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, tex.data());
+
+		double w = pic.w * sx, h = pic.h * sy;
+		float xform[16] = {
+			static_cast<float>(w / win_w), 0, 0, 0,
+			0, static_cast<float>(h / win_h), 0, 0,
+			0, 0, 1, 0,
+			static_cast<float>((2 * left + w) / win_w - 1), static_cast<float>(1 - (2 * top + h) / win_h), 0, 1};
+		gl.use_program(prog);
+		gl.uniform1i(gl.get_uniform_location(prog, "img_tex"), 0);
+		gl.uniform1i(gl.get_uniform_location(prog, "pal_tex"), 1);
+		gl.uniform2f(gl.get_uniform_location(prog, "uvscale"), static_cast<float>(pic.w) / static_cast<float>(tw),
+				static_cast<float>(pic.h) / static_cast<float>(th));
+		gl.uniform2f(gl.get_uniform_location(prog, "texsize"), static_cast<float>(tw), static_cast<float>(th));
+		gl.uniform_matrix4fv(gl.get_uniform_location(prog, "xform"), 1, GL_FALSE, xform);
+
+		glViewport(0, 0, win_w, win_h);
+		glClearColor(0, 0, 0, 1);
+		glClear(GL_COLOR_BUFFER_BIT);
+		glBegin(GL_QUADS);
+		glVertex2f(-1, -1);
+		glVertex2f(1, -1);
+		glVertex2f(1, 1);
+		glVertex2f(-1, 1);
+		glEnd();
+		EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+		gl.use_program(0);
+		return gl_harness::read_back(win_w, win_h);
+	}
+};
+
+// One axis of a screen pixel: the picture pixels it overlaps and the share of the
+// later one (0 when it lies inside one picture pixel).
+struct span {
+	int first, second;
+	double share;
+	bool inside;	// within one picture pixel, clear of its edges
+};
+
+span span_of(int screen, double scale, double origin, int size)
+{
+	double lo = (screen - origin) / scale, hi = (screen + 1 - origin) / scale;
+	double edge = std::floor(hi);
+	span s;
+	s.inside = std::floor(lo + 1e-4) == std::floor(hi - 1e-4);
+	if (s.inside || edge <= lo) {
+		int c = static_cast<int>(std::floor((lo + hi) / 2));
+		s.first = s.second = std::min(std::max(c, 0), size - 1);
+		s.share = 0;
+	} else {
+		s.first = std::min(std::max(static_cast<int>(edge) - 1, 0), size - 1);
+		s.second = std::min(std::max(static_cast<int>(edge), 0), size - 1);
+		s.share = (hi - edge) / (hi - lo);
+	}
+	return s;
+}
+
+double channel(const rgb &c, int k)
+{
+	return k == 0 ? c.r : k == 1 ? c.g : c.b;
+}
+
+// Compares every screen pixel with the coverage blend of the picture pixels under it
+// (exactly inside a picture pixel, within tol across an edge), and black where the
+// picture does not reach. Returns the first mismatch, or "".
+std::string check(const std::vector<rgb> &shown, const picture &pic, double sx, double sy, double left,
+		double top, int win_w, int win_h, int tol)
+{
+	int bad = 0;
+	std::string first;
+	for (int y = 0; y < win_h; y++) {
+		double cy = y + 0.5;
+		for (int x = 0; x < win_w; x++) {
+			double cx = x + 0.5;
+			rgb got = shown[static_cast<size_t>(y * win_w + x)];
+			bool on_pic = cx > left && cx < left + pic.w * sx && cy > top && cy < top + pic.h * sy;
+			bool near_border = std::fabs(cx - left) < 0.01 || std::fabs(cx - left - pic.w * sx) < 0.01 ||
+				std::fabs(cy - top) < 0.01 || std::fabs(cy - top - pic.h * sy) < 0.01;
+			if (near_border) {
+				continue;	// rasterisation may go either way on a centre at the edge
+			}
+			std::string why;
+			if (!on_pic) {
+				if (!(got == rgb{0, 0, 0})) {
+					why = "not black outside the picture";
+				}
+			} else {
+				span h = span_of(x, sx, left, pic.w), v = span_of(y, sy, top, pic.h);
+				double want[3];
+				for (int k = 0; k < 3; k++) {
+					double upper = channel(pic.at(h.first, v.first), k) * (1 - h.share) +
+						channel(pic.at(h.second, v.first), k) * h.share;
+					double lower = channel(pic.at(h.first, v.second), k) * (1 - h.share) +
+						channel(pic.at(h.second, v.second), k) * h.share;
+					want[k] = upper * (1 - v.share) + lower * v.share;
+				}
+				int allowed = h.inside && v.inside ? 0 : tol;
+				for (int k = 0; k < 3 && why.empty(); k++) {
+					if (std::fabs(channel(got, k) - want[k]) > allowed + 0.5) {
+						char buf[160];
+						snprintf(buf, sizeof buf, "%s: want (%.1f, %.1f, %.1f)",
+								allowed ? "not the coverage blend" : "not the exact colour inside a picture pixel",
+								want[0], want[1], want[2]);
+						why = buf;
+					}
+				}
+			}
+			if (!why.empty() && bad++ == 0) {
+				first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is (" + std::to_string(got.r) +
+					", " + std::to_string(got.g) + ", " + std::to_string(got.b) + "), " + why;
+			}
+		}
+	}
+	return bad ? first + " (" + std::to_string(bad) + " pixels)" : "";
+}
+
+struct scale_case {
+	const char *name;
+	int pic_w, pic_h;
+	double sx, sy, left, top;
+};
+
+void PrintTo(const scale_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class sharp_scales : public sharp_filter, public ::testing::WithParamInterface<scale_case> {};
+
+// Whole-number scales with the picture on whole pixels: nearest sampling, that is
+// the colour of the picture pixel under each screen pixel's centre, exactly.
+const scale_case whole_cases[] = {
+	{"scale_1", 37, 23, 1, 1, 10, 7},
+	{"scale_2", 37, 23, 2, 2, 0, 0},
+	{"scale_3_offset", 37, 23, 3, 3, 51, 40},
+	{"scale_5_by_4", 37, 23, 5, 4, 13, 2},
+	{"scale_7_whole_window_wide", 100, 60, 7, 7, 10, 30},
+};
+
+TEST_P(sharp_scales, whole_numbers_are_nearest_exactly)
+{
+	const scale_case &c = GetParam();
+	picture pic = random_picture(c.pic_w, c.pic_h, 7);
+	std::vector<rgb> shown = draw(pic, c.sx, c.sy, c.left, c.top);
+	EXPECT_EQ(check(shown, pic, c.sx, c.sy, c.left, c.top, win_w, win_h, 0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(gl, sharp_scales, ::testing::ValuesIn(whole_cases),
+		[](const ::testing::TestParamInfo<scale_case> &i) { return std::string(i.param.name); });
+
+class sharp_fractions : public sharp_filter, public ::testing::WithParamInterface<scale_case> {};
+
+// Fractional scales and places: interiors exact, edges the coverage blend of two or
+// four neighbours (within 2 of 255 for the renderer's arithmetic).
+const scale_case fraction_cases[] = {
+	{"scale_5_4", 37, 23, 5.4, 5.4, 3.3, 0.6},
+	{"scale_2_5", 37, 23, 2.5, 2.5, 0, 0},
+	{"scale_1_37", 200, 120, 1.37, 1.37, 11.25, 5.75},
+	{"uneven_axes_3_2_by_2_7", 37, 23, 3.2, 2.7, 20.1, 40.9},
+	{"fitted_320x200_into_720x480", 320, 200, 2.25, 2.25, 0, 15},
+};
+
+TEST_P(sharp_fractions, blend_only_neighbours_by_coverage)
+{
+	const scale_case &c = GetParam();
+	picture pic = random_picture(c.pic_w, c.pic_h, 11);
+	std::vector<rgb> shown = draw(pic, c.sx, c.sy, c.left, c.top);
+	EXPECT_EQ(check(shown, pic, c.sx, c.sy, c.left, c.top, win_w, win_h, 2), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(gl, sharp_fractions, ::testing::ValuesIn(fraction_cases),
+		[](const ::testing::TestParamInfo<scale_case> &i) { return std::string(i.param.name); });
+
+TEST_F(sharp_filter, pixels_are_of_even_size_at_fractional_scales)
+{
+	// Columns alternating white and black at 5.4x: nearest makes them 5 or 6 screen
+	// pixels wide; here each white column adds up to 5.4 screen pixels of white.
+	constexpr double scale = 5.4;
+	picture pic{40, 4, {}};
+	int white = -1, black = -1;
+	for (int i = 0; i < 255 && (white < 0 || black < 0); i++) {
+		rgb c = colour_of_index(i);
+		int sum = c.r + c.g + c.b;
+		if (white < 0 && c.r > 200 && c.g > 200) {
+			white = i;
+		}
+		if (black < 0 && sum < 120) {
+			black = i;
+		}
+	}
+	ASSERT_GE(white, 0);
+	ASSERT_GE(black, 0);
+	for (int y = 0; y < pic.h; y++) {
+		for (int x = 0; x < pic.w; x++) {
+			pic.idx.push_back(static_cast<uint8_t>(x % 2 ? black : white));
+		}
+	}
+	const double left = 2.7;
+	std::vector<rgb> shown = draw(pic, scale, scale, left, 1);
+	rgb w = colour_of_index(white), b = colour_of_index(black);
+	std::vector<double> width(static_cast<size_t>(pic.w), 0.0);
+	int row = 10;
+	for (int x = 0; x < win_w; x++) {
+		double cx = x + 0.5;
+		if (cx < left || cx > left + pic.w * scale) {
+			continue;
+		}
+		// share of white in this screen pixel, from the red channel
+		double t = (shown[static_cast<size_t>(row * win_w + x)].r - b.r) / static_cast<double>(w.r - b.r);
+		int col = static_cast<int>((cx - left) / scale);
+		// the pixel's white goes to the white column it touches
+		int wc = col % 2 == 0 ? col : (cx - left) / scale - col < 0.5 ? col - 1 : col + 1;
+		if (wc >= 0 && wc < pic.w) {
+			width[static_cast<size_t>(wc)] += t;
+		}
+	}
+	// the first and last columns meet the picture's border, which need not fall on a
+	// whole screen pixel
+	for (int c = 2; c < pic.w - 2; c += 2) {
+		EXPECT_NEAR(width[static_cast<size_t>(c)], scale, 0.05) << "white column " << c;
+	}
+}
+
+}
