@@ -151,7 +151,7 @@ inline void check_load(int rc, const image &img, const output_catch &cap, bool s
 		fail("result neither 0 nor -1");
 	}
 	if (rc == -1) {
-		if (cap.err_text.empty() && !silent_ok) {
+		if (cap.err_text.empty() && cap.out_text.empty() && !silent_ok) {
 			fail("failed load printed nothing");
 		}
 		if (memcmp(&img, &zero, sizeof img) != 0) {

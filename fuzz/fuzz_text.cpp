@@ -1,16 +1,18 @@
 // Fuzz target: text pictures (and whatever else a file may hold) through the loading
 // entry, with the loading entry's promises checked on every input. Only a file that
 // the IFF reader claims may fail without a message (its group ended without a BODY).
-// A text input is read a second time behind nearly 64 KiB of bytes that the loading
-// entry skips (no "{" among them), so that the reader's buffer runs out at a point
-// inside the input that the input chooses; both reads must give the same record and
-// the same messages.
+// A text input is read a second time with up to 64 KiB of blanks right after its
+// first "{" (where the tokenizer skips them, and where the loading entry has stopped
+// looking for the block), so that the reader's buffer runs out at a point inside the
+// input that the input chooses; both reads must give the same record and the same
+// messages.
 #include "fuzz_common.h"
 #include "image.h"
 #include "imagelbm.h"
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -32,6 +34,29 @@ bool same_record(const image &a, const image &b)
 		}
 	}
 	return !a.pixels || memcmp(a.pixels, b.pixels, (size_t)a.width * (size_t)a.height) == 0;
+}
+
+// Lines of a load's output other than the two warnings that do not fail a load.
+int failure_lines(const std::string &text)
+{
+	static const char *const warnings[] = {
+		"more pixel data provided than the specified image dimensions",
+		"more than 256 color ranges, the rest are dropped",
+	};
+	int n = 0;
+	for (size_t at = 0, end; at < text.size(); at = end + 1) {
+		end = text.find('\n', at);
+		if (end == std::string::npos) {
+			end = text.size();
+		}
+		std::string line = text.substr(at, end - at);
+		bool warning = false;
+		for (const char *w : warnings) {
+			warning |= line == w;
+		}
+		n += !warning;
+	}
+	return n;
 }
 
 } // namespace
@@ -57,10 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (rc == 0 && !iff && img.bpp != 8) {
 		fuzz::fail("text picture without 8 bits per pixel");
 	}
+	if (rc == -1 && !iff && failure_lines(cap.err_text + cap.out_text) != 1) {
+		fuzz::fail("a failed text load did not print exactly one line for its failure",
+				cap.err_text + cap.out_text);
+	}
 
-	if (!iff && size > 0) {
-		size_t at = ((size_t)data[size / 2] * 131 + size) % (size + 1);
-		const char *path2 = input->set(data, size, READ_BLOCK - at, 'x');
+	const void *brace = size ? memchr(data, '{', size < READ_BLOCK ? size : READ_BLOCK) : nullptr;
+	if (!iff && brace) {
+		// The cut falls behind the brace, at most a buffer into the input.
+		size_t k = (size_t)((const uint8_t*)brace - data);
+		size_t last = size < READ_BLOCK ? size : READ_BLOCK;
+		size_t at = k + 1 + ((size_t)data[size / 2] * 131 + size) % (last - k);
+		std::string shifted((const char*)data, k + 1);
+		shifted.append(READ_BLOCK - at, ' ');
+		shifted.append((const char*)data + k + 1, size - k - 1);
+		const char *path2 = input->set((const uint8_t*)shifted.data(), shifted.size());
 		image img2 = {};
 		fuzz::output_catch cap2;
 		int rc2 = tint_load_image(&img2, path2);

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,29 @@ constexpr int TOKEN_MAX = 255;	// longest token text kept; the rest of a token i
 int nextc = -1;
 char token[TOKEN_MAX + 1];
 int32_t token_value;
+
+// Set once a failure of this load has been reported. The reader stops at its first
+// failure, and the callers that the failure passes through add no line of their own.
+bool reported;
+
+void report(const char *fmt, ...)
+{
+	if (!reported) {
+		va_list ap;
+		va_start(ap, fmt);
+		vfprintf(stderr, fmt, ap);
+		va_end(ap);
+	}
+	reported = true;
+}
+
+void report_errno(const char *what)
+{
+	if (!reported) {
+		perror(what);
+	}
+	reported = true;
+}
 
 // The whitespace, letters and digits of the default locale, without a call per character.
 inline bool is_space(int c)
@@ -216,7 +240,7 @@ int number_tail(FILE *fp, int c, uint64_t val, int len)
 	nextc = c;
 	token[len] = 0;
 	if (too_large) {
-		fprintf(stderr, "next_token: number too large: %s\n", token);
+		report("next_token: number too large: %s\n", token);
 		return -1;
 	}
 	token_value = (int32_t)val;
@@ -287,7 +311,7 @@ inline int next_token(FILE *fp)
 	default:
 		token[0] = (char)c;
 		token[1] = 0;
-		fprintf(stderr, "next_token: unexpected character: %c\n", c);
+		report("next_token: unexpected character: %c\n", c);
 		return -1;
 	}
 }
@@ -311,13 +335,15 @@ const char *toktypestr(int tok)
 }
 
 // Reads one token and tells whether it is of kind tok; on a mismatch prints the
-// expected-token message with the caller's label.
+// expected-token message with the caller's label. A string's text is shown up to its
+// first line break, so that the message stays one line.
 bool expect(FILE *fp, int tok, const char *label)
 {
 	if (next_token(fp) == tok) {
 		return true;
 	}
-	fprintf(stderr, "%s: expected: %s, found: %s\n", label, toktypestr(tok), token);
+	report("%s: expected: %s, found: %.*s\n", label, toktypestr(tok), (int)strcspn(token, "\r\n"),
+			token);
 	return false;
 }
 
@@ -335,7 +361,7 @@ int palette(FILE *fp, image *img)
 			return 0;
 		}
 		if (tok != '[') {
-			fprintf(stderr, "palette must be closed by a ']' token\n");
+			report("palette must be closed by a ']' token\n");
 			return -1;
 		}
 		// each component is stored as soon as it is read
@@ -401,7 +427,7 @@ int crange(FILE *fp, colrange *rng)
 		} else if (strcmp(key, "high") == 0) {
 			rng->high = token_value;
 		} else {
-			fprintf(stderr, "invalid attribute %s in cycles range\n", key);
+			report("invalid attribute %s in cycles range\n", key);
 			return -1;
 		}
 		if (nextc == ',') {
@@ -415,7 +441,8 @@ int crange(FILE *fp, colrange *rng)
 }
 
 // Reads a list of ranges into the record as a list, newest first, replacing any
-// earlier one; ranges that would not move are dropped.
+// earlier one; ranges that would not move, and those past the most a picture keeps,
+// are dropped.
 int cycles(FILE *fp, image *img)
 {
 	if (!expect(fp, '[', "cycles")) {
@@ -427,10 +454,11 @@ int cycles(FILE *fp, image *img)
 
 	colrange *list = nullptr;
 	int count = 0;
+	bool dropped = false;
 	while (nextc == '{') {
 		colrange *rng = (colrange*)calloc(1, sizeof *rng);
 		if (!rng) {
-			perror("failed to allocate color range");
+			report_errno("failed to allocate color range");
 			free_range_list(list);
 			return -1;
 		}
@@ -439,7 +467,14 @@ int cycles(FILE *fp, image *img)
 			free_range_list(list);
 			return -1;
 		}
-		if (rng->low != rng->high && rng->rate != 0) {
+		if (rng->low != rng->high && rng->rate != 0 && count == TINT_MAX_RANGES) {
+			if (!dropped) {
+				fprintf(stderr, "more than %d color ranges, the rest are dropped\n",
+						TINT_MAX_RANGES);
+				dropped = true;
+			}
+			free(rng);
+		} else if (rng->low != rng->high && rng->rate != 0) {
 			rng->next = list;
 			list = rng;
 			count++;
@@ -451,7 +486,7 @@ int cycles(FILE *fp, image *img)
 		}
 	}
 	if (next_token(fp) != ']') {
-		fprintf(stderr, "cycles: missing closing bracket\n");
+		report("cycles: missing closing bracket\n");
 		free_range_list(list);
 		return -1;
 	}
@@ -464,17 +499,18 @@ int cycles(FILE *fp, image *img)
 int pixels(FILE *fp, image *img)
 {
 	if (img->width <= 0 || img->height <= 0) {
-		fprintf(stderr, "pixel block found before defining the image dimensions!\n");
+		report("pixel block found before defining the image dimensions!\n");
 		return -1;
 	}
 	if (tint_check_size(img->width, img->height) == -1) {
+		reported = true;
 		return -1;
 	}
 	size_t total = (size_t)img->width * (size_t)img->height;
 	free(img->pixels);
 	img->pixels = (unsigned char*)calloc(total, 1);
 	if (!img->pixels) {
-		perror("failed to allocate pixels");
+		report_errno("failed to allocate pixels");
 		return -1;
 	}
 	if (!expect(fp, '[', "pixels")) {
@@ -570,40 +606,44 @@ int pixels(FILE *fp, image *img)
 		}
 	}
 	if (tok != ']') {
-		printf("pixels: missing closing bracket\n");
+		if (!reported) {
+			printf("pixels: missing closing bracket\n");
+		}
+		reported = true;
 		return -1;
 	}
 	return 0;
 }
 
-// Reads one "name: value" attribute; -1 ends the block (silently at its end).
+// Reads one "name: value" attribute: 0 when it was read, 1 when none begins here (the
+// block's normal end), -1 on a failure, which has been reported.
 int attribute(FILE *fp, image *img)
 {
 	char name[TOKEN_MAX + 1];
 
 	if (next_token(fp) != TOKEN_NAME) {
-		return -1;
+		return reported ? -1 : 1;
 	}
 	memcpy(name, token, sizeof name);
 	if (next_token(fp) != ':') {
-		return -1;
+		return reported ? -1 : 1;
 	}
 
 	if (strcmp(name, "filename") == 0) {
 		if (next_token(fp) == TOKEN_STR) {
 			return 0;
 		}
-		fprintf(stderr, "attribute: filename should be a string\n");
+		report("attribute: filename should be a string\n");
 		return -1;
 	}
 	if (strcmp(name, "width") == 0 || strcmp(name, "height") == 0) {
 		// The pixel array is sized by the dimensions it was read with.
 		if (img->pixels) {
-			fprintf(stderr, "attribute: %s cannot change after pixels\n", name);
+			report("attribute: %s cannot change after pixels\n", name);
 			return -1;
 		}
 		if (next_token(fp) != TOKEN_NUM) {
-			fprintf(stderr, "attribute: %s should be a number\n", name);
+			report("attribute: %s should be a number\n", name);
 			return -1;
 		}
 		if (name[0] == 'w') {
@@ -613,35 +653,26 @@ int attribute(FILE *fp, image *img)
 		}
 		return 0;
 	}
+	// Each of these reports its own failure.
 	if (strcmp(name, "colors") == 0) {
-		if (palette(fp, img) == -1) {
-			fprintf(stderr, "attribute: colors should be a palette\n");
-			return -1;
-		}
-		return 0;
+		return palette(fp, img);
 	}
 	if (strcmp(name, "cycles") == 0) {
-		if (cycles(fp, img) == -1) {
-			fprintf(stderr, "attribute: cycles should be a list of palranges\n");
-			return -1;
-		}
-		return 0;
+		return cycles(fp, img);
 	}
 	if (strcmp(name, "pixels") == 0) {
-		if (pixels(fp, img) == -1) {
-			fprintf(stderr, "attribute: pixels should be a list of indices\n");
-			return -1;
-		}
-		return 0;
+		return pixels(fp, img);
 	}
-	fprintf(stderr, "unknown attribute: %s\n", name);
+	report("unknown attribute: %s\n", name);
 	return -1;
 }
 
-// Reads the block whose "{" is in nextc. 0 once the block started, whatever happened
-// inside it; -1 when it could not start. Ranges are left as a list.
+// Reads the block whose "{" is in nextc. 0 when it ended normally; -1 when it could
+// not start or stopped at a failure, which has been reported. Ranges are left as a
+// list.
 int image_block(FILE *fp, image *img)
 {
+	reported = false;
 	if (!expect(fp, '{', "image_block")) {
 		return -1;
 	}
@@ -650,12 +681,13 @@ int image_block(FILE *fp, image *img)
 	img->height = -1;
 	img->bpp = 8;
 
-	while (attribute(fp, img) != -1) {
+	int res;
+	while ((res = attribute(fp, img)) == 0) {
 		if (nextc == ',') {
 			next_token(fp);
 		}
 	}
-	return 0;
+	return res == 1 ? 0 : -1;
 }
 
 // Turns the record's range list into one array in list order. When the array cannot be
@@ -683,6 +715,9 @@ void flatten_crange_list(image *img)
 	}
 	assert(!node);
 }
+
+// Bytes of a text file searched for the block's "{".
+constexpr size_t TEXT_BLOCK_WITHIN = 65536;
 
 // Releases a record whose ranges are still a list, as a failed load leaves it.
 void release_loaded(image *img)
@@ -720,23 +755,29 @@ int tint_load_image(image *img, const char *fname)
 			return -1;
 		}
 	} else {
+		// A text picture starts with its block; a file that shows none this early is
+		// something else, and is not read to its end.
 		int c;
+		size_t n = 0;
 		reset_input();
 		do {
 			c = read_char(fp);
-		} while (c != '{' && c != EOF);
-		if (c == EOF && feof(fp)) {
+		} while (c != '{' && c != EOF && ++n < TEXT_BLOCK_WITHIN);
+		if (c != '{' && (c != EOF || feof(fp))) {
 			fprintf(stderr, "invalid image format, no image block found: %s\n", fname);
 			fclose(fp);
 			return -1;
 		}
 		nextc = c == EOF ? -1 : c;
-		if (image_block(fp, img) == -1) {
-			fprintf(stderr, "failed to read image block from: %s\n", fname);
-			fclose(fp);
+		int res = image_block(fp, img);
+		fclose(fp);
+		if (res == -1) {
+			if (c == EOF) {
+				fprintf(stderr, "failed to read image block from: %s\n", fname);
+			}
+			release_loaded(img);
 			return -1;
 		}
-		fclose(fp);
 	}
 
 	if (!img->pixels || img->width <= 0 || img->height <= 0) {

@@ -43,6 +43,10 @@ static_assert(sizeof(color) == 3, "color must be a packed RGB triple");
 constexpr int32_t TINT_MAX_SIDE = 16384;
 constexpr int64_t TINT_MAX_PIXELS = 67108864;
 
+// Colour ranges a picture keeps; the readers drop the rest with one line. Real
+// pictures have at most 16, and a range can only name entries 0 to 255.
+constexpr int32_t TINT_MAX_RANGES = 256;
+
 // 0 when width x height is a picture size the readers accept; otherwise prints one
 // line naming the size and returns -1.
 int tint_check_size(int64_t width, int64_t height);

@@ -529,7 +529,7 @@ static chunk_step read_cmap_chunk(FILE *fp, const chdr *hdr, image *img)
 	return skip_pad(fp) == 0 ? STEP_NEXT : STEP_END;
 }
 
-static chunk_step read_crng_chunk(FILE *fp, const chdr *hdr, image *img)
+static chunk_step read_crng_chunk(FILE *fp, const chdr *hdr, image *img, bool *dropped)
 {
 	crng rng;
 	if (hdr->size != sizeof rng) {
@@ -541,6 +541,13 @@ static chunk_step read_crng_chunk(FILE *fp, const chdr *hdr, image *img)
 		return STEP_FAIL;
 	}
 	if (rng.low == rng.high || rng.rate == 0) {
+		return STEP_NEXT;
+	}
+	if (img->num_ranges >= TINT_MAX_RANGES) {
+		if (!*dropped) {
+			fprintf(stderr, "more than %d color ranges, the rest are dropped\n", TINT_MAX_RANGES);
+			*dropped = true;
+		}
 		return STEP_NEXT;
 	}
 	colrange *node = (colrange*)malloc(sizeof *node);
@@ -590,6 +597,7 @@ static int read_ilbm_pbm(FILE *fp, uint32_t type, uint32_t size, image *img)
 	int res = -1;
 	chdr hdr;
 	chunk_step step = STEP_NEXT;
+	bool dropped = false;
 
 	while (step == STEP_NEXT && start >= 0 && read_header(fp, &hdr) == 0) {
 		long pos = ftell(fp);
@@ -605,7 +613,7 @@ static int read_ilbm_pbm(FILE *fp, uint32_t type, uint32_t size, image *img)
 			step = read_cmap_chunk(fp, &hdr, img);
 			break;
 		case IFF_CRNG:
-			step = read_crng_chunk(fp, &hdr, img);
+			step = read_crng_chunk(fp, &hdr, img, &dropped);
 			break;
 		case IFF_BODY:
 			step = read_body_chunk(fp, &hdr, type, &bmhd, img);
@@ -627,11 +635,16 @@ static int read_ilbm_pbm(FILE *fp, uint32_t type, uint32_t size, image *img)
 	return res;
 }
 
+// Top-level chunks looked at before a file is taken for something else: real
+// pictures start with their group, and a file of small or empty chunks (a sparse
+// file reads as nothing else) would otherwise be walked to its end.
+constexpr int MAX_TOP_CHUNKS = 8192;
+
 // Top-level walk: stops behind the type of the first group of type ILBM or PBM.
 static int find_group(FILE *fp, uint32_t *type, uint32_t *size)
 {
 	chdr hdr;
-	while (read_header(fp, &hdr) == 0) {
+	for (int n = 0; n < MAX_TOP_CHUNKS && read_header(fp, &hdr) == 0; n++) {
 		if (hdr.id == IFF_FORM || hdr.id == IFF_CAT || hdr.id == IFF_LIST) {
 			if (read32(fp, type) == -1) {
 				return -1;

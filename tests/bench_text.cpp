@@ -3,12 +3,15 @@
 // Two pictures: "smooth" has the generated test image's indices (a vertical ramp
 // crossed by 64-pixel squares, so neighbouring indices have as many digits), "noisy"
 // pseudo-random ones (index widths vary at random, the worst case for the reader).
+// Also a 2 GiB sparse file that is no picture: how long the loading entry takes to
+// give up on it (it reads a bounded start of the file, whatever its size).
 #include "image.h"
 #include "capture.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +67,27 @@ void bm_load_text(benchmark::State &state)
 }
 
 BENCHMARK(bm_load_text)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void bm_sparse_2gib(benchmark::State &state)
+{
+	tint_test::temp_dir dir;
+	std::string path = dir.write("sparse.bin", "");
+	if (truncate(path.c_str(), (off_t)2 << 30) != 0) {
+		state.SkipWithError("cannot make the sparse file");
+		return;
+	}
+	for (auto _ : state) {
+		image img = {};
+		tint_test::capture err(stderr);
+		int rc = tint_load_image(&img, path.c_str());
+		if (rc != -1 || err.finish().empty()) {
+			state.SkipWithError("the sparse file did not fail with a message");
+			break;
+		}
+	}
+}
+
+BENCHMARK(bm_sparse_2gib)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

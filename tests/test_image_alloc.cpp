@@ -106,9 +106,7 @@ TEST(TextAlloc, PixelArrayFails)
 	loaded res;
 	load(res, "{ width: 2, height: 1, cycles: [{low: 0, high: 1, rate: 5}], pixels: [1, 2] }", -1, 1);
 	EXPECT_EQ(res.rc, -1);
-	EXPECT_EQ(res.err, "failed to allocate pixels: " + std::string(strerror(ENOMEM)) + "\n"
-		"attribute: pixels should be a list of indices\n"
-		"no pixel data in image: " + res.path + "\n");
+	EXPECT_EQ(res.err, "failed to allocate pixels: " + std::string(strerror(ENOMEM)) + "\n");
 	EXPECT_TRUE(record_is_empty(res.img));
 }
 
@@ -117,13 +115,9 @@ TEST(TextAlloc, RangeFails)
 	loaded res;
 	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
 		" {low: 2, high: 3, rate: 6}, {low: 4, high: 5, rate: 7}], colors: [[1,1,1]] }", -1, 3);
-	EXPECT_EQ(res.rc, 0);
-	EXPECT_EQ(res.err, "failed to allocate color range: " + std::string(strerror(ENOMEM)) + "\n"
-		"attribute: cycles should be a list of palranges\n");
-	EXPECT_EQ(res.img.num_ranges, 0);
-	EXPECT_EQ(res.img.range, nullptr);
-	EXPECT_EQ(res.img.palette[0].r, 0);	// the block ended
-	EXPECT_EQ(res.img.pixels[1], 2);
+	EXPECT_EQ(res.rc, -1);
+	EXPECT_EQ(res.err, "failed to allocate color range: " + std::string(strerror(ENOMEM)) + "\n");
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 TEST(TextAlloc, RangeArrayFails)

@@ -354,6 +354,15 @@ void add_chunk_size_cases(std::vector<iff_case> &t)
 		"invalid image format, no image block found: %PATH%\n", nullptr});
 	t.push_back({"top_level_chunk_size_fffffff8", iffw::chunk_sized("JUNK", 0xfffffff8u) + iffw::write(p), -1,
 		"invalid image format, no image block found: %PATH%\n", nullptr});
+	// Empty chunks before the group: the walk gives up after 8192 of them, which is
+	// what keeps a file of zeros from being read to its end.
+	bytes empties(8191 * 8, '\0');
+	for (size_t i = 0; i < empties.size(); i += 8) {
+		empties.replace(i, 4, "JUNK");
+	}
+	t.push_back({"top_level_8191_empty_chunks_then_the_group", empties + iffw::write(p), 0, "", holds(p)});
+	t.push_back({"top_level_8192_empty_chunks_then_the_group", empties + iffw::chunk("JUNK", "") + iffw::write(p),
+		-1, "invalid image format, no image block found: %PATH%\n", nullptr});
 	t.push_back({"group_size_ffffffff", iffw::chunk_sized("FORM", 0xffffffffu, "ILBM" + hdr + cmap + body), 0, "",
 		holds(p)});
 	t.push_back({"group_size_0", iffw::chunk_sized("FORM", 0, "ILBM" + hdr + cmap + body), 0, "", holds(p)});
@@ -413,6 +422,18 @@ void add_range_cases(std::vector<iff_case> &t)
 	t.push_back({"ranges_then_no_body", form(head + crng_of(1, 5, 300) + crng_of(3, 9, 5)), -1, "", nullptr});
 	t.push_back({"crng_rate_ffff", form(head + crng_of(0, 255, 0xffff, 1) + body), 0, "",
 		ranges_are({{0, 255, CYCLE_NORMAL, 0xffff}})});
+	// A picture keeps its first 256 ranges in file order, and says once that it drops
+	// the rest.
+	bytes flood;
+	std::vector<want_range> first;
+	for (int i = 0; i < 65536; i++) {
+		flood += crng_of(1, 2, 1 + i % 60000);
+		if (i < 256) {
+			first.insert(first.begin(), {1, 2, CYCLE_NORMAL, (uint32_t)(1 + i)});
+		}
+	}
+	t.push_back({"crng_65536_chunks_keep_256", form(head + flood + body), 0,
+		"more than 256 color ranges, the rest are dropped\n", ranges_are(first)});
 }
 
 std::vector<iff_case> hostile_files()

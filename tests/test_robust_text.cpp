@@ -82,31 +82,26 @@ std::vector<text_case> hostile_texts()
 	std::string a10k(10000, 'a'), a255(255, 'a');
 
 	// Tokens far longer than the token buffer are cut to 255 characters and read whole.
-	t.push_back({"name_of_10000_letters", two + ", " + a10k + ": 1 }", 0, "unknown attribute: " + a255 + "\n", "",
-		two_pixels});
+	t.push_back({"name_of_10000_letters", two + ", " + a10k + ": 1 }", -1, "unknown attribute: " + a255 + "\n", "",
+		nullptr});
 	t.push_back({"string_of_10000_characters", "{ filename: '" + std::string(10000, 'x') +
 		"', width: 2, height: 1, pixels: [5, 6] }", 0, "", "", two_pixels});
 	t.push_back({"number_of_10000_digits_within_range", "{ width: " + std::string(9999, '0') +
 		"2, height: 1, pixels: [5, 6] }", 0, "", "", two_pixels});
-	t.push_back({"range_key_of_10000_letters", two + ", cycles: [{ " + std::string(10000, 'k') + ": 1 }] }", 0,
-		"invalid attribute " + std::string(255, 'k') + " in cycles range\n"
-		"attribute: cycles should be a list of palranges\n", "", two_pixels});
+	t.push_back({"range_key_of_10000_letters", two + ", cycles: [{ " + std::string(10000, 'k') + ": 1 }] }", -1,
+		"invalid attribute " + std::string(255, 'k') + " in cycles range\n", "", nullptr});
 
-	// Numbers beyond 32 bits end the attribute they appear in.
+	// Numbers beyond 32 bits fail the load where they appear, with the tokenizer's line.
 	t.push_back({"number_of_30_digits_as_width", "{ height: 1, width: " + big + ", pixels: [1] }", -1,
-		too_large + "attribute: width should be a number\n" + no_pixels, "", nullptr});
-	t.push_back({"number_of_30_digits_in_the_palette", two + ", colors: [[1, 2, " + big + "]] }", 0,
-		too_large + "palette: expected: number, found: " + big + "\nattribute: colors should be a palette\n", "",
-		both(two_pixels, entry0_is(1, 2, 0))});
-	t.push_back({"number_of_30_digits_in_the_pixels", "{ width: 2, height: 1, pixels: [7, " + big + ", 8] }", 0,
-		too_large + "attribute: pixels should be a list of indices\n", "pixels: missing closing bracket\n",
-		pixels_are(2, 1, {7})});
-	t.push_back({"number_of_30_digits_as_range_bound", two + ", cycles: [{ low: " + big + " }] }", 0,
-		too_large + "crange: expected: number, found: " + big +
-		"\nattribute: cycles should be a list of palranges\n", "", two_pixels});
-	t.push_back({"number_2147483648_as_rate", two + ", cycles: [{ low: 1, high: 2, rate: 2147483648 }] }", 0,
-		"next_token: number too large: 2147483648\ncrange: expected: number, found: 2147483648\n"
-		"attribute: cycles should be a list of palranges\n", "", two_pixels});
+		too_large, "", nullptr});
+	t.push_back({"number_of_30_digits_in_the_palette", two + ", colors: [[1, 2, " + big + "]] }", -1,
+		too_large, "", nullptr});
+	t.push_back({"number_of_30_digits_in_the_pixels", "{ width: 2, height: 1, pixels: [7, " + big + ", 8] }", -1,
+		too_large, "", nullptr});
+	t.push_back({"number_of_30_digits_as_range_bound", two + ", cycles: [{ low: " + big + " }] }", -1,
+		too_large, "", nullptr});
+	t.push_back({"number_2147483648_as_rate", two + ", cycles: [{ low: 1, high: 2, rate: 2147483648 }] }", -1,
+		"next_token: number too large: 2147483648\n", "", nullptr});
 	t.push_back({"number_2147483647_as_rate", two + ", cycles: [{ low: 1, high: 2, rate: 2147483647 }] }", 0, "", "",
 		[](const image &img) {
 			ASSERT_EQ(img.num_ranges, 1);
@@ -140,17 +135,32 @@ std::vector<text_case> hostile_texts()
 	t.push_back({"a_million_ranges_that_do_not_move", "", 0, "", "",
 		[](const image &img) { EXPECT_EQ(img.num_ranges, 0); },
 		[] { return two + ", cycles: [" + repeat("{ low: 1, high: 1, rate: 5 }", 1000000) + "] }"; }});
+	// A picture keeps its first 256 ranges (in file order) and says once that it drops
+	// the rest.
+	t.push_back({"65536_ranges", "", 0, "more than 256 color ranges, the rest are dropped\n", "",
+		[](const image &img) {
+			ASSERT_EQ(img.num_ranges, 256);
+			for (int i = 0; i < 256; i++) {
+				ASSERT_EQ(img.range[i].rate, (uint32_t)(256 - i)) << "range " << i;
+			}
+		},
+		[] {
+			std::string r;
+			for (int i = 1; i <= 65536; i++) {
+				r += "{ low: 1, high: 2, rate: " + std::to_string(i) + " },";
+			}
+			return two + ", cycles: [" + r + "] }";
+		}});
 
 	// Bytes the format does not use.
-	t.push_back({"nul_byte_between_attributes", two + ", " + std::string(1, '\0') + " colors: [[1, 1, 1]] }", 0,
-		"next_token: unexpected character: " + std::string(1, '\0') + "\n", "",
-		both(two_pixels, entry0_is(0, 0, 0))});
-	t.push_back({"byte_above_127_in_a_name", two + ", col\xe9ors: [[1, 1, 1]] }", 0,
-		"next_token: unexpected character: \xe9\n", "", both(two_pixels, entry0_is(0, 0, 0))});
+	t.push_back({"nul_byte_between_attributes", two + ", " + std::string(1, '\0') + " colors: [[1, 1, 1]] }", -1,
+		"next_token: unexpected character: " + std::string(1, '\0') + "\n", "", nullptr});
+	t.push_back({"byte_above_127_in_a_name", two + ", col\xe9ors: [[1, 1, 1]] }", -1,
+		"next_token: unexpected character: \xe9\n", "", nullptr});
 	t.push_back({"byte_ff_is_not_the_end_of_the_input", "{ filename: '\xff\xfe}\xff', width: 2, height: 1, "
 		"pixels: [5, 6], colors: [[4, 5, 6]] }", 0, "", "", both(two_pixels, entry0_is(4, 5, 6))});
-	t.push_back({"byte_ff_between_attributes", two + " \xff colors: [[1, 1, 1]] }", 0,
-		"next_token: unexpected character: \xff\n", "", two_pixels});
+	t.push_back({"byte_ff_between_attributes", two + " \xff colors: [[1, 1, 1]] }", -1,
+		"next_token: unexpected character: \xff\n", "", nullptr});
 	t.push_back({"unterminated_string", two + ", filename: 'abc def", 0, "", "", two_pixels});
 	t.push_back({"unterminated_string_before_the_pixels", "{ width: 2, height: 1, filename: 'abc, pixels: [5, 6] }",
 		-1, no_pixels, "", nullptr});
@@ -164,33 +174,36 @@ std::vector<text_case> hostile_texts()
 		}});
 
 	// Attributes in an order that would break the record.
-	t.push_back({"width_after_pixels", two + ", width: 100000, colors: [[1, 1, 1]] }", 0,
-		"attribute: width cannot change after pixels\n", "", both(two_pixels, entry0_is(0, 0, 0))});
-	t.push_back({"height_after_pixels", two + ", height: 7 }", 0, "attribute: height cannot change after pixels\n",
-		"", two_pixels});
+	t.push_back({"width_after_pixels", two + ", width: 100000, colors: [[1, 1, 1]] }", -1,
+		"attribute: width cannot change after pixels\n", "", nullptr});
+	t.push_back({"height_after_pixels", two + ", height: 7 }", -1, "attribute: height cannot change after pixels\n",
+		"", nullptr});
 	t.push_back({"pixels_before_the_dimensions", "{ pixels: [1], width: 1, height: 1 }", -1,
-		"pixel block found before defining the image dimensions!\n"
-		"attribute: pixels should be a list of indices\n" + no_pixels, "", nullptr});
+		"pixel block found before defining the image dimensions!\n", "", nullptr});
 	t.push_back({"second_pixels_list_replaces_the_first", two + ", pixels: [7] }", 0, "", "",
 		pixels_are(2, 1, {7})});
 
-	// Sizes no reader accepts.
+	// Sizes no reader accepts: one line each.
 	t.push_back({"picture_over_the_pixel_limit", "{ width: 16384, height: 4097, pixels: [1] }", -1,
-		"unsupported image size: 16384x4097\nattribute: pixels should be a list of indices\n" + no_pixels, "",
-		nullptr});
+		"unsupported image size: 16384x4097\n", "", nullptr});
 	t.push_back({"largest_side_plus_one", "{ width: 16385, height: 1, pixels: [1] }", -1,
-		"unsupported image size: 16385x1\nattribute: pixels should be a list of indices\n" + no_pixels, "",
-		nullptr});
+		"unsupported image size: 16385x1\n", "", nullptr});
 	t.push_back({"sides_of_2147483647", "{ width: 2147483647, height: 2147483647, pixels: [1] }", -1,
-		"unsupported image size: 2147483647x2147483647\nattribute: pixels should be a list of indices\n" +
-		no_pixels, "", nullptr});
+		"unsupported image size: 2147483647x2147483647\n", "", nullptr});
 	t.push_back({"width_0", "{ width: 0, height: 5, pixels: [1] }", -1,
-		"pixel block found before defining the image dimensions!\n"
-		"attribute: pixels should be a list of indices\n" + no_pixels, "", nullptr});
+		"pixel block found before defining the image dimensions!\n", "", nullptr});
 
 	// Nesting the format has no place for.
-	t.push_back({"palette_entries_nested", two + ", colors: [[[[[[1]]]]]] }", 0,
-		"palette: expected: number, found: [\nattribute: colors should be a palette\n", "", two_pixels});
+	t.push_back({"palette_entries_nested", two + ", colors: [[[[[[1]]]]]] }", -1,
+		"palette: expected: number, found: [\n", "", nullptr});
+
+	// A file without a "{" in its first 64 KiB is not read further; one just inside
+	// is found.
+	t.push_back({"no_brace_in_the_first_64_KiB", "", -1,
+		"invalid image format, no image block found: %PATH%\n", "", nullptr,
+		[] { return std::string(65536, 'x') + "{ width: 2, height: 1, pixels: [5, 6] }"; }});
+	t.push_back({"brace_as_the_last_byte_of_the_first_64_KiB", "", 0, "", "", two_pixels,
+		[] { return std::string(65535, '\0') + "{ width: 2, height: 1, pixels: [5, 6] }"; }});
 	t.push_back({"blocks_nested", "{ {{{{ width: 1 }}}} }", -1, no_pixels, "", nullptr});
 	return t;
 }

@@ -46,12 +46,13 @@ const std::string PRE = "{ width: 2, height: 1, pixels: [7, 9], ";
 // ---- Tokenizer ----------------------------------------------------------------------
 
 // Each fragment stands where the pixel list's "[" is expected, so the expected-token
-// message shows the text of the token read there.
+// message shows the text of the token read there; a token that fails in the tokenizer
+// gives the tokenizer's line alone.
 struct token_case {
 	const char *name;
 	std::string fragment;
 	std::string text;		// what "found:" shows
-	std::string extra_err;	// a tokenizer message before it
+	std::string tokenizer_err;	// the tokenizer's line, in place of the expected-token one
 };
 
 void PrintTo(const token_case &c, std::ostream *os)
@@ -66,13 +67,11 @@ TEST_P(Tokenizer, TokenText)
 	const token_case &c = GetParam();
 	loaded res;
 	load_text(res, "{ width: 2, height: 1, pixels: " + c.fragment);
-	EXPECT_EQ(res.err, c.extra_err + "pixels: expected: '[', found: " + c.text + "\n" +
-		"attribute: pixels should be a list of indices\n");
+	EXPECT_EQ(res.err, c.tokenizer_err.empty() ?
+		"pixels: expected: '[', found: " + c.text + "\n" : c.tokenizer_err);
 	EXPECT_EQ(res.out, "");
-	// the array was allocated before the "[" was missed, so the picture loads, all zero
-	ASSERT_EQ(res.rc, 0);
-	EXPECT_EQ(res.px(0), 0);
-	EXPECT_EQ(res.px(1), 0);
+	EXPECT_EQ(res.rc, -1);
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 const std::string long_name(300, 'q');
@@ -86,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Tokenizer, ::testing::Values(
 	token_case{"string_only_blanks", "'    '", "", ""},
 	token_case{"string_ended_by_input_end", "'open to the end", "open to the end", ""},
 	token_case{"string_with_punctuation", "'{[,:]}\"-#'", "{[,:]}\"-#", ""},
+	token_case{"string_shown_up_to_a_line_break", "'one\ntwo'", "one", ""},
+	token_case{"string_shown_up_to_a_carriage_return", "'one\rtwo'", "one", ""},
 	token_case{"string_cut_at_255", "'" + std::string(300, 's') + "'", std::string(255, 's'), ""},
 	token_case{"name", "abc", "abc", ""},
 	token_case{"name_joined_over_blanks", "a b\n\tc\r\fd\ve", "abcde", ""},
@@ -120,8 +121,7 @@ TEST(TokenizerEnd, InputEndLeavesTheLastTokenText)
 	// the input ends where "[" is expected: the message shows the previous token, ":"
 	loaded res;
 	load_text(res, "{ width: 2, height: 1, pixels:");
-	EXPECT_EQ(res.err, "pixels: expected: '[', found: :\n"
-		"attribute: pixels should be a list of indices\n");
+	EXPECT_EQ(res.err, "pixels: expected: '[', found: :\n");
 }
 
 struct number_case {
@@ -150,16 +150,13 @@ TEST(TokenizerNumbers, Values)
 	}
 }
 
-TEST(TokenizerNumbers, TooLargeFailsTheAttribute)
+TEST(TokenizerNumbers, TooLargeFailsTheLoad)
 {
 	loaded res;
 	load_text(res, PRE + "cycles: [ { rate: 4294967296, low: 0, high: 3 } ] }");
-	EXPECT_EQ(res.rc, 0);
-	EXPECT_EQ(res.err, "next_token: number too large: 4294967296\n"
-		"crange: expected: number, found: 4294967296\n"
-		"attribute: cycles should be a list of palranges\n");
-	EXPECT_EQ(res.img.num_ranges, 0);
-	EXPECT_EQ(res.img.range, nullptr);
+	EXPECT_EQ(res.rc, -1);
+	EXPECT_EQ(res.err, "next_token: number too large: 4294967296\n");
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 TEST(TokenizerNumbers, TooLargeWidth)
@@ -167,9 +164,7 @@ TEST(TokenizerNumbers, TooLargeWidth)
 	loaded res;
 	load_text(res, "{ width: 2147483648, height: 1, pixels: [1] }");
 	EXPECT_EQ(res.rc, -1);
-	EXPECT_EQ(res.err, "next_token: number too large: 2147483648\n"
-		"attribute: width should be a number\n"
-		"no pixel data in image: " + res.path + "\n");
+	EXPECT_EQ(res.err, "next_token: number too large: 2147483648\n");
 }
 
 TEST(TokenizerLong, NameIsCutAndConsumedWhole)
@@ -178,7 +173,7 @@ TEST(TokenizerLong, NameIsCutAndConsumedWhole)
 	loaded res;
 	load_text(res, PRE + long_name + ": 5 }");
 	EXPECT_EQ(res.err, "unknown attribute: " + std::string(255, 'q') + "\n");
-	EXPECT_EQ(res.rc, 0);
+	EXPECT_EQ(res.rc, -1);
 }
 
 TEST(TokenizerLong, StringIsConsumedWhole)
@@ -195,8 +190,7 @@ TEST(TokenizerLong, RangeKeyIsCut)
 {
 	loaded res;
 	load_text(res, PRE + "cycles: [ { " + std::string(400, 'k') + ": 1 } ] }");
-	EXPECT_EQ(res.err, "invalid attribute " + std::string(255, 'k') + " in cycles range\n"
-		"attribute: cycles should be a list of palranges\n");
+	EXPECT_EQ(res.err, "invalid attribute " + std::string(255, 'k') + " in cycles range\n");
 }
 
 TEST(TokenizerLong, LongNumberWithinRange)
@@ -350,9 +344,6 @@ TEST_P(Parser, Case)
 	}
 }
 
-const char PIX_MSG[] = "attribute: pixels should be a list of indices\n";
-const char CYC_MSG[] = "attribute: cycles should be a list of palranges\n";
-const char COL_MSG[] = "attribute: colors should be a palette\n";
 
 // The record checks below, named for what they hold.
 auto pixels_are(std::vector<int> want)
@@ -447,25 +438,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Parser, ::testing::Values(
 		both(size_is(2, 1), pixels_are({4, 5}))},
 	parse_case{"name_with_blanks_inside", "{ wid th: 2, hei\nght: 1, pix els: [1, 2] }", 0, "", "",
 		both(size_is(2, 1), pixels_are({1, 2}))},
-	parse_case{"names_match_case", PRE + "Width: 3 }", 0, "unknown attribute: Width\n", "", size_is(2, 1)},
+	parse_case{"names_match_case", PRE + "Width: 3 }", -1, "unknown attribute: Width\n", "", nullptr},
 	parse_case{"first_token_not_a_name_ends_silently", PRE + "5: 3, width: 3 }", 0, "", "", size_is(2, 1)},
 	parse_case{"name_without_colon_ends_silently", PRE + "colors [[1,1,1]] }", 0, "", "",
 		palette_is({}, 0)},
 	parse_case{"two_commas_end_the_block", PRE + ", colors: [[1,1,1]] }", 0, "", "", palette_is({}, 0)},
-	parse_case{"unknown_attribute_ends_block", "{ width: 2, height: 1, pixels: [1, 2], depth: 8, colors: [[1,2,3]] }",
-		0, "unknown attribute: depth\n", "", both(pixels_are({1, 2}), palette_is({}, 0))},
+	parse_case{"unknown_attribute_fails", "{ width: 2, height: 1, pixels: [1, 2], depth: 8, colors: [[1,2,3]] }",
+		-1, "unknown attribute: depth\n", "", nullptr},
 	parse_case{"filename_string", "{ filename: 'x.lbm' width: 1, height: 1, pixels: [3] }", 0, "", "", pixels_are({3})},
-	parse_case{"filename_number", PRE + "filename: 5, colors: [[1,2,3]] }", 0,
-		"attribute: filename should be a string\n", "", palette_is({}, 0)},
-	parse_case{"filename_double_quoted", PRE + "filename: \"x\" }", 0,
-		"next_token: unexpected character: \"\nattribute: filename should be a string\n", "", nullptr},
+	parse_case{"filename_number", PRE + "filename: 5, colors: [[1,2,3]] }", -1,
+		"attribute: filename should be a string\n", "", nullptr},
+	parse_case{"filename_double_quoted", PRE + "filename: \"x\" }", -1,
+		"next_token: unexpected character: \"\n", "", nullptr},
 	parse_case{"width_string", "{ width: 'four', height: 1 }", -1,
-		"attribute: width should be a number\nno pixel data in image: @\n", "", nullptr},
+		"attribute: width should be a number\n", "", nullptr},
 	parse_case{"height_name", "{ width: 1, height: two }", -1,
-		"attribute: height should be a number\nno pixel data in image: @\n", "", nullptr},
+		"attribute: height should be a number\n", "", nullptr},
 	parse_case{"negative_width", "{ width: -4, height: 1, pixels: [1] }", -1,
-		"next_token: unexpected character: -\nattribute: width should be a number\n"
-		"no pixel data in image: @\n", "", nullptr},
+		"next_token: unexpected character: -\n", "", nullptr},
 
 	// the palette
 	parse_case{"palette_sixteen_entries", PRE + "colors: " + palette_list(16) + " }", 0, "", "",
@@ -475,24 +465,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Parser, ::testing::Values(
 		palette_is({{0, 44, 255}, {255, 232, 4}}, 2)},
 	parse_case{"palette_without_commas_between_entries", PRE + "colors: [[1,2,3][4,5,6]] }", 0, "", "",
 		palette_is({{1, 2, 3}, {4, 5, 6}}, 2)},
-	parse_case{"palette_no_open_bracket", PRE + "colors: 5 }", 0,
-		"palette: expected: '[', found: 5\n" + std::string(COL_MSG), "", palette_is({}, 0)},
-	parse_case{"palette_entry_not_a_list", PRE + "colors: [5] }", 0,
-		"palette must be closed by a ']' token\n" + std::string(COL_MSG), "", nullptr},
-	parse_case{"palette_not_closed", PRE + "colors: [[1,2,3], width: 3 }", 0,
-		"palette must be closed by a ']' token\n" + std::string(COL_MSG), "", palette_is({{1, 2, 3}}, 1)},
-	parse_case{"palette_red_not_a_number", PRE + "colors: [[x,2,3]] }", 0,
-		"palette: expected: number, found: x\n" + std::string(COL_MSG), "", nullptr},
-	parse_case{"palette_digits_join", PRE + "colors: [[1 2,3]] }", 0,
-		"palette: expected: ',', found: ]\n" + std::string(COL_MSG), "", palette_is({{12, 3, 0}}, 1)},
-	parse_case{"palette_short_entry", PRE + "colors: [[9,8]] }", 0,
-		"palette: expected: ',', found: ]\n" + std::string(COL_MSG), "", palette_is({{9, 8, 0}}, 1)},
-	parse_case{"palette_long_entry", PRE + "colors: [[9,8,7,6]] }", 0,
-		"palette: expected: ']', found: ,\n" + std::string(COL_MSG), "", palette_is({{9, 8, 7}}, 1)},
-	parse_case{"palette_blue_missing", PRE + "colors: [[9,8,]] }", 0,
-		"palette: expected: number, found: ]\n" + std::string(COL_MSG), "", palette_is({{9, 8, 0}}, 1)},
-	parse_case{"palette_input_ends", PRE + "colors: [[9,", 0,
-		"palette: expected: number, found: ,\n" + std::string(COL_MSG), "", palette_is({{9, 0, 0}}, 1)},
+	parse_case{"palette_no_open_bracket", PRE + "colors: 5 }", -1,
+		"palette: expected: '[', found: 5\n", "", nullptr},
+	parse_case{"palette_entry_not_a_list", PRE + "colors: [5] }", -1,
+		"palette must be closed by a ']' token\n", "", nullptr},
+	parse_case{"palette_not_closed", PRE + "colors: [[1,2,3], width: 3 }", -1,
+		"palette must be closed by a ']' token\n", "", nullptr},
+	parse_case{"palette_red_not_a_number", PRE + "colors: [[x,2,3]] }", -1,
+		"palette: expected: number, found: x\n", "", nullptr},
+	parse_case{"palette_digits_join", PRE + "colors: [[1 2,3]] }", -1,
+		"palette: expected: ',', found: ]\n", "", nullptr},
+	parse_case{"palette_short_entry", PRE + "colors: [[9,8]] }", -1,
+		"palette: expected: ',', found: ]\n", "", nullptr},
+	parse_case{"palette_long_entry", PRE + "colors: [[9,8,7,6]] }", -1,
+		"palette: expected: ']', found: ,\n", "", nullptr},
+	parse_case{"palette_blue_missing", PRE + "colors: [[9,8,]] }", -1,
+		"palette: expected: number, found: ]\n", "", nullptr},
+	parse_case{"palette_input_ends", PRE + "colors: [[9,", -1,
+		"palette: expected: number, found: ,\n", "", nullptr},
 
 	// the ranges
 	parse_case{"range_order_newest_first", PRE + "cycles: [ {low: 1, high: 2, rate: 10}, {low: 3, high: 4, rate: 20},"
@@ -521,30 +511,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, Parser, ::testing::Values(
 		ranges_are({{1, 5, CYCLE_NORMAL, 3}})},
 	parse_case{"cycles_replace_earlier_cycles", PRE + "cycles: [ {low: 1, high: 2, rate: 10} ],"
 		" cycles: [ {low: 7, high: 8, rate: 9} ] }", 0, "", "", ranges_are({{7, 8, 0, 9}})},
-	parse_case{"cycles_no_open_bracket_keeps_earlier", PRE + "cycles: [ {low: 1, high: 2, rate: 10} ], cycles: { }", 0,
-		"cycles: expected: '[', found: {\n" + std::string(CYC_MSG), "", ranges_are({{1, 2, 0, 10}})},
-	parse_case{"cycles_not_closed", PRE + "cycles: [ {low: 1, high: 2, rate: 10} x ] }", 0,
-		"cycles: missing closing bracket\n" + std::string(CYC_MSG), "", no_ranges()},
-	parse_case{"cycles_input_ends", PRE + "cycles: [ {low: 1, high: 2, rate: 10},", 0,
-		"cycles: missing closing bracket\n" + std::string(CYC_MSG), "", no_ranges()},
+	parse_case{"cycles_no_open_bracket_keeps_earlier", PRE + "cycles: [ {low: 1, high: 2, rate: 10} ], cycles: { }", -1,
+		"cycles: expected: '[', found: {\n", "", nullptr},
+	parse_case{"cycles_not_closed", PRE + "cycles: [ {low: 1, high: 2, rate: 10} x ] }", -1,
+		"cycles: missing closing bracket\n", "", nullptr},
+	parse_case{"cycles_input_ends", PRE + "cycles: [ {low: 1, high: 2, rate: 10},", -1,
+		"cycles: missing closing bracket\n", "", nullptr},
 	parse_case{"cycles_failure_drops_earlier_cycles", PRE + "cycles: [ {low: 1, high: 2, rate: 10} ],"
-		" cycles: [ {low: 7, high: 8, rate: 9} x", 0,
-		"cycles: missing closing bracket\n" + std::string(CYC_MSG), "", no_ranges()},
-	parse_case{"range_key_not_a_name", PRE + "cycles: [ {low: 1, high: 2, rate: 10}, { 5: 1 } ] }", 0,
-		"crange: expected: name, found: 5\n" + std::string(CYC_MSG), "", no_ranges()},
-	parse_case{"range_key_without_colon", PRE + "cycles: [ { rate 5 } ] }", 0,
-		"crange: expected: ':', found: 5\n" + std::string(CYC_MSG), "", no_ranges()},
-	parse_case{"range_value_not_a_number", PRE + "cycles: [ { rate: x } ] }", 0,
-		"crange: expected: number, found: x\n" + std::string(CYC_MSG), "", no_ranges()},
-	parse_case{"range_value_negative", PRE + "cycles: [ { rate: -5 } ] }", 0,
-		"next_token: unexpected character: -\ncrange: expected: number, found: -\n" + std::string(CYC_MSG), "",
-		no_ranges()},
-	parse_case{"range_not_closed", PRE + "cycles: [ { low: 1, high: 2, rate: 5", 0,
-		"crange: expected: '}', found: 5\n" + std::string(CYC_MSG), "", no_ranges()},
-	parse_case{"range_invalid_key", PRE + "cycles: [ { speed: 5 } ] }", 0,
-		"invalid attribute speed in cycles range\n" + std::string(CYC_MSG), "", no_ranges()},
-	parse_case{"range_key_case_matters", PRE + "cycles: [ { Rate: 5 } ] }", 0,
-		"invalid attribute Rate in cycles range\n" + std::string(CYC_MSG), "", no_ranges()},
+		" cycles: [ {low: 7, high: 8, rate: 9} x", -1,
+		"cycles: missing closing bracket\n", "", nullptr},
+	parse_case{"range_key_not_a_name", PRE + "cycles: [ {low: 1, high: 2, rate: 10}, { 5: 1 } ] }", -1,
+		"crange: expected: name, found: 5\n", "", nullptr},
+	parse_case{"range_key_without_colon", PRE + "cycles: [ { rate 5 } ] }", -1,
+		"crange: expected: ':', found: 5\n", "", nullptr},
+	parse_case{"range_value_not_a_number", PRE + "cycles: [ { rate: x } ] }", -1,
+		"crange: expected: number, found: x\n", "", nullptr},
+	parse_case{"range_value_negative", PRE + "cycles: [ { rate: -5 } ] }", -1,
+		"next_token: unexpected character: -\n", "",
+		nullptr},
+	parse_case{"range_not_closed", PRE + "cycles: [ { low: 1, high: 2, rate: 5", -1,
+		"crange: expected: '}', found: 5\n", "", nullptr},
+	parse_case{"range_invalid_key", PRE + "cycles: [ { speed: 5 } ] }", -1,
+		"invalid attribute speed in cycles range\n", "", nullptr},
+	parse_case{"range_key_case_matters", PRE + "cycles: [ { Rate: 5 } ] }", -1,
+		"invalid attribute Rate in cycles range\n", "", nullptr},
 
 	// the pixels
 	parse_case{"pixels_low_eight_bits", "{ width: 4, height: 1, pixels: [256, 300, 255, 1000] }", 0, "", "",
@@ -559,53 +549,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, Parser, ::testing::Values(
 		"more pixel data provided than the specified image dimensions\n", "",
 		both(pixels_are({1, 2}), palette_is({{5, 5, 5}}, 1))},
 	parse_case{"pixels_before_dimensions", "{ pixels: [1], width: 1, height: 1, pixels: [2] }", -1,
-		"pixel block found before defining the image dimensions!\n" + std::string(PIX_MSG) +
-		"no pixel data in image: @\n", "", nullptr},
+		"pixel block found before defining the image dimensions!\n", "", nullptr},
 	parse_case{"pixels_width_zero", "{ width: 0, height: 1, pixels: [1] }", -1,
-		"pixel block found before defining the image dimensions!\n" + std::string(PIX_MSG) +
-		"no pixel data in image: @\n", "", nullptr},
+		"pixel block found before defining the image dimensions!\n", "", nullptr},
 	parse_case{"pixels_height_missing", "{ width: 3, pixels: [1] }", -1,
-		"pixel block found before defining the image dimensions!\n" + std::string(PIX_MSG) +
-		"no pixel data in image: @\n", "", nullptr},
-	parse_case{"pixels_no_open_bracket", "{ width: 2, height: 1, pixels: 5 }", 0,
-		"pixels: expected: '[', found: 5\n" + std::string(PIX_MSG), "", pixels_are({0, 0})},
-	parse_case{"pixels_missing_closing_bracket", "{ width: 2, height: 1, pixels: [3, 4 x", 0,
-		PIX_MSG, "pixels: missing closing bracket\n", pixels_are({3, 4})},
-	parse_case{"pixels_input_ends", "{ width: 3, height: 1, pixels: [3, 4", 0,
-		PIX_MSG, "pixels: missing closing bracket\n", pixels_are({3, 4, 0})},
-	parse_case{"pixels_closed_by_brace", "{ width: 2, height: 1, pixels: [3, 4}", 0,
-		PIX_MSG, "pixels: missing closing bracket\n", pixels_are({3, 4})},
-	parse_case{"pixels_negative_index", "{ width: 2, height: 1, pixels: [3, -4] }", 0,
-		"next_token: unexpected character: -\n" + std::string(PIX_MSG), "pixels: missing closing bracket\n",
-		pixels_are({3, 0})},
-	parse_case{"pixels_index_too_large", "{ width: 2, height: 1, pixels: [3, 9999999999] }", 0,
-		"next_token: number too large: 9999999999\n" + std::string(PIX_MSG), "pixels: missing closing bracket\n",
-		pixels_are({3, 0})},
+		"pixel block found before defining the image dimensions!\n", "", nullptr},
+	parse_case{"pixels_no_open_bracket", "{ width: 2, height: 1, pixels: 5 }", -1,
+		"pixels: expected: '[', found: 5\n", "", nullptr},
+	parse_case{"pixels_missing_closing_bracket", "{ width: 2, height: 1, pixels: [3, 4 x", -1,
+		"", "pixels: missing closing bracket\n", nullptr},
+	parse_case{"pixels_input_ends", "{ width: 3, height: 1, pixels: [3, 4", -1,
+		"", "pixels: missing closing bracket\n", nullptr},
+	parse_case{"pixels_closed_by_brace", "{ width: 2, height: 1, pixels: [3, 4}", -1,
+		"", "pixels: missing closing bracket\n", nullptr},
+	parse_case{"pixels_negative_index", "{ width: 2, height: 1, pixels: [3, -4] }", -1,
+		"next_token: unexpected character: -\n", "", nullptr},
+	parse_case{"pixels_index_too_large", "{ width: 2, height: 1, pixels: [3, 9999999999] }", -1,
+		"next_token: number too large: 9999999999\n", "", nullptr},
 	parse_case{"pixels_twice_replaces", "{ width: 2, height: 1, pixels: [1, 2], pixels: [3] }", 0, "", "",
 		pixels_are({3, 0})},
-	parse_case{"attribute_after_failed_pixels_not_read", "{ width: 2, height: 1, pixels: [1 x], colors: [[1,1,1]] }", 0,
-		PIX_MSG, "pixels: missing closing bracket\n", palette_is({}, 0)},
+	parse_case{"attribute_after_failed_pixels_not_read", "{ width: 2, height: 1, pixels: [1 x], colors: [[1,1,1]] }", -1,
+		"", "pixels: missing closing bracket\n", nullptr},
 
 	// dimensions stay those of the array
-	parse_case{"width_after_pixels", "{ width: 2, height: 1, pixels: [1, 2], width: 100, colors: [[1,1,1]] }", 0,
-		"attribute: width cannot change after pixels\n", "", both(size_is(2, 1), palette_is({}, 0))},
-	parse_case{"height_after_pixels", "{ width: 2, height: 1, pixels: [1, 2], height: 100 }", 0,
-		"attribute: height cannot change after pixels\n", "", both(size_is(2, 1), pixels_are({1, 2}))},
-	parse_case{"width_after_failed_pixels_not_read", "{ width: 2, height: 1, pixels: [1, 2 width: 3", 0,
-		PIX_MSG, "pixels: missing closing bracket\n", size_is(2, 1)},
+	parse_case{"width_after_pixels", "{ width: 2, height: 1, pixels: [1, 2], width: 100, colors: [[1,1,1]] }", -1,
+		"attribute: width cannot change after pixels\n", "", nullptr},
+	parse_case{"height_after_pixels", "{ width: 2, height: 1, pixels: [1, 2], height: 100 }", -1,
+		"attribute: height cannot change after pixels\n", "", nullptr},
+	parse_case{"width_after_failed_pixels_not_read", "{ width: 2, height: 1, pixels: [1, 2 width: 3", -1,
+		"", "pixels: missing closing bracket\n", nullptr},
 
 	// the size limits
 	parse_case{"size_widest", "{ width: 16384, height: 1, pixels: [1] }", 0, "", "", size_is(16384, 1)},
 	parse_case{"size_highest", "{ width: 1, height: 16384, pixels: [1] }", 0, "", "", size_is(1, 16384)},
 	parse_case{"size_most_pixels", "{ width: 8192, height: 8192, pixels: [1] }", 0, "", "", size_is(8192, 8192)},
 	parse_case{"size_too_wide", "{ width: 16385, height: 1, pixels: [1] }", -1,
-		"unsupported image size: 16385x1\n" + std::string(PIX_MSG) + "no pixel data in image: @\n", "", nullptr},
+		"unsupported image size: 16385x1\n", "", nullptr},
 	parse_case{"size_too_high", "{ width: 1, height: 16385, pixels: [1] }", -1,
-		"unsupported image size: 1x16385\n" + std::string(PIX_MSG) + "no pixel data in image: @\n", "", nullptr},
+		"unsupported image size: 1x16385\n", "", nullptr},
 	parse_case{"size_too_many_pixels", "{ width: 8193, height: 8192, pixels: [1] }", -1,
-		"unsupported image size: 8193x8192\n" + std::string(PIX_MSG) + "no pixel data in image: @\n", "", nullptr},
+		"unsupported image size: 8193x8192\n", "", nullptr},
 	parse_case{"size_largest_numbers", "{ width: 2147483647, height: 2147483647, pixels: [1] }", -1,
-		"unsupported image size: 2147483647x2147483647\n" + std::string(PIX_MSG) + "no pixel data in image: @\n", "",
+		"unsupported image size: 2147483647x2147483647\n", "",
 		nullptr}
 ), [](const ::testing::TestParamInfo<parse_case> &info) { return std::string(info.param.name); });
 
@@ -626,7 +611,8 @@ TEST(Palette, EntryBeyond256MustBeWellFormed)
 {
 	loaded res;
 	load_text(res, PRE + "colors: " + palette_list(257).substr(0, palette_list(257).size() - 1) + "[1] ] }");
-	EXPECT_EQ(res.err, "palette: expected: ',', found: ]\n" + std::string(COL_MSG));
+	EXPECT_EQ(res.err, "palette: expected: ',', found: ]\n");
+	EXPECT_EQ(res.rc, -1);
 }
 
 TEST(Pixels, LargePictureFilledInOrder)
@@ -764,17 +750,17 @@ TEST(Loading, NoPixelsReleasesRanges)
 	EXPECT_TRUE(record_is_empty(res.img));
 }
 
-TEST(Loading, FailedAttributeStillLoads)
+TEST(Loading, FailedAttributeFailsTheLoadWithOneLine)
 {
+	// what was read before the failure (pixels, ranges, palette) is released with the
+	// record, and nothing after the failure is read or reported
 	loaded res;
 	load_text(res, "{ width: 2, height: 2, colors: [[1,2,3]], cycles: [ {low: 0, high: 3, rate: 99} ],"
-		" pixels: [1, 2, 3, 4], depth: 8, colors: [[9,9,9]] }");
-	ASSERT_EQ(res.rc, 0);
+		" pixels: [1, 2, 3, 4], depth: 8, colors: [[9,9,9]], width: -1 }");
+	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "unknown attribute: depth\n");
-	EXPECT_EQ(res.img.palette[0].r, 1);
-	ASSERT_EQ(res.img.num_ranges, 1);
-	EXPECT_EQ(res.img.range[0].rate, 99u);
-	EXPECT_EQ(res.px(3), 4);
+	EXPECT_EQ(res.out, "");
+	EXPECT_TRUE(record_is_empty(res.img));
 }
 
 TEST(Loading, RecordReusedAfterDestroy)
