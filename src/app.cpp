@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 int fbwidth, fbheight;
 unsigned char *fbpixels;
@@ -22,7 +23,7 @@ struct ss_node {
 	ss_node *next;
 };
 
-constexpr uint32_t show_time = 15000;	// ms a slide stays up before it fades out
+static uint32_t show_time = 15000;	// ms a slide stays up before it fades out
 constexpr uint32_t fade_dur = 600;	// ms of a fade-out, and of a fade-in
 constexpr int max_interval = 33333;	// us; keeps fades and slow ranges at 30 frames/s
 
@@ -31,6 +32,9 @@ static ss_node *sslist;		// slideshow cursor: the node to try at the next change
 static uint32_t showing_since;
 static int fade_dir;		// 0 showing, -1 fading out, 1 fading in
 static uint32_t fade_start;
+static int shuffle;			// slides in a random order, a new one each round
+static ss_node *round_head;		// with shuffle: the first node of this round's order
+static uint32_t shuffle_state;		// xorshift state of the shuffle
 
 // A range animates something only if it moves and stays inside the palette; all
 // other ranges are left alone, so no computation can index past entry 255.
@@ -221,13 +225,74 @@ static image *alloc_image(void)
 	return rec;
 }
 
+static uint32_t shuffle_next(void)
+{
+	uint32_t x = shuffle_state;
+	x ^= x << 13;
+	x ^= x >> 17;
+	x ^= x << 5;
+	return shuffle_state = x;
+}
+
+// Links the list into a new random order beginning at the cursor's place in it.
+// Nodes that failed go last, and the slide just shown (prev) does not come first,
+// so no slide shows twice in a row. Without memory for the order, it stays as it is.
+static void reshuffle(const image *prev)
+{
+	size_t n = 1;
+	for (ss_node *p = sslist->next; p != sslist; p = p->next) {
+		n++;
+	}
+	ss_node **order = (ss_node **)malloc(n * sizeof *order);
+	if (!order) {
+		round_head = sslist;
+		return;
+	}
+	size_t live = 0, dead = n;
+	ss_node *p = sslist;
+	do {
+		if (p->path) {
+			order[live++] = p;
+		} else {
+			order[--dead] = p;
+		}
+		p = p->next;
+	} while (p != sslist);
+	for (size_t i = live; i > 1; i--) {
+		size_t j = shuffle_next() % i;
+		ss_node *t = order[i - 1];
+		order[i - 1] = order[j];
+		order[j] = t;
+	}
+	if (live > 1 && prev && order[0]->img == prev) {
+		size_t j = 1 + shuffle_next() % (live - 1);
+		ss_node *t = order[0];
+		order[0] = order[j];
+		order[j] = t;
+	}
+	for (size_t i = 0; i < n; i++) {
+		order[i]->next = order[(i + 1) % n];
+	}
+	sslist = round_head = order[0];
+	free(order);
+}
+
 // Tries each node once, from the cursor on; a node that failed is never tried again
 // and a loaded image is reused as it is. Leaves the cursor after the slide put up.
+// With shuffle, reaching the head of a round (or the first call) orders the list
+// anew, once per call, and the pass begins again there.
 static int load_slide(void)
 {
+	const image *prev = img;
+	int ordered = 0;
 	ss_node *start = sslist;
 	img = nullptr;
 	for (;;) {
+		if (shuffle && !ordered && (!round_head || sslist == round_head)) {
+			reshuffle(prev);
+			ordered = 1;
+			start = sslist;
+		}
 		ss_node *node = sslist;
 		if (node->path) {
 			if (!node->img) {
@@ -385,6 +450,18 @@ int tint_init(int argc, char **argv)
 	return start_showing();
 }
 
+void tint_set_slide_time(uint32_t msec)
+{
+	show_time = msec;
+}
+
+void tint_set_shuffle(int on)
+{
+	shuffle = on;
+	// any non-zero seed; the order only has to differ from run to run
+	shuffle_state = (uint32_t)time(nullptr) * 2654435761u | 1;
+}
+
 int tint_init_image(image *rec)
 {
 	if (!rec) {
@@ -452,6 +529,7 @@ void tint_cleanup(void)
 	}
 	img = nullptr;
 	sslist = nullptr;
+	round_head = nullptr;
 	showing_since = 0;
 	fade_dir = 0;
 	fade_start = 0;

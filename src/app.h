@@ -30,6 +30,13 @@ int tint_init(int argc, char **argv);
 void tint_draw(int time_msec);
 void tint_cleanup(void);
 
+// How long a slide of a slideshow shows before it fades out, in ms; 15000 until set.
+// The fades stay 600 ms out and 600 ms in. Set before tint_init.
+void tint_set_slide_time(uint32_t msec);
+// Slides in a random order, a new order each round, never the same slide twice in
+// a row. Off until set. Set before tint_init.
+void tint_set_shuffle(int on);
+
 // Puts a caller-built record up as the single current image, as tint_init does for a
 // file; the core takes it over (record, pixels and ranges allocated with malloc) and
 // releases it in tint_cleanup. For tests and tools that build pictures in memory.

@@ -465,3 +465,81 @@ TEST(Slideshow, CleanupFreesEveryNodeWhereverTheCursorIs)
 }
 
 } // namespace
+
+namespace {
+
+// The core's settings back to their defaults at scope exit.
+struct settings_guard {
+	~settings_guard()
+	{
+		tint_set_shuffle(0);
+		tint_set_slide_time(15000);
+	}
+};
+
+int slide_on_show(int count)
+{
+	for (int n = 1; n <= count; n++) {
+		if (shows_slide(n)) {
+			return n;
+		}
+	}
+	return 0;
+}
+
+} // namespace
+
+TEST(Slideshow, SlideTimeSetsWhenTheFadeBegins)
+{
+	tint_test::temp_dir dir;
+	dir.write("p", slide(1));
+	dir.write("q", slide(2));
+	settings_guard s;
+	core_guard g;
+	tint_set_slide_time(2000);
+	ASSERT_EQ(start_dir(dir.path()), 0);
+	int first = slide_on_show(2);
+	ASSERT_NE(first, 0);
+	recording::take();
+	EXPECT_EQ(draw(2000), colour_events_of(first, 2000)) << "still showing at 2 s";
+	EXPECT_EQ(draw(2001), faded(first, 1024)) << "the fade-out begins after 2 s";
+	EXPECT_EQ(draw(2601), change_events(3 - first)) << "600 ms later the next slide goes up";
+	EXPECT_EQ(draw(3201), faded(3 - first, 1024)) << "600 ms more and it is in full colour";
+}
+
+TEST(Slideshow, ShuffleShowsEachSlideOnceARoundInNewOrders)
+{
+	tint_test::temp_dir dir;
+	for (int n = 1; n <= 4; n++) {
+		dir.write("s" + std::to_string(n), slide(n));
+	}
+	dir.write("bad", "not a picture");
+	settings_guard s;
+	core_guard g;
+	tint_set_shuffle(1);
+	std::string err;
+	ASSERT_EQ(start_dir(dir.path(), &err), 0);
+	std::vector<int> shown = {slide_on_show(4)};
+	uint32_t since = 0;
+	tint_test::capture cap(stderr);
+	for (int i = 0; i < 4 * 12 - 1; i++) {
+		next_slide(since);
+		shown.push_back(slide_on_show(4));
+	}
+	err += cap.finish();
+	EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << "the bad file is reported once: " << err;
+
+	std::vector<std::vector<int>> rounds;
+	for (size_t r = 0; r < shown.size() / 4; r++) {
+		std::vector<int> round(shown.begin() + 4 * r, shown.begin() + 4 * r + 4);
+		std::vector<int> sorted = round;
+		std::sort(sorted.begin(), sorted.end());
+		EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4})) << "round " << r << " shows each slide once";
+		rounds.push_back(round);
+	}
+	for (size_t i = 1; i < shown.size(); i++) {
+		EXPECT_NE(shown[i], shown[i - 1]) << "the same slide twice in a row at change " << i;
+	}
+	std::sort(rounds.begin(), rounds.end());
+	EXPECT_GT(std::unique(rounds.begin(), rounds.end()) - rounds.begin(), 2) << "the order changes from round to round";
+}
