@@ -1,16 +1,21 @@
-// The desktop host: makes one window the wallpaper in the place the desktop seam finds
-// for it (behind the desktop icons, or a small popup when there is no desktop), gives
-// it an OpenGL context, starts the GL display and runs the single loop that handles
+// The desktop host: reads the command line, closes a wallpaper that already runs,
+// makes one window the wallpaper in the place the desktop seam finds for it (behind
+// the desktop icons, or a small popup when there is no desktop), gives it an OpenGL
+// context, starts the GL display on the chosen picture and runs the single loop that handles
 // window messages and, when none waits, draws one frame paced by the core's update
 // interval. When the desktop takes the window away (Explorer restarts) it makes a new
 // one in the new place and carries on with the same context; only a close request ends
 // it. Owns the window, its device context and the OpenGL context.
 #include "desktop.h"
 #include "platform.h"
+#include "app.h"
+#include "console.h"
+#include "options.h"
 #include "tintloop.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 // The record sizes the system checks on registration and pixel-format choice.
 static_assert(sizeof(void *) != 4 || sizeof(WNDCLASSEXA) == 48, "class record is 48 bytes on 32-bit Windows");
@@ -28,6 +33,7 @@ int upd_interval;	// written by the core whenever it puts an image up (microseco
 static uint32_t start_time;
 static int quit;
 static int wcreg;
+static int max_fps;	// 0: frames paced by the core alone
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
@@ -150,6 +156,9 @@ static void draw(void)
 	uint32_t now = timeGetTime() - start_time;
 
 	int32_t period = upd_interval / 1000;
+	if(max_fps > 0 && period < 1000 / max_fps) {
+		period = 1000 / max_fps;
+	}
 	int32_t wait_msec = (int32_t)((uint32_t)period - (now - tmsec));
 	if(wait_msec > 0) {
 		fprintf(stderr, "wait_msec: %ld\n", (long)wait_msec);
@@ -197,25 +206,121 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 	return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
-int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR, int)
+// A wallpaper already running: a popup at the top level, or a child of a top-level
+// window (the desktop's: Progman, a WorkerW, our own on X11).
+static HWND find_running(void)
 {
+	HWND w = FindWindowA(class_name, class_name);
+	for(HWND top = 0; !w && (top = FindWindowExA(0, top, 0, 0));) {
+		w = FindWindowExA(top, 0, class_name, class_name);
+	}
+	return w;
+}
+
+// Asks it to close and waits until its window is gone. 0, or -1 when it stays.
+static int close_running(HWND w)
+{
+	constexpr int wait_msec = 5000, step_msec = 20;
+	if(!PostMessageA(w, WM_CLOSE, 0, 0)) {
+		return IsWindow(w) ? -1 : 0;
+	}
+	for(int waited = 0; waited < wait_msec; waited += step_msec) {
+		if(!IsWindow(w)) {
+			return 0;
+		}
+		Sleep(step_msec);
+	}
+	return -1;
+}
+
+// Reads the command line into the settings and does what ends there (help, quit,
+// refusal). 0 to go on starting; otherwise the exit code, negative for 0.
+static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
+{
+	int argc = 0;
+	*args = console_args(cmdline, &argc);
+	if(!*args) {
+		perror("failed to read the command line");
+		return 2;
+	}
+	char err[512];
+	if(tint_parse_options(argc, *args, opt, err, sizeof err) == -1) {
+		fprintf(stderr, "%s\n%s\n", err, tint_usage);
+		return 2;
+	}
+	if(opt->action == OPT_HELP) {
+		console_print(tint_help);
+		return -1;
+	}
+	HWND running = find_running();
+	if(opt->action == OPT_QUIT) {
+		if(!running) {
+			fprintf(stderr, "no tintwall is running\n");
+			return 1;
+		}
+		if(close_running(running) == -1) {
+			fprintf(stderr, "the running tintwall did not close\n");
+			return 1;
+		}
+		return -1;
+	}
+	// Starting again is how the picture changes: this one takes the old one's place.
+	if(running && close_running(running) == -1) {
+		fprintf(stderr, "the running tintwall did not close; starting beside it\n");
+	}
+	return 0;
+}
+
+int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
+{
+	console_hold_errors();
+	tint_options opt;
+	char **args = 0;
+	int rc = take_options(cmdline, &opt, &args);
+	if(rc != 0) {
+		free(args);
+		if(rc > 0) {
+			console_show_errors();
+		}
+		console_release_errors();
+		return rc > 0 ? rc : 0;
+	}
+	if(opt.slide_sec) {
+		tint_set_slide_time(static_cast<uint32_t>(opt.slide_sec) * 1000);
+	}
+	tint_set_shuffle(opt.shuffle);
+	tintloop_set_fit(opt.fit);
+	max_fps = opt.max_fps;
+
 	if(!(win = create_window(400, 300))) {
+		free(args);
+		console_show_errors();
 		return 1;
 	}
 
 	if(init_gl() == -1) {
 		closing = 1;
 		DestroyWindow(win);
+		console_show_errors();
 		goto end;
 	}
 
-	if(tintloop_init() == -1) {
+	rc = tintloop_init(opt.path);
+	if(rc != 0) {
 		wglMakeCurrent(0, 0);
 		wglDeleteContext(ctx);
 		closing = 1;
 		DestroyWindow(win);
+		if(rc == TINTLOOP_NO_PICTURE) {
+			fprintf(stderr, "nothing to show: %s\n", opt.path);
+			rc = 1;
+		} else {
+			rc = 0;
+		}
+		console_show_errors();
 		goto end;
 	}
+	console_release_errors();
 
 	start_time = timeGetTime();
 
@@ -235,9 +340,10 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR, int)
 	}
 
 end:
+	free(args);
 	desktop_release();
 	if(wcreg) {
 		UnregisterClassA(class_name, hinst);
 	}
-	return 0;
+	return rc;
 }

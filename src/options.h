@@ -10,8 +10,7 @@
 
 #include <cstddef>
 
-// How the picture fits the window; drawn by the GL display.
-enum fit_mode { FIT_FULL, FIT_CROP, FIT_STRETCH };
+#include "tintloop.h"	// the fit modes
 
 enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP };
 

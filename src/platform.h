@@ -132,6 +132,9 @@ HGDIOBJ GetStockObject(int obj);
 WORD RegisterClassExA(const WNDCLASSEXA *wc);
 BOOL UnregisterClassA(LPCSTR cls, HINSTANCE inst);
 HWND FindWindowA(LPCSTR cls, LPCSTR title);
+HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title);
+BOOL IsWindow(HWND win);
+BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam);
 BOOL GetWindowRect(HWND win, RECT *rect);
 HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 		int width, int height, HWND parent, HMENU menu, HINSTANCE inst, void *param);

@@ -416,6 +416,79 @@ HWND FindWindowA(LPCSTR cls, LPCSTR title)
 	return found ? record_foreign(found) : 0;
 }
 
+// The children of parent (of the root when it is null) from the top of the stack
+// down, the first one after `after` whose class and title match (null: any).
+HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
+{
+	if (!get_display() || (parent && !live_window(parent)) || (after && !live_window(after))) {
+		return 0;
+	}
+	Window root_ret, parent_ret, *kids = 0;
+	unsigned int nkids = 0;
+	Window found = 0;
+	x_quiet = 1;
+	if (XQueryTree(dpy, parent ? parent->xwin : DefaultRootWindow(dpy), &root_ret, &parent_ret, &kids, &nkids)) {
+		int passed = !after;
+		for (unsigned int i = nkids; i-- > 0 && !found;) {
+			int has_class = 0;
+			if (!passed) {
+				passed = kids[i] == after->xwin;
+			} else if (class_matches(kids[i], cls, title, &has_class)) {
+				found = kids[i];
+			}
+		}
+		XFree(kids);
+	}
+	XSync(dpy, False);
+	x_quiet = 0;
+	return found ? record_foreign(found) : 0;
+}
+
+BOOL IsWindow(HWND win)
+{
+	if (!live_window(win)) {
+		return 0;
+	}
+	if (win->own) {
+		return 1;
+	}
+	XWindowAttributes wa;
+	x_quiet = 1;
+	Status ok = XGetWindowAttributes(dpy, win->xwin, &wa);
+	XSync(dpy, False);
+	x_quiet = 0;
+	return ok != 0;
+}
+
+// To our own windows, through the queue; to another program's window only a close
+// request, which X carries as the window manager's WM_DELETE_WINDOW.
+BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	if (!live_window(win)) {
+		return 0;
+	}
+	if (win->own) {
+		return post(win, msg, wparam, lparam);
+	}
+	if (msg != WM_CLOSE) {
+		return 0;
+	}
+	XEvent ev;
+	memset(&ev, 0, sizeof ev);
+	ev.xclient.type = ClientMessage;
+	ev.xclient.window = win->xwin;
+	ev.xclient.message_type = atom_wm_protocols;
+	ev.xclient.format = 32;
+	ev.xclient.data.l[0] = static_cast<long>(atom_wm_delete);
+	ev.xclient.data.l[1] = CurrentTime;
+	unsigned long errors = x_errors;
+	x_quiet = 1;
+	XSendEvent(dpy, win->xwin, False, NoEventMask, &ev);
+	XSync(dpy, False);
+	x_quiet = 0;
+	return x_errors == errors;
+}
+
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
 	if (!live_window(win) || !rect || !dpy) {

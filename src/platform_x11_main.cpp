@@ -1,9 +1,20 @@
 // The process entry of the Linux port: hands over to the host's WinMain as Windows
-// would, with this module's instance, no previous instance and an empty command line.
+// would, with this module's instance, no previous instance and the arguments joined
+// into one command line (the host splits it again by the Windows rules).
 #include "platform.h"
+#include "options.h"
 
-int main()
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
 {
-	static char cmdline[] = "";
-	return WinMain(GetModuleHandleA(0), 0, cmdline, 1);
+	char *cmdline = tint_join_args(argc - 1, argv + 1);
+	if (!cmdline) {
+		perror("failed to read the command line");
+		return 2;
+	}
+	int rc = WinMain(GetModuleHandleA(0), 0, cmdline, 1);
+	free(cmdline);
+	return rc;
 }

@@ -15,10 +15,8 @@
 #include "app.h"
 #include "tintloop.h"
 
-enum fit { FIT_FULL, FIT_CROP, FIT_STRETCH };
-
-// Only the whole-image fit is offered; the other modes are not implemented.
-static constexpr int fit_mode = FIT_FULL;
+// How the picture fits the window (enum fit_mode); the host chooses it before the first frame.
+static int fit_mode = FIT_FULL;
 
 static constexpr uint32_t fb_sentinel = 0x0BADF00D;
 static constexpr int fb_init_width = 640;
@@ -283,7 +281,7 @@ static void define_image_texture(void)
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, tex_xsz, tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, 0);
 }
 
-int tintloop_init(void)
+int tintloop_init(const char *path)
 {
 	if (init_glext() == -1) {
 		return -1;
@@ -319,9 +317,16 @@ int tintloop_init(void)
 	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_size);
 
 	static char arg0[] = "tintloop";
-	static char arg1[] = "foo.lbm";
-	static char *argv[] = {arg0, arg1, 0};
-	tint_init(2, argv);
+	char *argv[] = {arg0, const_cast<char *>(path), 0};
+	if (tint_init(path ? 2 : 1, argv) == -1) {
+		// Nothing to show: a window that stays black would look like success. The
+		// core releases what it kept (a slideshow list in which nothing loaded).
+		tint_cleanup();
+		free(fbpixels);
+		fbpixels = 0;
+		fb_capacity = 0;
+		return TINTLOOP_NO_PICTURE;
+	}
 
 	tex_xsz = static_cast<int>(next_pow2(static_cast<uint32_t>(fbwidth)));
 	tex_ysz = static_cast<int>(next_pow2(static_cast<uint32_t>(fbheight)));
@@ -428,15 +433,32 @@ void set_palette(int idx, int r, int g, int b)
 	pal_valid = 0;
 }
 
-static void calc_image_proj(float img_aspect, float *xform)
+void tintloop_set_fit(int mode)
+{
+	fit_mode = mode;
+}
+
+// The quad spans the viewport; the fit scales it along one axis. FIT_FULL shrinks
+// it so that the whole picture shows with its aspect kept (bars of the clear colour
+// on two sides); FIT_CROP grows it the other way, so that the picture covers the
+// window with its aspect kept and the overflow, equal on both sides, is clipped;
+// FIT_STRETCH leaves it filling the window. A function of its arguments alone.
+static void calc_image_proj(int img_w, int img_h, int win_w, int win_h, int mode, float *xform)
 {
 	memcpy(xform, ident, sizeof ident);
-	float aspect = static_cast<float>(scr_width) / static_cast<float>(scr_height);
-	if (fit_mode == FIT_FULL) {
+	float img_aspect = static_cast<float>(img_w) / static_cast<float>(img_h);
+	float aspect = static_cast<float>(win_w) / static_cast<float>(win_h);
+	if (mode == FIT_FULL) {
 		if (aspect > img_aspect) {
 			xform[0] = img_aspect / aspect;
 		} else {
 			xform[5] = aspect / img_aspect;
+		}
+	} else if (mode == FIT_CROP) {
+		if (aspect > img_aspect) {
+			xform[5] = aspect / img_aspect;
+		} else {
+			xform[0] = img_aspect / aspect;
 		}
 	}
 }
@@ -497,7 +519,7 @@ void tintloop_draw(int time_msec)
 	glViewport(0, 0, scr_width, scr_height);
 
 	float xform[16];
-	calc_image_proj(static_cast<float>(fbwidth) / static_cast<float>(fbheight), xform);
+	calc_image_proj(fbwidth, fbheight, scr_width, scr_height, fit_mode, xform);
 
 	gl_use_program(prog);
 	if (xform_loc >= 0) {

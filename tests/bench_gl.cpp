@@ -98,7 +98,7 @@ int main(int argc, char **argv)
 				[](int x, int y) { return static_cast<uint8_t>(32 + (x + y) % 224); }, colour));
 		return 0;
 	};
-	if (tintloop_init() == -1) {
+	if (tintloop_init("pic.lbm") == -1) {
 		return 1;
 	}
 	benchmark::RunSpecifiedBenchmarks();

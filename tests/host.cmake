@@ -2,9 +2,10 @@
 # end to end on the X display of the test run.
 
 add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
-	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp)
+	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp
+	${PROJECT_SOURCE_DIR}/src/console_posix.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(test_host PRIVATE testsupport GTest::gtest_main)
+target_link_libraries(test_host PRIVATE tintoptions testsupport GTest::gtest_main)
 tint_gtests(test_host)
 
 # The desktop seam's portable geometry.

@@ -232,6 +232,7 @@ void reset_display()
 	gl_uniform_matrix4fv = nullptr;
 	gl_active_texture = nullptr;
 	tex_xsz = tex_ysz = 0;
+	fit_mode = FIT_FULL;
 	img_tex = pal_tex = prog = 0;
 	memset(pal, 0, sizeof pal);
 	pal_valid = 0;
@@ -330,7 +331,7 @@ protected:
 			return 0;
 		};
 		capture err(stderr);
-		ASSERT_EQ(tintloop_init(), 0);
+		ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 		// Xvfb's GLX offers no swap control; anything else would be a fault.
 		ASSERT_EQ(err.finish(), "failed to enable vsync\n");
 	}
@@ -394,7 +395,7 @@ TEST_P(palette_components, low_eight_bits_are_shown)
 		return 0;
 	};
 	capture err(stderr);
-	ASSERT_EQ(tintloop_init(), 0);
+	ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 	tintloop_draw(0);
 	std::vector<rgb> shown = gl_harness::read_back(4, 4);
 	err.finish();
@@ -487,6 +488,102 @@ TEST_P(fit, keeps_the_aspect_ratio_with_bars)
 
 INSTANTIATE_TEST_SUITE_P(gl, fit, ::testing::ValuesIn(fit_cases),
 		[](const ::testing::TestParamInfo<fit_case> &i) { return std::string(i.param.name); });
+
+// Fill and stretch cover the window: no black anywhere. The picture is coded along
+// one axis (index = column / 4, or row / 2) in colours without black, so the index
+// at each edge of the window says which picture column or row shows there: fill
+// crops the same number from both ends, stretch none.
+struct cover_case {
+	const char *name;
+	int mode;
+	int win_w, win_h;
+	bool by_row;		// the picture is coded by row (crop at top and bottom)
+	float x_scale, y_scale;
+	int first, last;	// the index shown at the window's first and last row or column
+};
+
+void PrintTo(const cover_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class fit_cover : public gl_display, public ::testing::WithParamInterface<cover_case> {};
+
+// 640 x 480 picture; fill on 1920 x 1080 shows 1920 x 1440 of it: 180 window rows
+// (60 picture rows) cut at the top and at the bottom. On 400 x 600, 800 x 600: 200
+// window columns (160 picture columns) cut at each side.
+const cover_case cover_cases[] = {
+	{"fill_wide_window_crops_top_and_bottom", FIT_CROP, 1920, 1080, true, 1.0f, 1440.0f / 1080.0f, 30, 209},
+	{"fill_tall_window_crops_the_sides", FIT_CROP, 400, 600, false, 2.0f, 1.0f, 40, 119},
+	{"fill_same_aspect_is_the_whole_picture", FIT_CROP, 320, 240, true, 1.0f, 1.0f, 0, 239},
+	{"stretch_wide_window_shows_every_row", FIT_STRETCH, 1920, 1080, true, 1.0f, 1.0f, 0, 239},
+	{"stretch_tall_window_shows_every_column", FIT_STRETCH, 400, 600, false, 1.0f, 1.0f, 0, 159},
+};
+
+TEST_P(fit_cover, covers_the_window_without_bars)
+{
+	const cover_case &c = GetParam();
+	bool by_row = c.by_row;
+	picture pic = gl_harness::make_picture(640, 480,
+			[by_row](int x, int y) { return static_cast<uint8_t>(by_row ? y / 2 : x / 4); },
+			[](int i) { return rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 77}; });
+	start(c.win_w, c.win_h, pic);
+	tintloop_set_fit(c.mode);
+	tintloop_draw(0);
+
+	std::vector<float> m = uniform_floats("xform", 16);
+	EXPECT_NEAR(m[0], c.x_scale, 1e-5);
+	EXPECT_NEAR(m[5], c.y_scale, 1e-5);
+
+	std::vector<rgb> shown = gl_harness::read_back(c.win_w, c.win_h);
+	size_t black = 0;
+	for (const rgb &p : shown) {
+		black += p.r == 0 && p.g == 0 && p.b == 0;
+	}
+	EXPECT_EQ(black, 0u) << "black pixels: bars where the picture should cover";
+	auto index_at = [&](int x, int y) {
+		return static_cast<int>(shown[static_cast<size_t>(y) * static_cast<size_t>(c.win_w) + static_cast<size_t>(x)].r);
+	};
+	int last_x = c.win_w - 1, last_y = c.win_h - 1;
+	if (c.by_row) {
+		for (int x : {0, c.win_w / 2, last_x}) {
+			EXPECT_EQ(index_at(x, 0), c.first) << "top row at x " << x;
+			EXPECT_EQ(index_at(x, last_y), c.last) << "bottom row at x " << x;
+		}
+	} else {
+		for (int y : {0, c.win_h / 2, last_y}) {
+			EXPECT_EQ(index_at(0, y), c.first) << "left column at y " << y;
+			EXPECT_EQ(index_at(last_x, y), c.last) << "right column at y " << y;
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(gl, fit_cover, ::testing::ValuesIn(cover_cases),
+		[](const ::testing::TestParamInfo<cover_case> &i) { return std::string(i.param.name); });
+
+TEST(fit_transform, depends_only_on_sizes_and_mode)
+{
+	const struct {
+		int img_w, img_h, win_w, win_h, mode;
+		float x, y;
+	} cases[] = {
+		{640, 480, 1920, 1080, FIT_FULL, 0.75f, 1.0f},
+		{640, 480, 1920, 1080, FIT_CROP, 1.0f, 1440.0f / 1080.0f},
+		{640, 480, 1920, 1080, FIT_STRETCH, 1.0f, 1.0f},
+		{320, 200, 640, 480, FIT_FULL, 1.0f, 400.0f / 480.0f},
+		{320, 200, 640, 480, FIT_CROP, 1.2f, 1.0f},
+		{320, 240, 640, 480, FIT_CROP, 1.0f, 1.0f},
+	};
+	for (const auto &c : cases) {
+		float m[16];
+		calc_image_proj(c.img_w, c.img_h, c.win_w, c.win_h, c.mode, m);
+		for (int i = 0; i < 16; i++) {
+			float want = i == 0 ? c.x : i == 5 ? c.y : (i == 10 || i == 15) ? 1.0f : 0.0f;
+			EXPECT_NEAR(m[i], want, 1e-5) << c.img_w << "x" << c.img_h << " in " << c.win_w << "x" << c.win_h
+					<< " mode " << c.mode << " element " << i;
+		}
+	}
+}
 
 TEST_F(gl_display, zero_sized_window_still_runs_the_core_and_uploads)
 {
@@ -734,7 +831,7 @@ TEST_F(gl_display, start_up_defines_both_textures_and_uploads_the_picture)
 		return 0;
 	};
 	capture err(stderr);
-	ASSERT_EQ(tintloop_init(), 0);
+	ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 	err.finish();
 	// the core runs before the display makes its textures
 	EXPECT_EQ(textures_seen_by_core, 0u);
@@ -799,33 +896,57 @@ TEST_F(gl_display, start_up_defines_both_textures_and_uploads_the_picture)
 	gl_active_texture(GL_TEXTURE0);
 }
 
-TEST_F(gl_display, core_gets_the_fixed_arguments_and_the_cleanup)
+TEST_F(gl_display, core_gets_the_hosts_path_and_the_cleanup)
 {
 	ASSERT_EQ(window.open(16, 16), "");
 	bool null_after_last = false;
 	gl_harness::core.init = [&](int, char **argv) {
 		null_after_last = argv[2] == nullptr;
-		return -1;    // a failed core does not stop the display
+		return 0;
 	};
 	capture err(stderr);
-	ASSERT_EQ(tintloop_init(), 0);
+	ASSERT_EQ(tintloop_init("D:\\My Pictures\\桜.lbm"), 0);
 	EXPECT_EQ(err.finish(), "failed to enable vsync\n");
 	EXPECT_EQ(gl_harness::init_calls, 1);
 	EXPECT_EQ(gl_harness::init_argc, 2);
-	EXPECT_EQ(gl_harness::init_args, (std::vector<std::string>{"tintloop", "foo.lbm"}));
+	EXPECT_EQ(gl_harness::init_args, (std::vector<std::string>{"tintloop", "D:\\My Pictures\\桜.lbm"}));
 	EXPECT_TRUE(null_after_last);
-	EXPECT_EQ(fbwidth, 640);
-	EXPECT_EQ(fbheight, 480);
 
 	tintloop_draw(5);
 	EXPECT_EQ(gl_harness::draw_calls, 1);
-	std::vector<rgb> shown = gl_harness::read_back(16, 16);
-	EXPECT_TRUE(shown[0] == (rgb{0, 0, 0})) << "an all-zero palette shows black";
-
 	EXPECT_EQ(gl_harness::cleanup_calls, 0);
 	tintloop_cleanup();
 	EXPECT_EQ(gl_harness::cleanup_calls, 1);
 	EXPECT_EQ(gl_harness::draw_calls, 1);
+}
+
+TEST_F(gl_display, no_path_starts_the_core_on_its_test_image)
+{
+	ASSERT_EQ(window.open(16, 16), "");
+	capture err(stderr);
+	ASSERT_EQ(tintloop_init(nullptr), 0);
+	err.finish();
+	EXPECT_EQ(gl_harness::init_argc, 1);
+	EXPECT_EQ(gl_harness::init_args, (std::vector<std::string>{"tintloop"}));
+}
+
+TEST_F(gl_display, core_with_nothing_to_show_stops_the_start_and_releases_everything)
+{
+	ASSERT_EQ(window.open(16, 16), "");
+	gl_harness::core.init = [](int, char **) {
+		fprintf(stderr, "failed to stat path: gone.lbm\n");
+		return -1;
+	};
+	capture err(stderr);
+	EXPECT_EQ(tintloop_init("gone.lbm"), TINTLOOP_NO_PICTURE);
+	EXPECT_EQ(err.finish(), "failed to stat path: gone.lbm\n") << "the core's own lines, nothing more";
+	EXPECT_EQ(gl_harness::init_calls, 1);
+	EXPECT_EQ(gl_harness::cleanup_calls, 1) << "the core releases a list in which nothing loaded";
+	EXPECT_EQ(fbpixels, nullptr);
+	EXPECT_EQ(img_tex, 0u);
+	EXPECT_EQ(pal_tex, 0u);
+	EXPECT_EQ(prog, 0u);
+	EXPECT_TRUE(probe::def2d.empty() && probe::def1d.empty()) << "no texture was made";
 }
 
 // ---- GL errors after a frame
@@ -944,7 +1065,7 @@ TEST_P(entry_points, resolved_in_order_with_their_null_tests)
 	probe::wgl_ext = c.wgl_ext;
 	probe::gl_ext_null = c.gl_ext_null;
 	capture err(stderr);
-	int rc = tintloop_init();
+	int rc = tintloop_init("pic.lbm");
 	EXPECT_EQ(err.finish(), c.err);
 	EXPECT_EQ(rc, c.result);
 	EXPECT_EQ(probe::lookups, c.lookups);
@@ -969,7 +1090,7 @@ TEST_P(entry_points, resolved_in_order_with_their_null_tests)
 	probe::gl_ext_null = false;
 	probe::wgl_ext = with_swap;
 	capture second(stderr);
-	EXPECT_EQ(tintloop_init(), c.result);
+	EXPECT_EQ(tintloop_init("pic.lbm"), c.result);
 	second.finish();
 	EXPECT_TRUE(probe::lookups.empty());
 	EXPECT_EQ(gl_harness::init_calls, c.result == 0 ? 2 : 0);
@@ -983,7 +1104,7 @@ TEST_F(gl_display, repeated_start_keeps_one_framebuffer_and_a_working_display)
 	picture pic = gl_harness::make_picture(16, 16, index_a, palette_p);
 	start(16, 16, pic);
 	capture err(stderr);
-	ASSERT_EQ(tintloop_init(), 0);
+	ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 	err.finish();
 	tintloop_draw(0);
 	EXPECT_EQ(compare_shown(pic, pic.palette, gl_harness::read_back(16, 16)), "");
@@ -1005,7 +1126,7 @@ TEST_F(gl_display, without_a_program_frames_still_run_the_core)
 		return 0;
 	};
 	capture err(stderr);
-	ASSERT_EQ(tintloop_init(), 0);
+	ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 	EXPECT_EQ(err.finish(), "failed to compile vertex shader\nfailed to enable vsync\n");
 	EXPECT_EQ(prog, 0u);
 	EXPECT_EQ(xform_loc, -1);
@@ -1025,7 +1146,7 @@ TEST_F(gl_display, framebuffer_that_cannot_be_allocated)
 	ASSERT_EQ(window.open(8, 8), "");
 	probe::fail_malloc_size = 640 * 480;
 	capture err(stderr);
-	EXPECT_EQ(tintloop_init(), -1);
+	EXPECT_EQ(tintloop_init("pic.lbm"), -1);
 	EXPECT_EQ(err.finish(), std::string("failed to allocate the framebuffer: ") + strerror(ENOMEM) + "\n");
 	EXPECT_EQ(gl_harness::init_calls, 0);
 	EXPECT_EQ(fbpixels, nullptr);
@@ -1074,7 +1195,7 @@ TEST_P(resizing, grows_the_buffer_when_needed)
 	const resize_case &c = GetParam();
 	ASSERT_EQ(window.open(32, 32), "");
 	capture start_err(stderr);
-	ASSERT_EQ(tintloop_init(), 0);
+	ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 	start_err.finish();
 	tintloop_draw(0);
 
@@ -1126,7 +1247,7 @@ TEST_F(gl_display, picture_beyond_the_largest_texture_is_refused_once)
 		return 0;
 	};
 	capture start_err(stderr);
-	ASSERT_EQ(tintloop_init(), 0);
+	ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 	start_err.finish();
 	tintloop_draw(0);
 
@@ -1387,7 +1508,7 @@ TEST_P(driver_builder, prints_the_driver_logs)
 	const driver_case &c = GetParam();
 	ASSERT_EQ(window.open(8, 8), "");
 	capture start_err(stderr);
-	ASSERT_EQ(tintloop_init(), 0);
+	ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 	start_err.finish();
 
 	capture err(stderr);

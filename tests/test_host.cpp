@@ -105,6 +105,10 @@ TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	lines want = {
+		"FindWindowA fenwix_test fenwix_test",
+		"FindWindowExA null null null null",
+		"FindWindowExA top null fenwix_test fenwix_test",
+		"FindWindowExA null top null null",
 		"RegisterClassExA size=" + std::to_string(sizeof(WNDCLASSEXA)) + " style=0x23 proc=set "
 			"clsextra=0 wndextra=0 inst=inst icon=icon cursor=cursor brush=black-brush menu=null "
 			"class=fenwix_test iconsm=icon",
@@ -120,7 +124,7 @@ TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
 		peek + "none",
 		"tintloop_draw 0 current=ctx",
 	};
-	lines got = fake_filter(r.log, {"RegisterClassExA", "desktop_find", "desktop_attach",
+	lines got = fake_filter(r.log, {"FindWindowA", "FindWindowExA", "RegisterClassExA", "desktop_find", "desktop_attach",
 			"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
 			"wglMakeCurrent", "tintloop_init", "PeekMessageA", "tintloop_draw"});
 	got.resize(std::min(got.size(), want.size()));
@@ -577,5 +581,109 @@ const failure_case failure_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(cases, host_failure, testing::ValuesIn(failure_cases),
 		[](const testing::TestParamInfo<failure_case> &i) { return std::string(i.param.name); });
+
+}	// namespace
+
+namespace {
+
+// ---- the command line, one wallpaper at a time, nothing to show ----
+
+struct command_case {
+	const char *name;
+	std::string cmdline;
+	int running;	// fake_script's RUNNING_*
+	int gone_after;
+	int init_result;
+	int exit_code;
+	std::string err;
+	std::string init_path;	// empty: the GL display was not started
+	lines calls;		// the calls of the filter below, in order
+};
+
+class host_command : public testing::TestWithParam<command_case> {};
+
+const std::string usage = "usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch] [--max-fps N] "
+		"[PATH] | --quit | --help\n";
+const std::string init_popup = "tintloop_init current=ctx scr=400x300";
+const std::string close_other = "PostMessageA other 0x10";
+
+TEST_P(host_command, does_what_the_command_line_says)
+{
+	const command_case &c = GetParam();
+	fake_script s;
+	s.cmdline = c.cmdline;
+	s.running = static_cast<decltype(s.running)>(c.running);
+	s.running_gone_after = c.gone_after;
+	s.init_result = c.init_result;
+	s.actions = {close_after(1)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, c.exit_code);
+	EXPECT_EQ(r.err, c.err);
+	EXPECT_EQ(r.init_path, c.init_path);
+	EXPECT_EQ(fake_filter(r.log, {"PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle",
+			"CreateWindowExA", "tintloop_init", "DestroyWindow", "UnregisterClassA"}), c.calls);
+}
+
+const command_case command_cases[] = {
+	{"no_arguments_show_foo_lbm", "", 0, 0, 0, 0, "", "foo.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+	{"settings_reach_the_core_and_the_display", "--slide 2 --fit fill --shuffle \"My Pictures/桜.lbm\"", 0, 0,
+		0, 0, "", "My Pictures/桜.lbm",
+		{"tint_set_slide_time 2000", "tint_set_shuffle 1", "tintloop_set_fit 1", popup_create, init_popup,
+			"DestroyWindow win", "UnregisterClassA fenwix_test inst"}},
+	{"stretch", "--fit=stretch pics", 0, 0, 0, 0, "", "pics",
+		{"tint_set_shuffle 0", "tintloop_set_fit 2", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+	{"bad_option_starts_nothing", "--bogus", 0, 0, 0, 2, "unknown option: --bogus\n" + usage, "", {}},
+	{"bad_value_starts_nothing", "--fit zoom pics", 0, 0, 0, 2,
+		"bad value for --fit: \"zoom\" (fit, fill or stretch)\n" + usage, "", {}},
+	{"bad_option_leaves_the_running_one_alone", "--slide", 1, 0, 0, 2, "--slide needs a value\n" + usage, "", {}},
+	{"help_starts_nothing", "--help", 1, 0, 0, 0, "", "", {}},
+	{"quit_with_none_running", "--quit", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
+	{"quit_closes_a_popup", "--quit", 1, 2, 0, 0, "", "", {close_other}},
+	{"quit_closes_a_child_of_the_desktop", "--quit", 2, 2, 0, 0, "", "", {close_other}},
+	{"quit_when_it_stays", "--quit", 1, -1, 0, 1, "the running tintwall did not close\n", "", {close_other}},
+	{"second_start_takes_the_place_of_the_first", "other.lbm", 2, 3, 0, 0, "", "other.lbm",
+		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+	{"second_start_goes_on_when_the_first_stays", "", 1, -1, 0, 0,
+		"the running tintwall did not close; starting beside it\n", "foo.lbm",
+		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, "nothing to show: gone.lbm\n", "gone.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_command, testing::ValuesIn(command_cases),
+		[](const testing::TestParamInfo<command_case> &i) { return std::string(i.param.name); });
+
+TEST(host_command_pacing, max_fps_sets_the_shortest_period)
+{
+	const struct {
+		const char *cmdline;
+		int upd_interval;
+		lines waits;
+	} cases[] = {
+		{"--max-fps 10", 0, {"Sleep 97", "Sleep 97"}},		// a still picture: 100 ms, less 3 of drawing
+		{"--max-fps 10", 163840, {"Sleep 160", "Sleep 160"}},	// the core's own period is longer
+		{"--max-fps 1000", 0, {}},				// 1 ms: drawing takes longer
+		{"", 0, {}},						// no ceiling: back to back
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.cmdline = c.cmdline;
+		s.init_upd_interval = c.upd_interval;
+		s.frame_msec = {3};
+		s.actions = {close_after(2)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited);
+		EXPECT_EQ(r.exit_code, 0);
+		EXPECT_EQ(fake_filter(r.log, {"Sleep"}), c.waits) << c.cmdline;
+	}
+}
 
 }	// namespace

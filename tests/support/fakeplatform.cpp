@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app.h"
 #include "tintloop.h"
 
 extern int upd_interval;	// defined by the host, written by the core
@@ -19,18 +20,22 @@ extern int upd_interval;	// defined by the host, written by the core
 namespace {
 
 // Distinct addresses stand for the handles the fake hands out.
-char tag_inst, tag_icon, tag_cursor, tag_brush, tag_stock, tag_progman, tag_win, tag_dc, tag_ctx;
+char tag_inst, tag_icon, tag_cursor, tag_brush, tag_stock, tag_progman, tag_win, tag_dc, tag_ctx, tag_other,
+		tag_top;
 
 HINSTANCE const fake_inst = (HINSTANCE)&tag_inst;
 HWND const fake_progman = (HWND)&tag_progman;
 HWND const fake_win = (HWND)&tag_win;
 HDC const fake_dc = (HDC)&tag_dc;
 HGLRC const fake_ctx = (HGLRC)&tag_ctx;
+HWND const fake_other = (HWND)&tag_other;	// the wallpaper already running
+HWND const fake_top = (HWND)&tag_top;		// the top-level window it is a child of
 
 constexpr int frame_cap = 5000;	// a host that never leaves its loop stops here
 
 struct shared_area {
 	int returned;
+	char init_path[512];
 	size_t len;
 	char log[1 << 20];
 };
@@ -50,6 +55,8 @@ uint32_t clock_msec;
 int frames;
 bool quit_posted;
 std::deque<MSG> queue;
+bool other_closing;
+int other_checks;
 
 const char *hname(const void *p)
 {
@@ -63,6 +70,8 @@ const char *hname(const void *p)
 	if(p == &tag_win) return "win";
 	if(p == &tag_dc) return "dc";
 	if(p == &tag_ctx) return "ctx";
+	if(p == &tag_other) return "other";
+	if(p == &tag_top) return "top";
 	return "unknown";
 }
 
@@ -200,10 +209,50 @@ BOOL UnregisterClassA(LPCSTR cls, HINSTANCE inst)
 	return ok;
 }
 
+bool other_alive()
+{
+	return script.running != fake_script::RUNNING_NONE &&
+			(!other_closing || script.running_gone_after < 0 || other_checks <= script.running_gone_after);
+}
+
+bool is_ours(LPCSTR cls, LPCSTR title)
+{
+	return cls && title && strcmp(cls, "fenwix_test") == 0 && strcmp(title, "fenwix_test") == 0;
+}
+
 HWND FindWindowA(LPCSTR cls, LPCSTR title)
 {
 	logf("FindWindowA %s %s", cls ? cls : "null", title ? title : "null");
+	if(is_ours(cls, title) && script.running == fake_script::RUNNING_POPUP && other_alive()) return fake_other;
 	return 0;
+}
+
+// One top-level window, with the running wallpaper as its child when there is one.
+HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
+{
+	logf("FindWindowExA %s %s %s %s", hname(parent), hname(after), cls ? cls : "null", title ? title : "null");
+	if(!parent && !after && !cls && !title) return fake_top;
+	if(parent == fake_top && !after && is_ours(cls, title) && script.running == fake_script::RUNNING_CHILD &&
+			other_alive()) {
+		return fake_other;
+	}
+	return 0;
+}
+
+BOOL IsWindow(HWND win)
+{
+	if(win == fake_other && other_closing) other_checks++;
+	bool alive = win == fake_other ? other_alive() : win == fake_win ? win_alive : win == fake_top;
+	logf("IsWindow %s %d", hname(win), alive ? 1 : 0);
+	return alive;
+}
+
+BOOL PostMessageA(HWND win, UINT msg, WPARAM, LPARAM)
+{
+	logf("PostMessageA %s 0x%x", hname(win), msg);
+	if(win != fake_other || !other_alive()) return 0;
+	if(msg == WM_CLOSE) other_closing = true;
+	return 1;
 }
 
 BOOL GetWindowRect(HWND win, RECT *rect)
@@ -409,9 +458,10 @@ void Sleep(DWORD msec)
 
 // ---- GL display ----
 
-int tintloop_init(void)
+int tintloop_init(const char *path)
 {
 	logf("tintloop_init current=%s scr=%dx%d", hname(current), scr_width, scr_height);
+	snprintf(area->init_path, sizeof area->init_path, "%s", path ? path : "(null)");
 	clock_msec += script.init_msec;
 	upd_interval = script.init_upd_interval;
 	run_actions(0);
@@ -433,6 +483,23 @@ void tintloop_draw(int time_msec)
 	}
 }
 
+void tintloop_set_fit(int mode)
+{
+	logf("tintloop_set_fit %d", mode);
+}
+
+// ---- the core's settings ----
+
+void tint_set_slide_time(uint32_t msec)
+{
+	logf("tint_set_slide_time %u", (unsigned)msec);
+}
+
+void tint_set_shuffle(int on)
+{
+	logf("tint_set_shuffle %d", on);
+}
+
 void tintloop_cleanup(void)
 {
 	logf("tintloop_cleanup current=%s", hname(current));
@@ -451,6 +518,7 @@ fake_result fake_run_host(const fake_script &s)
 	area = (shared_area *)mem;
 	area->returned = -1;
 	area->len = 0;
+	area->init_path[0] = 0;
 
 	FILE *errf = tmpfile();
 	if(!errf) {
@@ -464,8 +532,9 @@ fake_result fake_run_host(const fake_script &s)
 	if(pid == 0) {
 		dup2(fileno(errf), 2);
 		alarm(20);
-		char cmdline[] = "";
-		int rc = WinMain(fake_inst, 0, cmdline, 0);
+		std::vector<char> cmdline(s.cmdline.begin(), s.cmdline.end());
+		cmdline.push_back(0);
+		int rc = WinMain(fake_inst, 0, cmdline.data(), 0);
 		fflush(stderr);
 		area->returned = rc;
 		_exit(rc);
@@ -476,6 +545,7 @@ fake_result fake_run_host(const fake_script &s)
 		res.exit_code = res.exited ? WEXITSTATUS(status) : -1;
 	}
 	res.returned = area->returned;
+	res.init_path = area->init_path;
 
 	std::string text(area->log, area->len);
 	size_t pos = 0, nl;

@@ -51,6 +51,11 @@ struct fake_script {
 	uint32_t clock_start = 1000;	// timeGetTime at process start
 	std::vector<uint32_t> frame_msec;	// duration of each frame; the last one repeats
 	std::vector<fake_action> actions;
+	std::string cmdline;		// the arguments WinMain gets
+	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
+	// a top-level window (found by FindWindowExA under it).
+	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;
+	int running_gone_after = 2;	// IsWindow answers for it after the close request; -1: never goes
 };
 
 struct fake_result {
@@ -59,6 +64,7 @@ struct fake_result {
 	int returned = -1;	// WinMain's result, as seen inside the child
 	std::vector<std::string> log;
 	std::string err;	// everything the host wrote to stderr
+	std::string init_path;	// the path tintloop_init was given; empty when it was not called
 };
 
 fake_result fake_run_host(const fake_script &script);

@@ -1,0 +1,24 @@
+// What the process was started with and where its messages go: the arguments as
+// UTF-8, and, on Windows, a message box for the start-up failures of a program
+// that has no standard error to write to (started from Explorer or a shortcut).
+// Each system has its own implementation file (console_posix.cpp, console_win32.cpp).
+#ifndef TINT_CONSOLE_H
+#define TINT_CONSOLE_H
+
+// The arguments, the program name not among them, as UTF-8. cmdline is what the
+// entry point was given (the arguments part of a command line); Windows gives it
+// in the ANSI code page, so there the wide command line is read instead. One
+// malloc'd block (free it with free), or null when memory runs out.
+char **console_args(const char *cmdline, int *argc);
+
+// From here on, when standard error is not usable, what is written to it is kept.
+void console_hold_errors(void);
+// A start-up failure: what was kept, if anything, shows in one message box.
+void console_show_errors(void);
+// Started: kept lines are dropped, and later ones go nowhere when nobody reads them.
+void console_release_errors(void);
+
+// Text for the user (the help): to standard output, or in a box when there is none.
+void console_print(const char *text);
+
+#endif

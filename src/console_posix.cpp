@@ -1,0 +1,30 @@
+// The console on POSIX systems: the arguments come in as a command line that the
+// process entry joined, and standard error is always there.
+#include "console.h"
+
+#include <cstdio>
+
+#include "options.h"
+
+char **console_args(const char *cmdline, int *argc)
+{
+	return tint_split_args(cmdline, argc);
+}
+
+void console_hold_errors(void)
+{
+}
+
+void console_show_errors(void)
+{
+}
+
+void console_release_errors(void)
+{
+}
+
+void console_print(const char *text)
+{
+	fputs(text, stdout);
+	fflush(stdout);
+}

@@ -1,0 +1,153 @@
+// The console on Windows. The arguments come from the wide command line, so that
+// any path arrives whole. A GUI program started from Explorer has no standard error:
+// its messages are then written to a temporary file (standard error and descriptor
+// 2, which perror uses, both pointed at it), and a start that fails shows them in
+// one message box.
+#include "console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "options.h"
+
+// Lines shown in the box at most; a folder of many bad files would make it taller than the screen.
+static constexpr int box_lines = 40;
+
+static wchar_t held_path[MAX_PATH];
+static int holding;
+
+static wchar_t *widen(const char *s)
+{
+	int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
+	wchar_t *w = n > 0 ? static_cast<wchar_t *>(malloc(static_cast<size_t>(n) * sizeof *w)) : nullptr;
+	if (w) {
+		MultiByteToWideChar(CP_UTF8, 0, s, -1, w, n);
+	}
+	return w;
+}
+
+static char *narrow(const wchar_t *w)
+{
+	int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+	char *s = n > 0 ? static_cast<char *>(malloc(static_cast<size_t>(n))) : nullptr;
+	if (s) {
+		WideCharToMultiByte(CP_UTF8, 0, w, -1, s, n, nullptr, nullptr);
+	}
+	return s;
+}
+
+char **console_args(const char *, int *argc)
+{
+	char *line = narrow(GetCommandLineW());
+	if (!line) {
+		return nullptr;
+	}
+	char **args = tint_split_args(tint_skip_program_name(line), argc);
+	free(line);
+	return args;
+}
+
+static int usable(DWORD which)
+{
+	HANDLE h = GetStdHandle(which);
+	return h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+// Standard error and descriptor 2 onto path.
+static int point_stderr_at(const wchar_t *path)
+{
+	if (!_wfreopen(path, L"w", stderr)) {
+		return -1;
+	}
+	setvbuf(stderr, nullptr, _IONBF, 0);
+	if (_fileno(stderr) != 2) {
+		_dup2(_fileno(stderr), 2);
+	}
+	return 0;
+}
+
+void console_hold_errors(void)
+{
+	if (holding || usable(STD_ERROR_HANDLE)) {
+		return;
+	}
+	wchar_t dir[MAX_PATH];
+	DWORD n = GetTempPathW(MAX_PATH, dir);
+	if (n == 0 || n >= MAX_PATH || !GetTempFileNameW(dir, L"tw", 0, held_path)) {
+		return;
+	}
+	if (point_stderr_at(held_path) == -1) {
+		DeleteFileW(held_path);
+		return;
+	}
+	holding = 1;
+}
+
+static void box(const char *text, UINT icon)
+{
+	wchar_t *w = widen(text);
+	MessageBoxW(nullptr, w ? w : L"tintwall could not start.", L"tintwall", MB_OK | icon | MB_SETFOREGROUND);
+	free(w);
+}
+
+void console_show_errors(void)
+{
+	if (!holding) {
+		return;
+	}
+	fflush(stderr);
+	FILE *fp = _wfopen(held_path, L"rb");
+	if (fp) {
+		// the first lines, then how many more there were
+		char text[box_lines * 256 + 64];
+		size_t len = 0;
+		int lines = 0, more = 0, c;
+		while ((c = getc(fp)) != EOF) {
+			if (lines >= box_lines) {
+				more += c == '\n';
+				continue;
+			}
+			if (c == '\r') {
+				continue;
+			}
+			if (len < sizeof text - 64) {
+				text[len++] = static_cast<char>(c);
+			}
+			lines += c == '\n';
+		}
+		fclose(fp);
+		if (more) {
+			len += static_cast<size_t>(snprintf(text + len, 64, "(%d more lines)\n", more));
+		}
+		text[len] = 0;
+		if (len) {
+			box(text, MB_ICONERROR);
+		}
+	}
+	console_release_errors();
+}
+
+void console_release_errors(void)
+{
+	if (!holding) {
+		return;
+	}
+	point_stderr_at(L"NUL");
+	DeleteFileW(held_path);
+	holding = 0;
+}
+
+void console_print(const char *text)
+{
+	if (usable(STD_OUTPUT_HANDLE)) {
+		fputs(text, stdout);
+		fflush(stdout);
+	} else {
+		box(text, MB_ICONINFORMATION);
+	}
+}
