@@ -42,6 +42,11 @@ void desktop_attach(HWND win, const desktop_place *place);
 // (Explorer restarted) since the last call; 0 otherwise.
 int desktop_moved(const desktop_place *place);
 
+// The monitors as the system has them now, in screen coordinates: writes at most max of
+// them to out and returns how many it wrote (0 when the system names none). The
+// wallpaper shows the picture once on each.
+int desktop_monitors(RECT *out, int max);
+
 // Releases what desktop_find set up (the shell listener, our own desktop window).
 void desktop_release(void);
 

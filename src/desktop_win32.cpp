@@ -81,8 +81,8 @@ static BOOL CALLBACK find_icon_host(HWND top, LPARAM lparam)
 }
 
 struct monitor_list {
-	RECT rect[max_monitors];
-	int count;
+	RECT *rect;
+	int count, max;
 };
 
 static BOOL CALLBACK add_monitor(HMONITOR mon, HDC, LPRECT, LPARAM lparam)
@@ -90,20 +90,27 @@ static BOOL CALLBACK add_monitor(HMONITOR mon, HDC, LPRECT, LPARAM lparam)
 	monitor_list *list = (monitor_list *)lparam;
 	MONITORINFO mi = {};
 	mi.cbSize = sizeof mi;
-	if(list->count < max_monitors && GetMonitorInfoA(mon, &mi)) list->rect[list->count++] = mi.rcMonitor;
+	if(list->count < list->max && GetMonitorInfoA(mon, &mi)) list->rect[list->count++] = mi.rcMonitor;
 	return TRUE;
+}
+
+int desktop_monitors(RECT *out, int max)
+{
+	monitor_list list = {out, 0, max};
+	EnumDisplayMonitors(0, 0, add_monitor, (LPARAM)&list);
+	return list.count;
 }
 
 // The virtual screen, monitor by monitor, in the parent's client coordinates.
 static RECT span_of(HWND parent)
 {
-	monitor_list mons = {};
-	EnumDisplayMonitors(0, 0, add_monitor, (LPARAM)&mons);
+	RECT mons[max_monitors];
+	int count = desktop_monitors(mons, max_monitors);
 	POINT origin = {0, 0};
 	ClientToScreen(parent, &origin);
 	RECT client = {};
 	GetClientRect(parent, &client);
-	return desktop_span(mons.rect, mons.count, origin, client.right, client.bottom);
+	return desktop_span(mons, count, origin, client.right, client.bottom);
 }
 
 static int is_windows_7(void)

@@ -5,11 +5,14 @@
 // (a window manager keeps desktop windows at the bottom; without one it is lowered
 // when it is made), on a connection of this module's own that lives as long as the
 // program. The platform layer then finds it as it finds any desktop window.
+// Monitors come from RandR (1.5 has them as such, also several on one output, as
+// `xrandr --setmonitor` makes them); without it the screen is the one monitor.
 #include "desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cstdio>
 
@@ -24,13 +27,42 @@ static Display *display(void)
 	return dt.dpy;
 }
 
+// The screen's size now: Xlib's DisplayWidth keeps the size at connection time, and
+// this connection reads no events that would update it.
+static RECT screen_rect(Display *d)
+{
+	Window root;
+	int x, y;
+	unsigned int w = 0, h = 0, border, depth;
+	XGetGeometry(d, DefaultRootWindow(d), &root, &x, &y, &w, &h, &border, &depth);
+	return RECT{0, 0, (LONG)w, (LONG)h};
+}
+
+int desktop_monitors(RECT *out, int max)
+{
+	Display *d = display();
+	if(!d || max < 1) return 0;
+	int n = 0, event_base, error_base, major = 0, minor = 0;
+	if(XRRQueryExtension(d, &event_base, &error_base) && XRRQueryVersion(d, &major, &minor) &&
+			(major > 1 || (major == 1 && minor >= 5))) {
+		int count = 0;
+		XRRMonitorInfo *m = XRRGetMonitors(d, DefaultRootWindow(d), True, &count);
+		for(int i = 0; m && i < count && n < max; i++) {
+			out[n++] = RECT{m[i].x, m[i].y, m[i].x + m[i].width, m[i].y + m[i].height};
+		}
+		if(m) XRRFreeMonitors(m);
+	}
+	if(n == 0) out[n++] = screen_rect(d);
+	return n;
+}
+
 static int make_own_desktop(void)
 {
 	Display *d = display();
 	if(!d) return -1;
 	int scr = DefaultScreen(d);
-	Window w = XCreateSimpleWindow(d, RootWindow(d, scr), 0, 0, DisplayWidth(d, scr), DisplayHeight(d, scr), 0, 0,
-			BlackPixel(d, scr));
+	RECT sr = screen_rect(d);
+	Window w = XCreateSimpleWindow(d, RootWindow(d, scr), 0, 0, sr.right, sr.bottom, 0, 0, BlackPixel(d, scr));
 	char name[] = "tintwall";
 	XClassHint hint = {name, name};
 	XSetClassHint(d, w, &hint);
@@ -51,6 +83,12 @@ static int make_own_desktop(void)
 int desktop_find(desktop_place *place, int width, int height)
 {
 	*place = desktop_place{};
+	if(dt.own) {
+		// our own desktop follows the screen's size, which may have changed
+		RECT sr = screen_rect(dt.dpy);
+		XMoveResizeWindow(dt.dpy, dt.own, 0, 0, sr.right, sr.bottom);
+		XSync(dt.dpy, False);
+	}
 	HWND parent = FindWindowA("Progman", 0);
 	place->kind = DESKTOP_BASIC;
 	if(!parent && make_own_desktop() == 0) {
@@ -66,11 +104,10 @@ int desktop_find(desktop_place *place, int width, int height)
 	}
 	place->parent = parent;
 	place->style = WS_CHILD | WS_VISIBLE;
-	// one X screen: the screen is the one monitor
-	Display *d = display();
-	RECT screen = {0, 0, d ? DisplayWidth(d, DefaultScreen(d)) : 0, d ? DisplayHeight(d, DefaultScreen(d)) : 0};
+	RECT mons[16];
+	int count = desktop_monitors(mons, 16);
 	POINT origin = {pr.left, pr.top};
-	place->rect = desktop_span(&screen, 1, origin, pr.right - pr.left, pr.bottom - pr.top);
+	place->rect = desktop_span(mons, count, origin, pr.right - pr.left, pr.bottom - pr.top);
 	return 0;
 }
 
