@@ -25,7 +25,6 @@ struct ss_node {
 
 static uint32_t show_time = 15000;	// ms a slide stays up before it fades out
 constexpr uint32_t fade_dur = 600;	// ms of a fade-out, and of a fade-in
-constexpr int max_interval = 33333;	// us; keeps fades and slow ranges at 30 frames/s
 
 static image *img;		// image on show, or null (empty or stopped)
 static ss_node *sslist;		// slideshow cursor: the node to try at the next change
@@ -35,6 +34,8 @@ static uint32_t fade_start;
 static int shuffle;			// slides in a random order, a new one each round
 static ss_node *round_head;		// with shuffle: the first node of this round's order
 static uint32_t shuffle_state;		// xorshift state of the shuffle
+static int min_interval = 1000000 / tint_default_max_fps;	// us: the ceiling's period
+static int img_period = TINT_IDLE;	// ms between frames of the image on show, if it moves
 
 // A range animates something only if it moves and stays inside the palette; all
 // other ranges are left alone, so no computation can index past entry 255.
@@ -56,7 +57,7 @@ static double peak_rate(const colrange *rng)
 	return rng->rate;
 }
 
-int update_interval_for(const image *im)
+static double fastest_rate(const image *im)
 {
 	double fastest = 0;
 	if (im) {
@@ -67,12 +68,31 @@ int update_interval_for(const image *im)
 			}
 		}
 	}
-	// A range moves rate / 280000 steps per ms, so 1/16 of a step takes
-	// 280000 / (16 * rate) ms = 17500000 / rate us.
-	if (fastest * max_interval <= 17500000.0) {
-		return max_interval;
+	return fastest;
+}
+
+// A range moves rate / 280000 steps per ms, so 1/16 of a step takes
+// 280000 / (16 * rate) ms = 17500000 / rate us. Sixteen frames blend each step, and
+// no picture gets more frames than the ceiling allows.
+int update_interval_for(const image *im)
+{
+	double fastest = fastest_rate(im);
+	if (fastest == 0 || fastest * min_interval >= 17500000.0) {
+		return min_interval;
 	}
-	return (int)(17500000.0 / fastest);
+	return (int)(17500000.0 / fastest);	// below 17.5 s: the slowest rate is 1
+}
+
+// Whole milliseconds, rounded up, so that frames never come faster than asked.
+static int to_msec(int us)
+{
+	return (us + 999) / 1000;
+}
+
+void tint_set_max_fps(int fps)
+{
+	fps = fps < 1 ? 1 : fps > 1000 ? 1000 : fps;
+	min_interval = 1000000 / fps;
 }
 
 static void set_image_palette(const image *im)
@@ -106,6 +126,7 @@ static void show_image(const image *im, uint32_t time_msec)
 	}
 	showing_since = time_msec;
 	upd_interval = update_interval_for(im);
+	img_period = fastest_rate(im) > 0 ? to_msec(upd_interval) : TINT_IDLE;
 }
 
 // Positions are in 1/256 palette steps. Every mode depends on the position only
@@ -517,6 +538,27 @@ void tint_draw(int time_msec)
 	}
 }
 
+int tint_next_frame(int time_msec)
+{
+	uint32_t t = (uint32_t)time_msec;
+	if (!img) {
+		return TINT_IDLE;
+	}
+	if (sslist && fade_dir != 0) {
+		return to_msec(min_interval);
+	}
+	int next = img_period;
+	if (sslist) {
+		// the first frame past show_time starts the fade-out
+		uint32_t shown = t - showing_since;
+		int fade_in = shown > show_time ? 0 : (int)(show_time + 1 - shown);
+		if (next == TINT_IDLE || fade_in < next) {
+			next = fade_in;
+		}
+	}
+	return next;
+}
+
 void tint_cleanup(void)
 {
 	if (!sslist) {
@@ -533,4 +575,5 @@ void tint_cleanup(void)
 	showing_since = 0;
 	fade_dir = 0;
 	fade_start = 0;
+	img_period = TINT_IDLE;
 }

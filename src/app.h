@@ -14,8 +14,10 @@ struct image;
 extern int fbwidth, fbheight;
 extern unsigned char *fbpixels;
 
-// Requested time per frame in microseconds, written by the core whenever it puts an
-// image up. Storage lives in the host (or in whatever stands in for it).
+// Time per frame in microseconds that the image on show needs, never below the
+// frame-rate ceiling's period (the ceiling's own period when nothing moves, the pace
+// of a fade), written by the core whenever it puts an image up.
+// Storage lives in the host (or in whatever stands in for it).
 extern int upd_interval;
 
 // Implemented by the back-end, called only from inside tint_init and tint_draw.
@@ -36,6 +38,20 @@ void tint_set_slide_time(uint32_t msec);
 // Slides in a random order, a new order each round, never the same slide twice in
 // a row. Off until set. Set before tint_init.
 void tint_set_shuffle(int on);
+
+// When the next frame is due, asked after each tint_draw with that frame's time:
+// milliseconds from time_msec, 0 for at once, or TINT_IDLE when nothing changes by
+// itself (a still picture, or no picture), so that only a repaint or a new size
+// needs a frame. A moving picture asks for frames 1/16 palette step of its fastest
+// range apart, never faster than the ceiling; a fade runs at the ceiling; a still
+// slide wakes the host when its fade-out is due.
+constexpr int TINT_IDLE = -1;
+int tint_next_frame(int time_msec);
+
+// The frame-rate ceiling, frames per second (1 to 1000), read when an image goes up
+// and at every fade frame. Called before tint_init to take effect from the start.
+constexpr int tint_default_max_fps = 30;
+void tint_set_max_fps(int fps);
 
 // Puts a caller-built record up as the single current image, as tint_init does for a
 // file; the core takes it over (record, pixels and ranges allocated with malloc) and

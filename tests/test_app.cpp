@@ -88,7 +88,7 @@ TEST(CoreInit, TestImageCallOrderAndPixels)
 		std::vector<event> want = palette_events(ref);
 		want.push_back(recording::resize_ev(640, 480));
 		want.push_back(recording::pixels_ev());
-		want.push_back(recording::interval_ev(3500));
+		want.push_back(recording::interval_ev(33333));
 		EXPECT_EQ(recording::take(), want) << to_string(recording::take());
 		ASSERT_EQ(recording::buffer().size(), (size_t)640 * 480);
 		EXPECT_EQ(memcmp(recording::buffer().data(), ref.pixels, 640 * 480), 0);
@@ -108,7 +108,7 @@ TEST(CoreInit, InMemoryPictureCallOrder)
 	std::vector<event> want = palette_events(copy);
 	want.push_back(recording::resize_ev(3, 2));
 	want.push_back(recording::pixels_ev());
-	want.push_back(recording::interval_ev(1068));
+	want.push_back(recording::interval_ev(33333));
 	EXPECT_EQ(recording::take(), want);
 	EXPECT_TRUE(std::equal(pix.begin(), pix.end(), recording::buffer().begin()));
 	// Bytes past the new size keep their old contents.
@@ -199,7 +199,7 @@ TEST(ShowImage, LargePictureInSmallerBuffer)
 
 // ---- the update interval
 
-TEST(UpdateInterval, FastestRangeMovesAtMostASixteenthStepPerFrame)
+TEST(UpdateInterval, FastestRangeMovesASixteenthStepPerFrameAtMostThirtyTimesASecond)
 {
 	struct {
 		const char *name;
@@ -207,30 +207,30 @@ TEST(UpdateInterval, FastestRangeMovesAtMostASixteenthStepPerFrame)
 		int want;
 	} cases[] = {
 		{"no ranges", {}, 33333},
-		{"test image range", {{0, 255, CYCLE_NORMAL, 5000}}, 3500},
-		{"rate 16384", {{0, 15, CYCLE_NORMAL, 16384}}, 1068},
-		{"rate 280 capped", {{0, 15, CYCLE_NORMAL, 280}}, 33333},
-		{"rate 525 just capped", {{0, 15, CYCLE_NORMAL, 525}}, 33333},
-		{"rate 526 below the cap", {{0, 15, CYCLE_NORMAL, 526}}, 33269},
-		{"rate 1", {{0, 15, CYCLE_NORMAL, 1}}, 33333},
-		{"rate 17500000", {{0, 15, CYCLE_NORMAL, 17500000}}, 1},
-		{"rate above 17500000", {{0, 15, CYCLE_NORMAL, 17500001}}, 0},
-		{"largest rate", {{0, 15, CYCLE_NORMAL, UINT32_MAX}}, 0},
-		{"fastest first", {{0, 15, CYCLE_NORMAL, 16384}, {20, 30, CYCLE_REVERSE, 5000}}, 1068},
-		{"fastest last", {{0, 15, CYCLE_NORMAL, 5000}, {20, 30, CYCLE_PINGPONG, 16384}}, 1068},
+		{"test image range", {{0, 255, CYCLE_NORMAL, 5000}}, 33333},
+		{"rate 16384", {{0, 15, CYCLE_NORMAL, 16384}}, 33333},
+		{"rate 526 at the ceiling", {{0, 15, CYCLE_NORMAL, 526}}, 33333},
+		{"rate 525 just below it", {{0, 15, CYCLE_NORMAL, 525}}, 33333},
+		{"rate 524 slower", {{0, 15, CYCLE_NORMAL, 524}}, 33396},
+		{"rate 280, one step a second", {{0, 15, CYCLE_NORMAL, 280}}, 62500},
+		{"rate 140, one step in two seconds", {{0, 15, CYCLE_NORMAL, 140}}, 125000},
+		{"rate 1", {{0, 15, CYCLE_NORMAL, 1}}, 17500000},
+		{"largest rate", {{0, 15, CYCLE_NORMAL, UINT32_MAX}}, 33333},
+		{"fastest first", {{0, 15, CYCLE_NORMAL, 400}, {20, 30, CYCLE_REVERSE, 280}}, 43750},
+		{"fastest last", {{0, 15, CYCLE_NORMAL, 280}, {20, 30, CYCLE_PINGPONG, 400}}, 43750},
 		// The sine modes peak at pi (full swing) or pi / 2 (half swing) times the rate.
-		{"full sine peaks at pi times the rate", {{0, 15, CYCLE_SINE, 16384}}, 339},
-		{"half sine peaks at pi / 2 times the rate", {{0, 15, CYCLE_SINE_HALF, 16384}}, 679},
+		{"full sine peaks at pi times the rate", {{0, 15, CYCLE_SINE, 167}}, 33355},
+		{"half sine peaks at pi / 2 times the rate", {{0, 15, CYCLE_SINE_HALF, 334}}, 33355},
 		{"slow full sine outruns a faster linear range",
-			{{0, 15, CYCLE_NORMAL, 5000}, {20, 30, CYCLE_SINE, 2000}}, 2785},
-		{"slow sine still capped", {{0, 15, CYCLE_SINE, 167}}, 33333},
-		{"rate 0 does not count", {{0, 15, CYCLE_NORMAL, 0}, {20, 30, CYCLE_NORMAL, 5000}}, 3500},
+			{{0, 15, CYCLE_NORMAL, 280}, {20, 30, CYCLE_SINE, 100}}, 55704},
+		{"fast sine at the ceiling", {{0, 15, CYCLE_SINE, 16384}}, 33333},
+		{"rate 0 does not count", {{0, 15, CYCLE_NORMAL, 0}, {20, 30, CYCLE_NORMAL, 280}}, 62500},
 		{"only rate 0", {{0, 15, CYCLE_NORMAL, 0}}, 33333},
 		{"range outside the palette does not count",
 			{{-1, 15, CYCLE_NORMAL, 16384}, {250, 256, CYCLE_NORMAL, 16384},
-				{20, 30, CYCLE_NORMAL, 5000}}, 3500},
-		{"backwards range does not count", {{30, 20, CYCLE_NORMAL, 16384}}, 33333},
-		{"one-entry range does not count", {{7, 7, CYCLE_NORMAL, 16384}}, 33333},
+				{20, 30, CYCLE_NORMAL, 280}}, 62500},
+		{"backwards range does not count", {{30, 20, CYCLE_NORMAL, 16384}, {0, 9, CYCLE_NORMAL, 280}}, 62500},
+		{"one-entry range does not count", {{7, 7, CYCLE_NORMAL, 16384}, {0, 9, CYCLE_NORMAL, 280}}, 62500},
 	};
 	for (auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -240,6 +240,68 @@ TEST(UpdateInterval, FastestRangeMovesAtMostASixteenthStepPerFrame)
 		free(im);
 	}
 	EXPECT_EQ(update_interval_for(nullptr), 33333);
+}
+
+TEST(UpdateInterval, CeilingCanBeSet)
+{
+	struct {
+		int fps;
+		uint32_t rate;
+		int want;
+	} cases[] = {
+		{60, 5000, 16666},	// fast: the ceiling's period
+		{60, 700, 25000},	// slower than the ceiling: its own need
+		{60, 0, 16666},
+		{1, 5000, 1000000},
+		{0, 5000, 1000000},	// below 1: 1
+		{-5, 5000, 1000000},
+		{1000, 16384, 1068},
+		{5000, 16384, 1068},	// above 1000: 1000, then the sixteenth step wins
+		{1000, 17500000, 1000},
+	};
+	for (auto &c : cases) {
+		SCOPED_TRACE(std::to_string(c.fps) + " fps, rate " + std::to_string(c.rate));
+		tint_set_max_fps(c.fps);
+		image *im = new_image(1, 1, {{0, 15, CYCLE_NORMAL, c.rate}});
+		EXPECT_EQ(update_interval_for(im), c.want);
+		tint_destroy_image(im);
+		free(im);
+	}
+	tint_set_max_fps(tint_default_max_fps);
+	image *im = new_image(1, 1, {{0, 15, CYCLE_NORMAL, 5000}});
+	EXPECT_EQ(update_interval_for(im), 33333);
+	tint_destroy_image(im);
+	free(im);
+}
+
+// When the next frame is due after a frame of a single picture: its period in whole
+// milliseconds rounded up, or never when nothing in it moves.
+TEST(NextFrame, SinglePictureAsksForItsPeriodOrNothing)
+{
+	struct {
+		const char *name;
+		std::vector<range_spec> ranges;
+		int want;
+	} cases[] = {
+		{"fast picture at the ceiling, 33333 us", {{0, 15, CYCLE_NORMAL, 5000}}, 34},
+		{"one step a second, 62500 us", {{0, 15, CYCLE_NORMAL, 280}}, 63},
+		{"one step in two seconds", {{0, 15, CYCLE_NORMAL, 140}}, 125},
+		{"still picture", {}, TINT_IDLE},
+		{"only ranges that do not move", {{0, 15, CYCLE_NORMAL, 0}, {7, 7, CYCLE_NORMAL, 5000}}, TINT_IDLE},
+	};
+	for (auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		core_guard g;
+		recording::reset(640, 480, 640 * 480);
+		ASSERT_EQ(tint_init_image(new_image(4, 4, c.ranges)), 0);
+		EXPECT_EQ(tint_next_frame(0), c.want);
+		for (uint32_t t : {1u, 15001u, 0x80000000u}) {
+			tint_draw((int)t);
+			EXPECT_EQ(tint_next_frame((int)t), c.want) << t;
+		}
+	}
+	core_guard g;
+	EXPECT_EQ(tint_next_frame(0), TINT_IDLE);	// no picture
 }
 
 // ---- palette cycling

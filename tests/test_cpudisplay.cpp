@@ -66,7 +66,7 @@ TEST(CpuDisplay, CoreShowsAPictureLargerThanTheFirstBuffer)
 	EXPECT_EQ(fbheight, 500);
 	EXPECT_GE(cpudisplay_capacity(), (size_t)700 * 500);
 	EXPECT_EQ(memcmp(fbpixels, pix.data(), pix.size()), 0);
-	EXPECT_EQ(upd_interval, 3500);
+	EXPECT_EQ(upd_interval, 33333);
 	std::vector<unsigned char> rgb(3 * pix.size());
 	cpudisplay_render(rgb.data());
 	for (size_t i : {(size_t)0, (size_t)12345, pix.size() - 1}) {

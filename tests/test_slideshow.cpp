@@ -51,7 +51,7 @@ std::vector<event> faded(int n, int level)
 
 int update_interval_for_rate(uint32_t rate)
 {
-	return (int)std::min<uint32_t>(17500000u / rate, 33333u);
+	return (int)std::max<uint32_t>(17500000u / rate, 33333u);
 }
 
 // A cycling frame of slide n: its range 1..4 at rate 1400.
@@ -143,7 +143,7 @@ TEST(SinglePath, FileShowsThatImage)
 	std::vector<event> want = faded(3, 1024);
 	want.push_back(recording::resize_ev(5, 1));
 	want.push_back(recording::pixels_ev());
-	want.push_back(recording::interval_ev(12500));
+	want.push_back(recording::interval_ev(33333));
 	EXPECT_EQ(recording::take(), want);
 	EXPECT_TRUE(shows_slide(3));
 	// A single image never fades: past 15 s it still cycles its one range.
@@ -162,7 +162,7 @@ TEST(Slideshow, FirstLoadableSlideGoesUpAtFullColour)
 	std::vector<event> want = faded(0, 1024);
 	want.push_back(recording::resize_ev(2, 1));
 	want.push_back(recording::pixels_ev());
-	want.push_back(recording::interval_ev(12500));
+	want.push_back(recording::interval_ev(33333));
 	EXPECT_EQ(recording::take(), want);
 	EXPECT_TRUE(shows_slide(0));
 }
@@ -211,6 +211,40 @@ TEST(Slideshow, FadeTimeline)
 	std::vector<event> half = faded(first, 512), nearly = faded(second, 1022);
 	EXPECT_EQ(half[0], recording::palette_ev(0, 100, 20, 0));
 	EXPECT_EQ(nearly[0], recording::palette_ev(0, 199, 39, 0));
+}
+
+// When the next frame is due along the timeline: a still slide wakes the host for its
+// fade-out, a moving one at its period or earlier for the fade-out, a fade at the
+// frame-rate ceiling (34 ms).
+TEST(Slideshow, NextFrameIsDueForTheFadeOut)
+{
+	struct {
+		const char *name;
+		std::vector<range_spec> ranges;
+		std::vector<std::pair<uint32_t, int>> frames;	// a frame's time, and then its answer
+	} cases[] = {
+		{"still slides", {}, {{0, 15001}, {10000, 5001}, {15000, 1}, {15001, 34}, {15601, 34},
+			{16200, 34}, {16201, 15001}, {16300, 14902}}},
+		{"moving slides", {{1, 4, CYCLE_NORMAL, 1400}}, {{0, 34}, {14960, 34}, {14990, 11},
+			{15000, 1}, {15001, 34}, {15601, 34}, {16201, 34}, {16202, 34}, {31190, 12}}},
+	};
+	for (auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		tint_test::temp_dir dir;
+		for (int n : {1, 2}) {
+			dir.write("s" + std::to_string(n), text_picture(3, 1, {{200, 40, 0}, {1, 2, 3}, {4, 5, 6},
+				{7, 8, 9}, {10, 11, 12}}, c.ranges, {1, 2, 3}));
+		}
+		core_guard g;
+		ASSERT_EQ(start_dir(dir.path()), 0);
+		for (auto &f : c.frames) {
+			SCOPED_TRACE(f.first);
+			if (f.first != 0) {
+				draw(f.first);
+			}
+			EXPECT_EQ(tint_next_frame((int)f.first), f.second);
+		}
+	}
 }
 
 TEST(Slideshow, FadeAcrossTheTimeWrap)
