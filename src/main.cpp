@@ -2,8 +2,8 @@
 // makes one window the wallpaper in the place the desktop seam finds for it (behind
 // the desktop icons, or a small popup when there is no desktop), gives it an OpenGL
 // context, starts the GL display on the chosen picture and runs the single loop that handles
-// window messages and, when none waits, draws one frame paced by the core's update
-// interval. When the desktop takes the window away (Explorer restarts) it makes a new
+// window messages and, when none waits, draws a frame when the core says one is due,
+// or waits for the next message until then. When the desktop takes the window away (Explorer restarts) it makes a new
 // one in the new place and carries on with the same context; only a close request ends
 // it. Owns the window, its device context and the OpenGL context.
 #include "desktop.h"
@@ -11,6 +11,7 @@
 #include "app.h"
 #include "console.h"
 #include "options.h"
+#include "pacing.h"
 #include "tintloop.h"
 
 #include <cstdint>
@@ -31,9 +32,9 @@ static int closing;	// a close request is under way: the window's end is the pro
 int scr_width, scr_height;
 int upd_interval;	// written by the core whenever it puts an image up (microseconds)
 static uint32_t start_time;
+static pacing pace;
 static int quit;
 static int wcreg;
-static int max_fps;	// 0: frames paced by the core alone
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
@@ -109,6 +110,15 @@ static int init_gl(void)
 	return 0;
 }
 
+// Between frames: block until the next frame is due or a message comes, whichever is
+// first; with no frame due, until a message comes.
+static void wait_for(int32_t wait_msec)
+{
+	fprintf(stderr, "wait_msec: %ld\n", (long)wait_msec);
+	MsgWaitForMultipleObjects(0, 0, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec,
+			QS_ALLINPUT);
+}
+
 // A new window in the place the desktop offers now, when the old one was taken away or
 // the desktop was rebuilt. The context moves over to it (same pixel format), so the GL
 // display's textures and the core's picture and time carry on. While there is no desktop
@@ -122,7 +132,7 @@ static void reattach(void)
 		return;	// nothing better than where it is
 	}
 	if(!now.parent && place.parent) {
-		Sleep(250);	// the shell is away; look again in a moment
+		wait_for(250);	// the shell is away; look again in a moment
 		return;
 	}
 	HWND old = win;
@@ -146,27 +156,17 @@ static void reattach(void)
 	}
 }
 
-// One frame: draw, then sleep for whatever part of the core's period drawing left,
-// then show it. The subtractions run on unsigned 32-bit values so that wrapping
-// timer values give the two's-complement differences without overflow.
+// One frame: draw it and show it at once, then ask the core when the next is due.
+// The subtraction runs on unsigned 32-bit values so that a wrapping timer gives the
+// two's-complement difference without overflow.
 static void draw(void)
 {
 	uint32_t tmsec = timeGetTime() - start_time;
 	tintloop_draw((int32_t)tmsec);
-	uint32_t now = timeGetTime() - start_time;
-
-	int32_t period = upd_interval / 1000;
-	if(max_fps > 0 && period < 1000 / max_fps) {
-		period = 1000 / max_fps;
-	}
-	int32_t wait_msec = (int32_t)((uint32_t)period - (now - tmsec));
-	if(wait_msec > 0) {
-		fprintf(stderr, "wait_msec: %ld\n", (long)wait_msec);
-		Sleep(wait_msec);
-	}
 	if(dc) {	// the window may have gone with its parent during the frame
 		SwapBuffers(dc);
 	}
+	pace_frame_done(&pace, tmsec, tint_next_frame((int32_t)tmsec));
 }
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
@@ -192,8 +192,9 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 		return 0;
 
 	case WM_PAINT:
-		// frames come from the loop; painting here would draw twice
+		// the loop draws the frame, also when it has nothing else due
 		ValidateRect(hwnd, 0);
+		pace.repaint = true;
 		return 0;
 
 	case WM_QUIT:
@@ -290,7 +291,9 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	}
 	tint_set_shuffle(opt.shuffle);
 	tintloop_set_fit(opt.fit);
-	max_fps = opt.max_fps;
+	if(opt.max_fps) {
+		tint_set_max_fps(opt.max_fps);
+	}
 
 	if(!(win = create_window(400, 300))) {
 		free(args);
@@ -323,6 +326,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	console_release_errors();
 
 	start_time = timeGetTime();
+	pace = pace_start(0);
 
 	while(!quit) {
 		MSG msg;
@@ -332,10 +336,18 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			if(msg.message == WM_QUIT) {
 				quit = 1;
 			}
-		} else if(!win || desktop_moved(&place)) {
+			continue;
+		}
+		if(!win || desktop_moved(&place)) {
 			reattach();
-		} else {
+			pace.repaint = true;	// a new window shows nothing yet
+			continue;
+		}
+		int32_t wait_msec = pace_wait(&pace, timeGetTime() - start_time);
+		if(wait_msec == 0) {
 			draw();
+		} else {
+			wait_for(wait_msec);
 		}
 	}
 

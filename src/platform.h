@@ -35,6 +35,7 @@ typedef intptr_t LPARAM;
 typedef const char *LPCSTR;
 typedef char *LPSTR;
 
+typedef void *HANDLE;
 typedef struct plat_window *HWND;
 typedef struct plat_dc *HDC;
 typedef struct plat_glrc *HGLRC;
@@ -121,6 +122,12 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 by
 #define PFD_MAIN_PLANE 0
 
 #define PM_REMOVE 0x0001
+#define FALSE 0
+#define INFINITE 0xFFFFFFFFu
+#define QS_ALLINPUT 0x04FF
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
 #define BLACK_BRUSH 4
 #define IDI_APPLICATION ((LPCSTR)(uintptr_t)32512)
 #define IDC_ARROW ((LPCSTR)(uintptr_t)32512)
@@ -146,6 +153,10 @@ BOOL TranslateMessage(const MSG *msg);
 LRESULT DispatchMessageA(const MSG *msg);
 LRESULT DefWindowProcA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam);
 void PostQuitMessage(int code);
+// Waits until a message (or a close signal) is there for PeekMessageA, or msec pass
+// (INFINITE: no limit). Only the message queue is waited on here: count must be 0.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL wait_all, DWORD msec,
+		DWORD wake_mask);
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *pfd);
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *pfd);

@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include "platform.h"
 
@@ -83,6 +86,9 @@ static int queue_head, queue_len;
 
 static volatile sig_atomic_t close_signalled;
 static int signals_installed;
+// Written by the signal handler so that a wait for messages wakes up, whichever
+// thread the signal lands on.
+static int wake_pipe[2] = {-1, -1};
 
 enum swap_control { SWAP_NONE, SWAP_EXT, SWAP_MESA, SWAP_SGI };
 
@@ -106,7 +112,12 @@ static int x_io_error(Display *)
 
 static void on_signal(int)
 {
+	int saved = errno;
 	close_signalled = 1;
+	if (wake_pipe[1] >= 0 && write(wake_pipe[1], "", 1) < 0) {
+		// full: a wake-up is already pending
+	}
+	errno = saved;
 }
 
 static Display *get_display(void)
@@ -137,6 +148,9 @@ static void install_signals(void)
 		return;
 	}
 	signals_installed = 1;
+	if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) == -1) {
+		wake_pipe[0] = wake_pipe[1] = -1;	// a signal then waits for the next message
+	}
 	struct sigaction sa;
 	memset(&sa, 0, sizeof sa);
 	sa.sa_handler = on_signal;
@@ -696,6 +710,17 @@ static int translate(const XEvent *ev)
 	}
 }
 
+// Takes waiting X events until one becomes a message; 1 when the queue holds one.
+static int pump_events(void)
+{
+	while (queue_len == 0 && dpy && XPending(dpy) > 0) {
+		XEvent ev;
+		XNextEvent(dpy, &ev);
+		translate(&ev);
+	}
+	return queue_len > 0;
+}
+
 BOOL PeekMessageA(MSG *msg, HWND, UINT, UINT, UINT remove)
 {
 	if (close_signalled) {
@@ -707,16 +732,7 @@ BOOL PeekMessageA(MSG *msg, HWND, UINT, UINT, UINT remove)
 			}
 		}
 	}
-	if (queue_len == 0 && dpy) {
-		while (XPending(dpy) > 0) {
-			XEvent ev;
-			XNextEvent(dpy, &ev);
-			if (translate(&ev)) {
-				break;
-			}
-		}
-	}
-	if (queue_len == 0) {
+	if (!pump_events()) {
 		return 0;
 	}
 	*msg = queue[queue_head];
@@ -725,6 +741,44 @@ BOOL PeekMessageA(MSG *msg, HWND, UINT, UINT, UINT remove)
 		queue_len--;
 	}
 	return 1;
+}
+
+// Events that become no message (a configure notice, say) do not end the wait.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD msec, DWORD)
+{
+	if (count != 0) {
+		return WAIT_FAILED;
+	}
+	uint32_t start = timeGetTime();
+	for (;;) {
+		// XPending also sends what is buffered, so the server sees our requests first.
+		if (close_signalled || pump_events()) {
+			return WAIT_OBJECT_0;
+		}
+		int timeout = -1;
+		if (msec != INFINITE) {
+			uint32_t spent = timeGetTime() - start;
+			if (spent >= msec) {
+				return WAIT_TIMEOUT;
+			}
+			uint32_t left = msec - spent;
+			timeout = left > 0x7fffffffu ? 0x7fffffff : static_cast<int>(left);
+		}
+		pollfd fds[2];
+		nfds_t n = 0;
+		if (dpy) {
+			fds[n++] = {ConnectionNumber(dpy), POLLIN, 0};
+		}
+		if (wake_pipe[0] >= 0) {
+			fds[n++] = {wake_pipe[0], POLLIN, 0};
+		}
+		poll(fds, n, timeout);	// interrupted by a signal: the flag is looked at next
+		if (wake_pipe[0] >= 0) {
+			char buf[16];
+			while (read(wake_pipe[0], buf, sizeof buf) > 0) {
+			}
+		}
+	}
 }
 
 BOOL TranslateMessage(const MSG *)

@@ -14,7 +14,8 @@ endif()
 
 # The platform layer against an Xvfb the test starts for itself.
 add_executable(test_platform_x11 ${CMAKE_CURRENT_SOURCE_DIR}/test_platform_x11.cpp)
-target_link_libraries(test_platform_x11 PRIVATE tintplatform testsupport GTest::gtest_main)
+find_package(Threads REQUIRED)
+target_link_libraries(test_platform_x11 PRIVATE tintplatform testsupport Threads::Threads GTest::gtest_main)
 tint_gtests(test_platform_x11 DISPLAY)
 
 # The sharp filter's shader alone, drawn with the display's texture layout. Linked with

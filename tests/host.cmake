@@ -5,7 +5,7 @@ add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp
 	${PROJECT_SOURCE_DIR}/src/console_posix.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(test_host PRIVATE tintoptions testsupport GTest::gtest_main)
+target_link_libraries(test_host PRIVATE tintoptions tintpacing testsupport GTest::gtest_main)
 tint_gtests(test_host)
 
 # The desktop seam's portable geometry.
@@ -35,4 +35,17 @@ if(TARGET tintwall)
 		# the screen is shared: nothing else may draw on it meanwhile
 		set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
+	# Nothing to draw: a still picture, frames counted by the preloaded swap counter.
+	if(TARGET swapcount)
+		foreach(mode idle)
+			add_test(NAME e2e_linux_${mode}
+				COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/idle.sh ${mode} $<TARGET_FILE:tintwall>
+					$<TARGET_FILE:xprogman> $<TARGET_FILE:swapcount> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+			set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS display)
+		endforeach()
+	endif()
 endif()
+
+add_executable(test_pacing ${CMAKE_CURRENT_SOURCE_DIR}/test_pacing.cpp)
+target_link_libraries(test_pacing PRIVATE tintpacing GTest::gtest_main)
+tint_gtests(test_pacing)

@@ -158,14 +158,21 @@ TEST(host_start, messages_during_creation_reach_the_default_procedure_for_the_ne
 
 // ---- frame pacing ----
 
+const std::string wait_call = "MsgWaitForMultipleObjects 0 null 0 ";
+
+std::string wait_line(int msec)
+{
+	return wait_call + (msec < 0 ? std::string("INFINITE") : std::to_string(msec)) + " 0x4ff";
+}
+
 struct frame_expect {
 	int time_msec;	// handed to tintloop_draw
-	int wait_msec;	// 0: no message and no sleep
+	int wait_msec;	// the wait after it; 0: none (the last frame's is never reached)
 };
 
 struct pacing_case {
 	const char *name;
-	int upd_interval;
+	std::vector<int> next_frame;	// the core's answers, in ms
 	uint32_t clock_start;
 	std::vector<uint32_t> frame_msec;
 	std::vector<frame_expect> frames;
@@ -173,11 +180,11 @@ struct pacing_case {
 
 class host_pacing : public testing::TestWithParam<pacing_case> {};
 
-TEST_P(host_pacing, sleeps_for_what_drawing_left_of_the_period)
+TEST_P(host_pacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_next)
 {
 	const pacing_case &c = GetParam();
 	fake_script s;
-	s.init_upd_interval = c.upd_interval;
+	s.next_frame = c.next_frame;
 	s.clock_start = c.clock_start;
 	s.frame_msec = c.frame_msec;
 	s.actions = {close_after((int)c.frames.size())};
@@ -187,35 +194,105 @@ TEST_P(host_pacing, sleeps_for_what_drawing_left_of_the_period)
 	EXPECT_EQ(r.exit_code, 0);
 	lines want;
 	std::string err;
-	for(const frame_expect &f : c.frames) {
+	for(size_t i = 0; i < c.frames.size(); i++) {
+		const frame_expect &f = c.frames[i];
 		want.push_back("tintloop_draw " + std::to_string(f.time_msec) + " current=ctx");
-		if(f.wait_msec > 0) {
-			want.push_back("Sleep " + std::to_string(f.wait_msec));
+		want.push_back("SwapBuffers dc");
+		if(f.wait_msec > 0 && i + 1 < c.frames.size()) {
+			want.push_back(wait_line(f.wait_msec));
 			err += "wait_msec: " + std::to_string(f.wait_msec) + "\n";
 		}
-		want.push_back("SwapBuffers dc");
 	}
-	EXPECT_EQ(fake_filter(r.log, {"tintloop_draw", "Sleep", "SwapBuffers"}), want);
+	EXPECT_EQ(fake_filter(r.log, {"tintloop_draw", "MsgWaitForMultipleObjects", "SwapBuffers"}), want);
 	EXPECT_EQ(r.err, err);
 }
 
 const pacing_case pacing_cases[] = {
-	{"period_163840_frame_3ms", 163840, 1000, {3}, {{0, 160}, {163, 160}, {326, 160}}},
-	{"period_999_truncates_to_no_wait", 999, 1000, {1}, {{0, 0}, {1, 0}}},
-	{"period_1000_one_ms", 1000, 1000, {0}, {{0, 1}, {1, 1}}},
-	{"period_1999_truncates_to_one_ms", 1999, 1000, {0}, {{0, 1}, {1, 1}}},
-	{"period_0_back_to_back", 0, 1000, {2}, {{0, 0}, {2, 0}, {4, 0}}},
-	{"frame_slower_than_period", 100000, 1000, {150}, {{0, 0}, {150, 0}}},
-	{"frame_exactly_the_period", 100000, 1000, {100}, {{0, 0}, {100, 0}}},
-	{"frame_one_ms_short", 100000, 1000, {99}, {{0, 1}, {100, 1}}},
-	{"irregular_frames", 20000, 1000, {5, 25, 0}, {{0, 15}, {20, 0}, {45, 20}}},
-	{"timer_wraps_during_frame", 163840, 0xfffffffe, {3}, {{0, 160}, {163, 160}}},
-	{"time_past_2_pow_31_is_negative", 163840, 5, {0x80000000u, 0},
+	{"period_163_frame_3ms", {163}, 1000, {3}, {{0, 160}, {163, 160}, {326, 160}}},
+	{"period_1_ms", {1}, 1000, {0}, {{0, 1}, {1, 1}, {2, 1}}},
+	{"period_0_back_to_back", {0}, 1000, {2}, {{0, 0}, {2, 0}, {4, 0}}},
+	{"frame_slower_than_period", {100}, 1000, {150}, {{0, 0}, {150, 0}, {300, 0}}},
+	{"frame_exactly_the_period", {100}, 1000, {100}, {{0, 0}, {100, 0}, {200, 0}}},
+	{"frame_one_ms_short", {100}, 1000, {99}, {{0, 1}, {100, 1}, {200, 1}}},
+	{"irregular_frames", {20}, 1000, {5, 25, 0}, {{0, 15}, {20, 0}, {45, 20}, {65, 20}}},
+	{"the_core_asks_differently_each_frame", {34, 15001, 34}, 1000, {1},
+		{{0, 33}, {34, 15000}, {15035, 33}, {15069, 33}}},
+	{"timer_wraps_during_frame", {163}, 0xfffffffe, {3}, {{0, 160}, {163, 160}, {326, 160}}},
+	{"time_past_2_pow_31_is_negative", {163}, 5, {0x80000000u, 0},
 		{{0, 0}, {-2147483647 - 1, 163}, {-2147483647 - 1 + 163, 163}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(cases, host_pacing, testing::ValuesIn(pacing_cases),
 		[](const testing::TestParamInfo<pacing_case> &i) { return std::string(i.param.name); });
+
+// ---- idle: no frame due ----
+
+fake_action in_wait(int wait, UINT message, bool to_window = true)
+{
+	fake_action a = {0, FAKE_POST, to_window, message};
+	a.in_wait = wait;
+	return a;
+}
+
+struct idle_case {
+	const char *name;
+	std::vector<int> next_frame;
+	std::vector<fake_action> actions;
+	lines want;	// frames, waits and the messages taken, after the GL display started
+	std::string err;
+};
+
+class host_idle : public testing::TestWithParam<idle_case> {};
+
+TEST_P(host_idle, blocks_until_a_message_and_draws_only_what_is_due)
+{
+	const idle_case &c = GetParam();
+	fake_script s;
+	s.next_frame = c.next_frame;
+	s.frame_msec = {2};
+	s.actions = c.actions;
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	lines got;
+	for(const std::string &l : fake_filter(after_init(r.log), {"tintloop_draw", "MsgWaitForMultipleObjects",
+			"PeekMessageA", "fake:"})) {
+		if(l != peek + "none") got.push_back(l);
+	}
+	EXPECT_EQ(got, c.want);
+	EXPECT_EQ(r.err, c.err);
+}
+
+const idle_case idle_cases[] = {
+	{"still_picture_draws_once_then_on_each_repaint", {-1},
+		{in_wait(1, WM_PAINT), in_wait(2, WM_PAINT), in_wait(3, WM_CLOSE)}, {
+			"tintloop_draw 0 current=ctx", wait_line(-1), peek + "win 0xf",
+			"tintloop_draw 2 current=ctx", wait_line(-1), peek + "win 0xf",
+			"tintloop_draw 4 current=ctx", wait_line(-1), peek + "win 0x10", peek + "null 0x12"},
+		"wait_msec: -1\nwait_msec: -1\nwait_msec: -1\n"},
+	{"close_request_ends_a_long_wait_at_once", {15000}, {in_wait(1, WM_CLOSE)}, {
+			"tintloop_draw 0 current=ctx", wait_line(14998), peek + "win 0x10", peek + "null 0x12"},
+		"wait_msec: 14998\n"},
+	{"close_request_ends_an_endless_wait", {-1}, {in_wait(1, WM_CLOSE)}, {
+			"tintloop_draw 0 current=ctx", wait_line(-1), peek + "win 0x10", peek + "null 0x12"},
+		"wait_msec: -1\n"},
+	{"other_message_waits_again_for_the_rest", {100}, {in_wait(1, 0x0401, false), close_after(2)}, {
+			"tintloop_draw 0 current=ctx", wait_line(98), peek + "null 0x401", wait_line(98),
+			"tintloop_draw 100 current=ctx", peek + "win 0x10", peek + "null 0x12"},
+		"wait_msec: 98\nwait_msec: 98\n"},
+	{"repaint_draws_at_once_and_the_period_starts_again", {100}, {in_wait(1, WM_PAINT), close_after(3)}, {
+			"tintloop_draw 0 current=ctx", wait_line(98), peek + "win 0xf",
+			"tintloop_draw 2 current=ctx", wait_line(98),
+			"tintloop_draw 102 current=ctx", peek + "win 0x10", peek + "null 0x12"},
+		"wait_msec: 98\nwait_msec: 98\n"},
+	{"nothing_ever_comes", {-1}, {}, {
+			"tintloop_draw 0 current=ctx", wait_line(-1), "fake: nothing will ever come", peek + "null 0x12"},
+		"wait_msec: -1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_idle, testing::ValuesIn(idle_cases),
+		[](const testing::TestParamInfo<idle_case> &i) { return std::string(i.param.name); });
 
 // ---- messages ----
 
@@ -661,28 +738,26 @@ const command_case command_cases[] = {
 INSTANTIATE_TEST_SUITE_P(cases, host_command, testing::ValuesIn(command_cases),
 		[](const testing::TestParamInfo<command_case> &i) { return std::string(i.param.name); });
 
-TEST(host_command_pacing, max_fps_sets_the_shortest_period)
+// The ceiling itself is the core's (its own tests); the host hands it over before the
+// core starts, and leaves the core's default alone without the option.
+TEST(host_command_pacing, max_fps_goes_to_the_core_before_it_starts)
 {
 	const struct {
 		const char *cmdline;
-		int upd_interval;
-		lines waits;
+		lines calls;
 	} cases[] = {
-		{"--max-fps 10", 0, {"Sleep 97", "Sleep 97"}},		// a still picture: 100 ms, less 3 of drawing
-		{"--max-fps 10", 163840, {"Sleep 160", "Sleep 160"}},	// the core's own period is longer
-		{"--max-fps 1000", 0, {}},				// 1 ms: drawing takes longer
-		{"", 0, {}},						// no ceiling: back to back
+		{"--max-fps 10", {"tint_set_max_fps 10", "tintloop_init current=ctx scr=400x300"}},
+		{"--max-fps 1000", {"tint_set_max_fps 1000", "tintloop_init current=ctx scr=400x300"}},
+		{"", {"tintloop_init current=ctx scr=400x300"}},
 	};
 	for (const auto &c : cases) {
 		fake_script s;
 		s.cmdline = c.cmdline;
-		s.init_upd_interval = c.upd_interval;
-		s.frame_msec = {3};
-		s.actions = {close_after(2)};
+		s.actions = {close_after(1)};
 		fake_result r = fake_run_host(s);
 		ASSERT_TRUE(r.exited);
 		EXPECT_EQ(r.exit_code, 0);
-		EXPECT_EQ(fake_filter(r.log, {"Sleep"}), c.waits) << c.cmdline;
+		EXPECT_EQ(fake_filter(r.log, {"tint_set_max_fps", "tintloop_init"}), c.calls) << c.cmdline;
 	}
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -434,6 +435,65 @@ TEST_F(platform, close_request_is_wm_close)
 	XSendEvent(tdpy, xw, False, NoEventMask, &ev);
 	XSync(tdpy, False);
 	MSG m;
+	ASSERT_TRUE(take(WM_CLOSE, &m));
+	EXPECT_EQ(m.hwnd, win);
+}
+
+// Waiting for messages: woken by what PeekMessageA would give, else after the time.
+TEST_F(platform, wait_for_messages_returns_at_once_for_a_queued_message)
+{
+	drain();
+	PostQuitMessage(0);
+	EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+	MSG m;
+	ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+	EXPECT_EQ(m.message, UINT(WM_QUIT));
+}
+
+TEST_F(platform, wait_for_messages_times_out_when_nothing_comes)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50);
+	ASSERT_NE(win, nullptr);
+	MSG m;
+	ASSERT_TRUE(take(WM_PAINT, &m));
+	drain();
+	uint32_t t0 = timeGetTime();
+	EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60, QS_ALLINPUT), DWORD(WAIT_TIMEOUT));
+	EXPECT_GE(static_cast<uint32_t>(timeGetTime() - t0), 60u);
+	EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+	EXPECT_EQ(MsgWaitForMultipleObjects(1, nullptr, FALSE, 0, QS_ALLINPUT), DWORD(WAIT_FAILED))
+			<< "only the message queue can be waited on";
+}
+
+TEST_F(platform, wait_for_messages_wakes_for_a_close_request_from_the_server)
+{
+	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50, "to close while waiting");
+	ASSERT_NE(win, nullptr);
+	MSG m;
+	ASSERT_TRUE(take(WM_PAINT, &m));
+	drain();
+	Window xw = x_window_of(DefaultRootWindow(tdpy), "to close while waiting");
+	ASSERT_NE(xw, 0u);
+	// sent from another connection while the wait is on
+	std::thread closer([xw] {
+		usleep(100000);
+		Display *d = XOpenDisplay(nullptr);
+		if (!d) {
+			return;
+		}
+		XEvent ev;
+		memset(&ev, 0, sizeof ev);
+		ev.xclient.type = ClientMessage;
+		ev.xclient.window = xw;
+		ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+		ev.xclient.format = 32;
+		ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+		XSendEvent(d, xw, False, NoEventMask, &ev);
+		XCloseDisplay(d);
+	});
+	DWORD r = MsgWaitForMultipleObjects(0, nullptr, FALSE, 20000, QS_ALLINPUT);
+	closer.join();
+	EXPECT_EQ(r, WAIT_OBJECT_0);
 	ASSERT_TRUE(take(WM_CLOSE, &m));
 	EXPECT_EQ(m.hwnd, win);
 }

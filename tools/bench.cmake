@@ -23,3 +23,13 @@ if(TINTBENCH_SDL2IMG_FOUND)
 else()
 	message(STATUS "SDL2_image not found: tintbench is not built")
 endif()
+
+# The floor of the power benchmark (scripts/bench-power.sh): clear and swap only.
+if(TARGET tintplatform)
+	add_executable(glfloor ${CMAKE_CURRENT_SOURCE_DIR}/glfloor.cpp)
+	target_link_libraries(glfloor PRIVATE X11::X11 OpenGL::GL OpenGL::GLX)
+endif()
+if(TARGET tintplatform AND NOT TINT_SANITIZE)
+	add_library(swapcount SHARED ${CMAKE_CURRENT_SOURCE_DIR}/swapcount.cpp)
+	target_link_libraries(swapcount PRIVATE ${CMAKE_DL_LIBS})
+endif()

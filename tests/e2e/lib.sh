@@ -26,13 +26,14 @@ e2e_need_display() {
 }
 
 # A 320 x 200 text-format picture: still red, green, blue and white blocks above and
-# below a band of a 32-entry gradient that cycles at 1200 (about 4 steps a second).
+# below a band of a 32-entry gradient that cycles at 1200 (about 4 steps a second);
+# with "still" as $2 the same picture without its range.
 e2e_text_picture() {
-	awk 'BEGIN {
+	awk -v still="${2:-}" 'BEGIN {
 		printf "{\nfilename: '\''e2e'\'',\nwidth: 320, height: 200,\ncolors: [ [0, 0, 0], [200, 30, 30], [30, 200, 30], [30, 30, 200], [240, 240, 240]"
 		for (i = 5; i < 16; i++) printf ", [%d, %d, %d]", 10 * i, 10 * i, 10 * i
 		for (i = 0; i < 32; i++) printf ", [%d, %d, %d]", i * 8, (i * 16) % 256, 255 - i * 8
-		printf " ],\ncycles: [ { reverse: 0, rate: 1200, low: 16, high: 47 } ],\npixels: ["
+		printf " ],\ncycles: [%s ],\npixels: [", still ? "" : " { reverse: 0, rate: 1200, low: 16, high: 47 }"
 		sep = ""
 		for (y = 0; y < 200; y++) {
 			printf "\n"

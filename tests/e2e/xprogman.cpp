@@ -1,13 +1,16 @@
 // Stands in for the Windows shell's "Progman" window on an X display: a window of
 // class "Progman" covering the screen. Prints its window id once it is mapped and
-// then just keeps it up until it is killed.
+// then just keeps it up until it is killed. "xprogman cover" makes the same window
+// of class "cover" instead, on top of everything: a window that hides the wallpaper.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <string>
 
-int main()
+int main(int argc, char **argv)
 {
+	bool cover = argc > 1 && std::string(argv[1]) == "cover";
 	Display *dpy = XOpenDisplay(0);
 	if(!dpy) {
 		fprintf(stderr, "xprogman: cannot open the display\n");
@@ -21,10 +24,10 @@ int main()
 	attr.event_mask = StructureNotifyMask;
 	Window win = XCreateWindow(dpy, RootWindow(dpy, scr), 0, 0, w, h, 0, CopyFromParent, InputOutput,
 			CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask, &attr);
-	char name[] = "Progman";
-	XClassHint hint = {name, name};
+	char name[] = "Progman", cover_name[] = "cover";
+	XClassHint hint = {cover ? cover_name : name, cover ? cover_name : name};
 	XSetClassHint(dpy, win, &hint);
-	XStoreName(dpy, win, "Program Manager");
+	XStoreName(dpy, win, cover ? "cover" : "Program Manager");
 	XMapWindow(dpy, win);
 	for(;;) {
 		XEvent ev;

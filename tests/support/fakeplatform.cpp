@@ -32,6 +32,7 @@ HWND const fake_other = (HWND)&tag_other;	// the wallpaper already running
 HWND const fake_top = (HWND)&tag_top;		// the top-level window it is a child of
 
 constexpr int frame_cap = 5000;	// a host that never leaves its loop stops here
+constexpr int wait_cap = 5000;
 
 struct shared_area {
 	int returned;
@@ -53,6 +54,7 @@ HGLRC current;
 PIXELFORMATDESCRIPTOR chosen;
 uint32_t clock_msec;
 int frames;
+int waits;
 bool quit_posted;
 std::deque<MSG> queue;
 bool other_closing;
@@ -134,10 +136,11 @@ void post(HWND win, UINT msg)
 	queue.push_back(m);
 }
 
-void run_actions(int at)
+// The actions of frame `at`, or with in_wait set, of wait `at`.
+void run_actions(int at, bool in_wait = false)
 {
 	for(const fake_action &a : script.actions) {
-		if(a.after_frame != at) continue;
+		if(in_wait ? a.in_wait != at : a.in_wait != 0 || a.after_frame != at) continue;
 		HWND target = a.to_window ? fake_win : 0;
 		switch(a.kind) {
 		case FAKE_POST:
@@ -327,6 +330,25 @@ BOOL PeekMessageA(MSG *msg, HWND win, UINT first, UINT last, UINT remove)
 	return 1;
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL wait_all, DWORD msec,
+		DWORD wake_mask)
+{
+	char limit[16];
+	snprintf(limit, sizeof limit, msec == INFINITE ? "INFINITE" : "%u", (unsigned)msec);
+	logf("MsgWaitForMultipleObjects %u %s %d %s 0x%x", (unsigned)count, handles ? "handles" : "null",
+			(int)wait_all, limit, (unsigned)wake_mask);
+	waits++;
+	run_actions(waits, true);
+	if(!queue.empty() || quit_posted) return WAIT_OBJECT_0;	// a message came at once
+	if(msec == INFINITE || waits == wait_cap) {
+		logf("fake: nothing will ever come");
+		quit_posted = true;	// ends the run instead of hanging it
+		return WAIT_OBJECT_0;
+	}
+	clock_msec += msec;
+	return WAIT_TIMEOUT;
+}
+
 BOOL TranslateMessage(const MSG *msg)
 {
 	logf("TranslateMessage 0x%x", msg->message);
@@ -498,6 +520,18 @@ void tint_set_slide_time(uint32_t msec)
 void tint_set_shuffle(int on)
 {
 	logf("tint_set_shuffle %d", on);
+}
+
+void tint_set_max_fps(int fps)
+{
+	logf("tint_set_max_fps %d", fps);
+}
+
+int tint_next_frame(int)
+{
+	const std::vector<int> &n = script.next_frame;
+	if(n.empty()) return 0;
+	return (size_t)frames <= n.size() ? n[frames - 1] : n.back();
 }
 
 void tintloop_cleanup(void)

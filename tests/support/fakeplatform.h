@@ -2,7 +2,7 @@
 // of desktop.h and for the GL display's three entry points, so that the desktop host
 // runs without a display.
 // Every call the host makes is written to a log as one text line; the clock only
-// moves when a scripted frame takes time or the host sleeps.
+// moves when a scripted frame takes time or a wait of the host times out.
 //
 // fake_run_host runs WinMain in a forked child, so each run starts from the host's
 // pristine module state (its flags are set once per process), and hands back the log,
@@ -27,6 +27,7 @@ struct fake_action {
 	fake_action_kind kind;
 	bool to_window;		// the host's window, or no window (thread message)
 	UINT message;
+	int in_wait = 0;	// k > 0: instead, as the host's k-th wait begins
 };
 
 // A place desktop_find hands out: a child of the desktop's window ("progman") or a popup.
@@ -50,6 +51,9 @@ struct fake_script {
 	uint32_t init_msec = 0;		// how long tintloop_init takes
 	uint32_t clock_start = 1000;	// timeGetTime at process start
 	std::vector<uint32_t> frame_msec;	// duration of each frame; the last one repeats
+	// what the core answers after each frame when asked for the next (ms, or -1 for
+	// none); the last one repeats; nothing scripted: 0, frames back to back
+	std::vector<int> next_frame;
 	std::vector<fake_action> actions;
 	std::string cmdline;		// the arguments WinMain gets
 	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
