@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Power benchmark: CPU seconds per minute that the running wallpaper costs, the
+# process (all its threads) plus the X server, full screen 1280 x 1024 on an Xvfb of
+# its own with Mesa's software renderer. In the same run: the floor (glfloor, clear and
+# swap only, at 30 frames/s), a still picture, a covered wallpaper, the 400 x 300
+# popup, the time a close request takes while idle, and tintwall.exe under Wine when
+# build-win holds it. The picture is generated: 640 x 480, 16 colour ranges, the
+# fastest about 17.6 palette steps a second. CPU time is what counts, not wall time,
+# so other work on the machine matters less; repeat a run to see the spread.
+#
+#   scripts/bench-power.sh [seconds per case, default 20]
+#   TINT_BUILD=build TINT_BUILD_WIN=build-win   (where the programs are)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+secs=${1:-20}
+build=$(cd "${TINT_BUILD:-build}" && pwd)
+winbuild=${TINT_BUILD_WIN:-build-win}
+for f in tintwall tools/glfloor tools/libswapcount.so tests/xprogman; do
+	[ -e "$build/$f" ] || { echo "bench-power: $build/$f is missing; build first (./test.sh)" >&2; exit 1; }
+done
+tck=$(getconf CLK_TCK)
+export LIBGL_ALWAYS_SOFTWARE=1
+
+work=$(mktemp -d)
+pids=()
+xpidf=$work/xvfb.pid
+cleanup() {
+	local p
+	for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+	[ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
+	[ -s "$xpidf" ] && kill "$(cat "$xpidf")" 2>/dev/null || true
+	rm -rf "$work"
+}
+trap cleanup EXIT
+DISPLAY=$(scripts/xvfb.sh "$xpidf")
+export DISPLAY
+xvfb=$(cat "$xpidf")
+
+# The picture: 16 bands of 16 entries, each band a range, rates from 4928 down.
+picture() {
+	awk -v still="$2" 'BEGIN {
+		printf "{\nfilename: '\''bench'\'',\nwidth: 640, height: 480,\ncolors: ["
+		for (i = 0; i < 256; i++) {
+			b = int(i / 16); k = i % 16
+			printf "%s[%d, %d, %d]", i ? ", " : " ", (b * 16 + k * 8) % 256, (k * 16) % 256, (255 - b * 12 - k * 4) % 256
+		}
+		printf " ],\ncycles: ["
+		if (!still) for (b = 0; b < 16; b++)
+			printf "%s{ reverse: %d, rate: %d, low: %d, high: %d }", b ? ", " : " ", b % 2, 4928 - b * 300, b * 16, b * 16 + 15
+		printf " ],\npixels: ["
+		sep = ""
+		for (y = 0; y < 480; y++) {
+			printf "\n"
+			for (x = 0; x < 640; x++) {
+				printf "%s%d", sep, int(y * 16 / 480) * 16 + (int(x / 4) + int(y / 2)) % 16
+				sep = ","
+			}
+		}
+		printf " ]\n}\n"
+	}' >"$1"
+}
+mkdir -p "$work/cycling" "$work/still"
+picture "$work/cycling/foo.lbm" 0
+picture "$work/still/foo.lbm" 1
+
+ticks() {	# CPU ticks of the given processes, all threads, user and system
+	local p t=0 f
+	for p in "$@"; do
+		f=$(sed 's/.*) //' "/proc/$p/stat" 2>/dev/null) || continue
+		set -- $f
+		t=$((t + ${12} + ${13}))
+	done
+	echo "$t"
+}
+swaps() {	# frames counted by the preloaded swap counter
+	od -An -t u8 "$work/swaps" 2>/dev/null | tr -d ' ' || echo 0
+}
+waits() {
+	tr -d '\r' <"$1" 2>/dev/null | grep -c '^wait_msec: ' || true
+}
+
+printf '%-34s %8s %9s %9s %9s %7s\n' case frames/s "process" "X server" "total" "% core"
+# measure <label> <frame counter: swaps|waits FILE> <pids...>: CPU over $secs seconds.
+measure() {
+	local label=$1 how=$2 file=""
+	shift 2
+	[ "$how" = waits ] && { file=$1; shift; }
+	local p0 x0 f0 p1 x1 f1
+	p0=$(ticks "$@"); x0=$(ticks "$xvfb")
+	if [ "$how" = swaps ]; then f0=$(swaps); else f0=$(waits "$file"); fi
+	sleep "$secs"
+	p1=$(ticks "$@"); x1=$(ticks "$xvfb")
+	if [ "$how" = swaps ]; then f1=$(swaps); else f1=$(waits "$file"); fi
+	awk -v l="$label" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v s="$secs" -v t="$tck" -v how="$how" 'BEGIN {
+		ps = p / t * 60 / s; xs = x / t * 60 / s
+		printf "%-34s %8s %8.2fs %8.2fs %8.2fs %6.1f%%\n", l, (how == "swaps" ? sprintf("%.1f", f / s) : sprintf("~%.1f", f / s)), ps, xs, ps + xs, (ps + xs) / 60 * 100
+	}'
+}
+
+# start_progman [cover]: the Progman stand-in, or a window covering everything; pid in $last.
+start_progman() {
+	rm -f "$work/pm.id"
+	"$build/tests/xprogman" "$@" >"$work/pm.id" &
+	last=$!; pids+=($last)
+	for _ in $(seq 100); do [ -s "$work/pm.id" ] && break; sleep 0.1; done
+}
+# run_tintwall <dir>: the Linux port there, with the swap counter; pid in $last.
+run_tintwall() {
+	rm -f "$work/swaps"
+	(cd "$1" && TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$build/tools/libswapcount.so" \
+		exec "$build/tintwall" >/dev/null 2>"$work/stderr") &
+	last=$!; pids+=($last)
+}
+stop() {
+	kill -TERM "$1" 2>/dev/null || true
+	for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+	kill -KILL "$1" 2>/dev/null || true
+	wait "$1" 2>/dev/null || true
+}
+
+rm -f "$work/swaps"
+TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$build/tools/libswapcount.so" "$build/tools/glfloor" 30 >/dev/null &
+fl=$!; pids+=($fl)
+sleep 2
+measure "floor: clear and swap, 30 frames/s" swaps "$fl"
+stop "$fl"
+
+start_progman; pm=$last
+for kind in cycling still; do
+	run_tintwall "$work/$kind"; tw=$last
+	sleep 3
+	measure "tintwall, $kind, full screen" swaps "$tw"
+	if [ "$kind" = cycling ]; then
+		start_progman cover; cov=$last
+		sleep 2
+		measure "tintwall, cycling, covered" swaps "$tw"
+		stop "$cov"
+	else
+		# a close request while idle: SIGTERM becomes WM_CLOSE
+		t0=$(date +%s%N)
+		kill -TERM "$tw"
+		wait "$tw" 2>/dev/null || true
+		t1=$(date +%s%N)
+		echo "close request while idle: exited after $(( (t1 - t0) / 1000000 )) ms"
+	fi
+	stop "$tw"
+done
+stop "$pm"
+
+run_tintwall "$work/cycling"; tw=$last
+sleep 3
+measure "tintwall, cycling, 400x300 popup" swaps "$tw"
+stop "$tw"
+
+if [ -f "$winbuild/tintwall.exe" ] && command -v wine >/dev/null; then
+	export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
+	export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+	[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
+	for kind in cycling still; do
+		cp "$winbuild/tintwall.exe" "$winbuild/tintwall_progman.exe" "$work/$kind/"
+		(cd "$work/$kind" && exec wine tintwall_progman.exe tintwall.exe stop >"$work/helper.out" 2>"$work/wstderr") &
+		helper=$!; pids+=($helper)
+		for _ in $(seq 900); do grep -q "full size" "$work/helper.out" 2>/dev/null && break; sleep 0.1; done
+		sleep 2
+		# tintwall.exe and the wineserver of this prefix (the helper is left out)
+		wpids=()
+		for p in $(pgrep -f 'tintwall\.exe$'; pgrep -x wineserver); do
+			grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$p/environ" 2>/dev/null && wpids+=("$p")
+		done
+		measure "wine: tintwall.exe, $kind, full screen" waits "$work/wstderr" "${wpids[@]}"
+		touch "$work/$kind/stop"
+		for _ in $(seq 300); do kill -0 "$helper" 2>/dev/null || break; sleep 0.1; done
+		wait "$helper" 2>/dev/null || true
+	done
+fi
+echo "(seconds of CPU per minute; frames/s with ~ are counted from wait_msec lines)"
