@@ -505,7 +505,8 @@ TEST_P(host_desktop, follows_the_desktop_and_only_a_close_ends_it)
 	EXPECT_EQ(r.err, c.err);
 	lines got = fake_filter(after_init(r.log), {"desktop_find", "desktop_moved", "desktop_attach",
 			"CreateWindowExA", "DestroyWindow", "wglCreateContext", "wglMakeCurrent", "wglDeleteContext",
-			"tintloop_init", "tintloop_draw", "tintloop_cleanup", "SwapBuffers", "Sleep", "PostQuitMessage"});
+			"tintloop_init", "tintloop_draw", "tintloop_cleanup", "SwapBuffers", "MsgWaitForMultipleObjects",
+			"PostQuitMessage"});
 	EXPECT_EQ(got, c.calls);
 	// one context and one start of the GL display for the whole run
 	EXPECT_EQ(fake_filter(r.log, {"wglCreateContext", "tintloop_init"}).size(), 2u);
@@ -557,14 +558,14 @@ const desktop_case desktop_cases[] = {
 			"SwapBuffers dc",
 		})},
 	{"shell_away_waits_for_it_to_return", {basic_hd, no_desktop, no_desktop, classic_small},
-		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, "", with_close({
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, "wait_msec: 250\nwait_msec: 250\n", with_close({
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
 			"desktop_find 400 300 -> null kind=0",
-			"Sleep 250",
+			wait_line(250),
 			"desktop_find 400 300 -> null kind=0",
-			"Sleep 250",
+			wait_line(250),
 			"desktop_find 400 300 -> progman kind=2",
 			create_classic,
 			"desktop_attach win kind=2",
