@@ -26,3 +26,8 @@ target_link_options(tintwall_progman PRIVATE ${TINT_WIN_STATIC})
 add_executable(tintwall_close tests/win/close.c)
 target_link_libraries(tintwall_close PRIVATE user32)
 target_link_options(tintwall_close PRIVATE ${TINT_WIN_STATIC})
+
+# Starts tintwall.exe without standard handles and reads the message box it shows.
+add_executable(tintwall_dialog tests/win/dialog.c)
+target_link_libraries(tintwall_dialog PRIVATE user32)
+target_link_options(tintwall_dialog PRIVATE ${TINT_WIN_STATIC})

@@ -63,6 +63,9 @@ export LIBGL_ALWAYS_SOFTWARE=1
 check "wine: popup" timeout -k 10 300 tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 check "wine: child of Progman" \
 	timeout -k 10 300 tests/e2e/wine.sh progman "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
+for case in path slide fill replace fail; do
+	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
+done
 echo "screenshots in $win/e2e"
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -58,16 +59,25 @@ static int usable(DWORD which)
 	return h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
 }
 
-// Standard error and descriptor 2 onto path.
+// Standard error and descriptor 2 onto path. msvcrt leaves the stream of a missing
+// standard error on no descriptor at all (-2), and its freopen fails on such a
+// stream, so the stream is pointed at descriptor 2 itself (msvcrt's FILE is public).
 static int point_stderr_at(const wchar_t *path)
 {
-	if (!_wfreopen(path, L"w", stderr)) {
+	int fd = _wopen(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT, _S_IREAD | _S_IWRITE);
+	if (fd < 0) {
 		return -1;
 	}
-	setvbuf(stderr, nullptr, _IONBF, 0);
-	if (_fileno(stderr) != 2) {
-		_dup2(_fileno(stderr), 2);
+	int rc = fd == 2 ? 0 : _dup2(fd, 2);
+	if (fd != 2) {
+		_close(fd);
 	}
+	if (rc != 0) {
+		return -1;
+	}
+	fflush(stderr);
+	stderr->_file = 2;
+	setvbuf(stderr, nullptr, _IONBF, 0);
 	return 0;
 }
 
@@ -90,6 +100,11 @@ void console_hold_errors(void)
 
 static void box(const char *text, UINT icon)
 {
+	// A window torn down just before has left a quit message, which would end the
+	// box's own message loop at once.
+	MSG msg;
+	while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+	}
 	wchar_t *w = widen(text);
 	MessageBoxW(nullptr, w ? w : L"tintwall could not start.", L"tintwall", MB_OK | icon | MB_SETFOREGROUND);
 	free(w);

@@ -44,6 +44,14 @@ if(TARGET tintwall)
 			set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS display)
 		endforeach()
 	endif()
+
+	# What a user does: a path, --slide, --fit fill, a second start and --quit, failures.
+	foreach(case path slide fill replace fail)
+		add_test(NAME e2e_linux_use_${case}
+			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
+				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+		set_tests_properties(e2e_linux_use_${case} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
+	endforeach()
 endif()
 
 add_executable(test_pacing ${CMAKE_CURRENT_SOURCE_DIR}/test_pacing.cpp)

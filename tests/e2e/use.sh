@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# What a user does with tintwall, end to end on the X display of $DISPLAY, for the
+# Linux port or for tintwall.exe under Wine:
+#   path     a picture named by a path with spaces and non-ASCII letters is shown
+#   slide    --slide 2 on a folder of two pictures with non-ASCII names: the second
+#            shows after 2 s (the fades take 1.2 s), and neither name fails to load
+#   fill     --fit fill leaves no black on the window (the default fit leaves bars)
+#   replace  a second start closes the first (exit 0) and takes its place: one window;
+#            --quit then ends it with exit 0, and --quit with none running exits 1
+#   fail     a missing picture exits 1 with its lines and no window; a bad option
+#            exits 2 with one line and the usage. Under Wine without a standard error
+#            (tintwall_dialog.exe starts it so): one message box (#32770) with them.
+#
+#   use.sh linux|wine <case> <tintwall or the dir with the .exe files> <shotcheck> <output dir>
+set -euo pipefail
+kind=$1 case=$2 bin=$3 shotcheck=$4 out=$5
+. "$(dirname "$0")/lib.sh"
+e2e_need_display
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+	local rc=$?
+	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+	[ "$kind" != wine ] || [ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
+	rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$out"
+export LC_ALL=C.UTF-8
+
+if [ "$kind" = wine ]; then
+	command -v wine >/dev/null || e2e_fail "wine is not installed"
+	export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
+	export WINEARCH=win32 WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
+	if [ ! -f "$WINEPREFIX/system.reg" ]; then
+		mkdir -p "$(dirname "$WINEPREFIX")"
+		wineboot -i >/dev/null 2>&1
+		wineserver -w
+	fi
+	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$work/"
+	tw() { wine tintwall.exe "$@"; }
+else
+	tw() { "$bin" "$@"; }
+fi
+
+# tintwall with these arguments in the work directory, in the background; its stderr
+# in $work/$name.err, its pid in $tpid.
+start() {
+	local name=$1
+	shift
+	e2e_logs+=("$work/$name.err")
+	(cd "$work" && tw "$@" 2>"$work/$name.err" >/dev/null) &
+	tpid=$!
+	pids+=($tpid)
+}
+
+# Ends with exit code $2 within $3 seconds, or fails saying what $1 is.
+expect_exit() {
+	e2e_wait_exit "$tpid" "$3" || e2e_fail "$1 did not end within $3 s"
+	[ "$e2e_rc" -eq "$2" ] || e2e_fail "$1 ended with $e2e_rc, not $2"
+	echo "$1: exit code $e2e_rc"
+}
+
+count_windows() {
+	xwininfo -root -tree | grep -c '"fenwix_test"' || true
+}
+
+# The window of the running tintwall; sets win, x, y, w, h.
+find_window() {
+	win=$(e2e_wait_window fenwix_test "${1:-60}") || e2e_fail "no fenwix_test window appeared"
+	read -r x y w h < <(e2e_geometry "$win")
+	echo "window $win: ${w}x${h} at $x,$y"
+}
+
+# The colour on the screen at the point of the 320 x 200 text picture fitted (with
+# its aspect kept, centred) into the window: picture pixel ($1, $2).
+colour_at() {
+	local at
+	at=$(awk -v w="$w" -v h="$h" -v x="$x" -v y="$y" -v px="$1" -v py="$2" 'BEGIN {
+		s = w / 320 < h / 200 ? w / 320 : h / 200
+		printf "+%d+%d", x + (w - 320 * s) / 2 + (px + 0.5) * s, y + (h - 200 * s) / 2 + (py + 0.5) * s }')
+	xwd -root -silent | convert xwd:- -crop "1x1$at" -depth 8 txt:- | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'
+}
+
+# Waits up to $2 seconds for the picture's top-left block to show colour $1.
+wait_colour() {
+	local i c=""
+	for i in $(seq $(($2 * 5))); do
+		c=$(colour_at 80 25)
+		[ "$c" != "$1" ] || return 0
+		sleep 0.2
+	done
+	echo "the top-left block shows $c, not $1"
+	return 1
+}
+
+# The text picture with its red block (entry 1) in another colour.
+second_picture() {
+	e2e_text_picture "$1.tmp"
+	sed 's/\[200, 30, 30\]/[30, 200, 200]/' "$1.tmp" >"$1"
+	rm -f "$1.tmp"
+}
+
+red='#C81E1E' cyan='#1EC8C8'
+
+case $case in
+path)
+	mkdir -p "$work/My Pictures"
+	pic="My Pictures/桜 sea.lbm"
+	e2e_text_picture "$work/$pic"
+	start run "$pic"
+	find_window
+	sleep 1
+	e2e_shot "$out/$kind-use-path-1"
+	sleep 1
+	e2e_shot "$out/$kind-use-path-2"
+	"$shotcheck" "$work/$pic" "$out/$kind-use-path-1.ppm" "$out/$kind-use-path-2.ppm" "$x" "$y" "$w" "$h" \
+		|| e2e_fail "the screen does not show the picture named on the command line"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit tintwall 0 20
+	;;
+
+slide)
+	mkdir -p "$work/show"
+	e2e_text_picture "$work/show/桜.lbm"
+	second_picture "$work/show/Ελλάδα.lbm"
+	start run --slide 2 show
+	find_window
+	t0=$(date +%s%N)
+	seen=""
+	while :; do
+		t=$((($(date +%s%N) - t0) / 1000000))
+		[ "$t" -lt 5500 ] || break
+		c=$(colour_at 80 25)
+		seen="$seen $t:$c"
+		sleep 0.2
+	done
+	echo "colour of the top-left block, ms after the window appeared:$seen"
+	first=$(echo "$seen" | tr ' ' '\n' | awk -F: '$1 < 1800 && ($2 == "'$red'" || $2 == "'$cyan'") { print $2; exit }')
+	[ -n "$first" ] || e2e_fail "no slide seen in the first 1.8 s"
+	other=$([ "$first" = "$red" ] && echo "$cyan" || echo "$red")
+	echo "$seen" | tr ' ' '\n' | awk -F: -v o="$other" '$1 < 1900 && $2 == o { bad = 1 } END { exit bad }' \
+		|| e2e_fail "the second slide showed before 2 s"
+	echo "$seen" | tr ' ' '\n' | awk -F: -v o="$other" '$1 >= 3000 && $1 < 5500 && $2 == o { ok = 1 } END { exit !ok }' \
+		|| e2e_fail "the second slide did not show between 3 and 5.5 s"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit tintwall 0 20
+	! tr -d '\r' <"$work/run.err" | grep 'failed to load' || e2e_fail "a slide did not load"
+	;;
+
+fill)
+	e2e_text_picture "$work/pic.lbm"
+	start run --fit fill pic.lbm
+	find_window
+	sleep 1
+	e2e_shot "$out/$kind-use-fill"
+	black=$(convert "$out/$kind-use-fill.ppm" -crop "${w}x${h}+$x+$y" +repage -fill white +opaque black \
+		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
+	echo "black pixels in the window: $black"
+	[ "$black" -eq 0 ] || e2e_fail "--fit fill leaves $black black pixels (bars) in the window"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit tintwall 0 20
+	;;
+
+replace)
+	e2e_text_picture "$work/a.lbm"
+	second_picture "$work/b.lbm"
+	start first a.lbm
+	first_pid=$tpid
+	find_window
+	wait_colour "$red" 10 || e2e_fail "the first picture is not shown"
+	start second b.lbm
+	second_pid=$tpid
+	tpid=$first_pid
+	expect_exit "the first tintwall" 0 20
+	find_window
+	sleep 1
+	[ "$(count_windows)" -eq 1 ] || e2e_fail "$(count_windows) fenwix_test windows, not one"
+	wait_colour "$cyan" 10 || e2e_fail "the second picture is not shown"
+	kill -0 "$second_pid" || e2e_fail "the second tintwall is gone"
+	rc=0
+	(cd "$work" && tw --quit 2>"$work/quit.err") || rc=$?
+	[ "$rc" -eq 0 ] || e2e_fail "--quit exited $rc"
+	tpid=$second_pid
+	expect_exit "the second tintwall after --quit" 0 20
+	[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
+	rc=0
+	(cd "$work" && tw --quit 2>"$work/quit.err") || rc=$?
+	[ "$rc" -eq 1 ] || e2e_fail "--quit with none running exited $rc, not 1"
+	[ "$(tr -d '\r' <"$work/quit.err" | grep -v '^[0-9a-f]*:err:')" = "no tintwall is running" ] \
+		|| e2e_fail "--quit with none running said: $(cat "$work/quit.err")"
+	;;
+
+fail)
+	start missing missing.lbm
+	expect_exit "tintwall with a missing picture" 1 30
+	msgs=$(tr -d '\r' <"$work/missing.err" | grep -v '^[0-9a-f]*:err:')
+	echo "$msgs"
+	[ "$msgs" = "$(printf 'failed to stat path: missing.lbm\nnothing to show: missing.lbm')" ] \
+		|| e2e_fail "not the lines of a missing picture"
+	[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
+	start bad --fast
+	expect_exit "tintwall with a bad option" 2 30
+	[ "$(tr -d '\r' <"$work/bad.err" | head -n 1)" = "unknown option: --fast" ] || e2e_fail "not the bad option's line"
+	[ "$(tr -d '\r' <"$work/bad.err" | sed -n 2p | cut -c 1-15)" = "usage: tintwall" ] || e2e_fail "no usage line"
+	if [ "$kind" = wine ]; then
+		for args in "missing.lbm" "--fast"; do
+			(cd "$work" && wine tintwall_dialog.exe tintwall.exe $args) | tr -d '\r' >"$work/dialog.out" || true
+			e2e_logs+=("$work/dialog.out")
+			cat "$work/dialog.out"
+			grep -q '^standard error of tintwall: none$' "$work/dialog.out" || e2e_fail "tintwall had a standard error"
+			[ "$(grep -c '^box: #32770 "tintwall"$' "$work/dialog.out")" -eq 1 ] || e2e_fail "not one message box"
+			if [ "$args" = missing.lbm ]; then
+				grep -q '^text: failed to stat path: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the first line"
+				grep -q '^text: nothing to show: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the second line"
+				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
+			else
+				grep -q '^text: unknown option: --fast$' "$work/dialog.out" || e2e_fail "the box lacks the option's line"
+				grep -q '^text: usage: tintwall ' "$work/dialog.out" || e2e_fail "the box lacks the usage"
+				grep -q '^exit code: 2$' "$work/dialog.out" || e2e_fail "not exit code 2 after the box"
+			fi
+		done
+	fi
+	;;
+
+*)
+	e2e_fail "unknown case $case"
+	;;
+esac
+echo "PASS $kind use $case"
