@@ -620,6 +620,57 @@ TEST_F(platform, window_gone_with_its_parent_still_hears_wm_destroy)
 	EXPECT_EQ(GetDC(win), nullptr) << "the handle is no longer a window";
 }
 
+// Another program's wallpaper, as a second start or --quit looks for it: a child of
+// a top-level window, found by class and title below it, asked to close with the
+// window manager's close request, and seen to be gone.
+TEST_F(platform, running_wallpaper_of_another_program_is_found_asked_to_close_and_seen_gone)
+{
+	Window desk = make({"desk", "Desk", false, false, 0, 0, 300, 200});
+	Window other = XCreateSimpleWindow(tdpy, desk, 0, 0, 300, 200, 0, 0, 0);
+	XClassHint hint;
+	hint.res_name = const_cast<char *>(cls);
+	hint.res_class = const_cast<char *>(cls);
+	XSetClassHint(tdpy, other, &hint);
+	XStoreName(tdpy, other, cls);
+	XMapWindow(tdpy, other);
+	XSync(tdpy, False);
+
+	EXPECT_EQ(FindWindowA(cls, cls), nullptr) << "not a top-level window";
+	HWND found = nullptr;
+	int tops = 0;
+	for (HWND top = nullptr; !found && (top = FindWindowExA(nullptr, top, nullptr, nullptr));) {
+		tops++;
+		found = FindWindowExA(top, nullptr, cls, cls);
+	}
+	ASSERT_NE(found, nullptr) << "not found below any of " << tops << " top-level windows";
+	HWND desk_handle = FindWindowA("Desk", nullptr);
+	EXPECT_EQ(FindWindowExA(desk_handle, nullptr, cls, "another title"), nullptr);
+	EXPECT_EQ(FindWindowExA(desk_handle, found, cls, cls), nullptr) << "nothing after it";
+	EXPECT_TRUE(IsWindow(found));
+
+	EXPECT_FALSE(PostMessageA(found, WM_PAINT, 0, 0)) << "only a close request crosses to another program";
+	ASSERT_TRUE(PostMessageA(found, WM_CLOSE, 0, 0));
+	Atom protocols = XInternAtom(tdpy, "WM_PROTOCOLS", False), del = XInternAtom(tdpy, "WM_DELETE_WINDOW", False);
+	bool asked = false;
+	for (int i = 0; i < 2000 && !asked; i++) {
+		while (XPending(tdpy)) {
+			XEvent ev;
+			XNextEvent(tdpy, &ev);
+			asked |= ev.type == ClientMessage && ev.xclient.window == other && ev.xclient.message_type == protocols &&
+					static_cast<Atom>(ev.xclient.data.l[0]) == del;
+		}
+		if (!asked) {
+			usleep(1000);
+		}
+	}
+	EXPECT_TRUE(asked) << "no WM_DELETE_WINDOW reached the other program";
+
+	XDestroyWindow(tdpy, other);
+	XSync(tdpy, False);
+	EXPECT_FALSE(IsWindow(found));
+	EXPECT_FALSE(PostMessageA(found, WM_CLOSE, 0, 0));
+}
+
 TEST_F(platform, x_errors_are_reported_in_one_line)
 {
 	Window w = make({"gone", "Gone", false, false, 0, 0, 10, 10});
