@@ -590,8 +590,17 @@ TEST_F(platform, destroy_sends_wm_destroy_before_the_x_window_goes)
 	EXPECT_EQ(messages[0].msg, UINT(WM_DESTROY));
 	EXPECT_EQ(messages[0].win, win);
 	EXPECT_TRUE(present_in_destroy);
-	XSync(tdpy, False);
-	EXPECT_FALSE(has_child(tdpy, root, xw));
+	// The destroy went out on the platform's own connection; the server may answer
+	// ours first, so look again for a while before calling the window left behind.
+	bool gone = false;
+	for (int i = 0; i < 200 && !gone; i++) {
+		XSync(tdpy, False);
+		gone = !has_child(tdpy, root, xw);
+		if (!gone) {
+			usleep(10000);
+		}
+	}
+	EXPECT_TRUE(gone);
 	EXPECT_FALSE(DestroyWindow(win)) << "a handle that is gone";
 
 	MSG m;
