@@ -47,6 +47,15 @@ manifest_ok() {
 	done
 }
 check "manifest: asInvoker, Vista to Windows 10" manifest_ok
+manifest_dpi_ok() {
+	local want
+	for want in '<application xmlns="urn:schemas-microsoft-com:asm.v3">' \
+			'<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
+			'<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>'; do
+		grep -aqF "$want" "$exe" || { echo "manifest lacks $want"; return 1; }
+	done
+}
+check "manifest: per-monitor DPI aware (true/pm; PerMonitorV2, PerMonitor)" manifest_dpi_ok
 
 echo "== tintwall.exe under Wine"
 xpid=""
@@ -61,10 +70,13 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1
 # each case is bounded as a whole too: Wine's own start-up has no timeout of its own
 check "wine: popup" timeout -k 10 300 tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
-check "wine: child of Progman" \
-	timeout -k 10 300 tests/e2e/wine.sh progman "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 for case in path slide fill replace fail; do
 	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
+done
+# the desktop of each Windows version, then an Explorer restart
+for layout in basic classic aero7 raised; do
+	check "wine: on the $layout desktop, and again after Explorer restarts" timeout -k 10 300 \
+		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 done
 echo "screenshots in $win/e2e"
 

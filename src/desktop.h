@@ -39,7 +39,7 @@ int desktop_find(desktop_place *place, int width, int height);
 void desktop_attach(HWND win, const desktop_place *place);
 
 // 1 when the wallpaper should look for its place again because the desktop was rebuilt
-// (Explorer restarted) since the last call; 0 otherwise.
+// (Explorer restarted) since the last call or the last desktop_find; 0 otherwise.
 int desktop_moved(const desktop_place *place);
 
 // The monitors as the system has them now, in screen coordinates: writes at most max of

@@ -65,8 +65,10 @@ static int has_class(HWND w, const char *cls)
 
 static HWND find_progman(void)
 {
+	// the shell's window is the one to take; the class name finds it when it has not
+	// registered (or has just gone, which GetShellWindow may not know yet)
 	HWND shell = GetShellWindow();
-	return has_class(shell, "Progman") ? shell : FindWindowA("Progman", 0);
+	return IsWindow(shell) && has_class(shell, "Progman") ? shell : FindWindowA("Progman", 0);
 }
 
 // The classic tree: the top-level WorkerW that holds the icon view, and the WorkerW
@@ -124,17 +126,18 @@ int desktop_find(desktop_place *place, int width, int height)
 {
 	listen_to_shell();
 	dt.defview = dt.worker = 0;
+	dt.moved = 0;	// this look covers any rebuild announced so far
 	*place = desktop_place{};
+	// A shell that does not answer is tearing its windows down (Explorer restarting; its
+	// handles stay valid for a while) or hung: no place in it for now.
 	HWND progman = find_progman();
-	if(!progman) {
+	DWORD_PTR answer = 0;
+	if(!progman || !SendMessageTimeoutA(progman, msg_spawn_worker, 0xD, 1, SMTO_NORMAL, 1000, &answer)) {
 		place->kind = DESKTOP_NONE;
 		place->style = WS_POPUP | WS_VISIBLE;
 		place->rect = RECT{0, 0, width, height};
 		return -1;
 	}
-
-	DWORD_PTR answer = 0;
-	SendMessageTimeoutA(progman, msg_spawn_worker, 0xD, 1, SMTO_NORMAL, 1000, &answer);
 
 	HWND defview = FindWindowExA(progman, 0, "SHELLDLL_DefView", 0);
 	HWND inner_worker = FindWindowExA(progman, 0, "WorkerW", 0);

@@ -29,6 +29,7 @@ static HDC dc;
 static HGLRC ctx;
 static desktop_place place;
 static int closing;	// a close request is under way: the window's end is the program's
+static int attach_failures;	// attempts in a row to make the window in a new place
 int scr_width, scr_height;
 int upd_interval;	// written by the core whenever it puts an image up (microseconds)
 static uint32_t start_time;
@@ -46,7 +47,6 @@ static HWND create_in_place(HINSTANCE inst)
 	HWND w = CreateWindowExA(place.exstyle, class_name, class_name, place.style, r.left, r.top, width,
 			height, place.parent, 0, inst, 0);
 	if(!w) {
-		fprintf(stderr, "failed to create window\n");
 		return 0;
 	}
 	desktop_attach(w, &place);
@@ -75,7 +75,11 @@ static HWND create_window(int width, int height)
 	}
 
 	desktop_find(&place, width, height);
-	return create_in_place(inst);
+	HWND w = create_in_place(inst);
+	if(!w) {
+		fprintf(stderr, "failed to create window\n");
+	}
+	return w;
 }
 
 static int set_pixel_format(void)
@@ -122,8 +126,9 @@ static void wait_for(int32_t wait_msec)
 // A new window in the place the desktop offers now, when the old one was taken away or
 // the desktop was rebuilt. The context moves over to it (same pixel format), so the GL
 // display's textures and the core's picture and time carry on. While there is no desktop
-// (Explorer restarting) the host waits for one; a failure ends the program as a close
-// would.
+// (Explorer restarting) the host waits for one. A shell that is still tearing its windows
+// down may hand out a parent that is gone a moment later, so a failed attempt is tried
+// again for a few seconds before the program ends as a close would.
 static void reattach(void)
 {
 	desktop_place now;
@@ -143,7 +148,11 @@ static void reattach(void)
 		DestroyWindow(old);
 	}
 	place = now;
-	if(!(win = create_in_place(GetModuleHandleA(0))) || set_pixel_format() == -1 || !wglMakeCurrent(dc, ctx)) {
+	if(!(win = create_in_place(GetModuleHandleA(0))) && ++attach_failures < 20) {
+		wait_for(250);
+		return;
+	}
+	if(!win || set_pixel_format() == -1 || !wglMakeCurrent(dc, ctx)) {
 		fprintf(stderr, "failed to move onto the new desktop\n");
 		tintloop_cleanup();
 		wglMakeCurrent(0, 0);
@@ -153,7 +162,9 @@ static void reattach(void)
 			DestroyWindow(win);
 		}
 		quit = 1;
+		return;
 	}
+	attach_failures = 0;
 }
 
 // One frame: draw it and show it at once, then ask the core when the next is due.

@@ -483,7 +483,7 @@ struct desktop_case {
 	const char *name;
 	std::vector<fake_place> places;
 	std::vector<fake_action> actions;
-	int create_fails_from;
+	int create_fails_from, create_fails_times;
 	std::string err;
 	lines calls;	// of the filter below, from the first frame on
 };
@@ -497,6 +497,7 @@ TEST_P(host_desktop, follows_the_desktop_and_only_a_close_ends_it)
 	s.places = c.places;
 	s.actions = c.actions;
 	s.create_fails_from = c.create_fails_from;
+	s.create_fails_times = c.create_fails_times;
 	s.frame_msec = {10};
 	fake_result r = fake_run_host(s);
 
@@ -521,9 +522,31 @@ lines with_close(lines l)
 	return l;
 }
 
+std::string waits_of_250(int n)
+{
+	std::string s;
+	for(int i = 0; i < n; i++) s += "wait_msec: 250\n";
+	return s;
+}
+
+// A parent that vanishes while the window is made in it: tried again every 250 ms, up
+// to 20 times, then the program ends.
+lines gave_up_after_tries()
+{
+	lines l = {"tintloop_draw 0 current=ctx", "DestroyWindow win", "wglMakeCurrent null null"};
+	for(int i = 1; i <= 20; i++) {
+		l.push_back("desktop_find 400 300 -> progman kind=2");
+		l.push_back(create_classic);
+		if(i < 20) l.push_back(wait_line(250));
+	}
+	lines end = {"tintloop_cleanup current=null", "wglMakeCurrent null null", "wglDeleteContext ctx"};
+	l.insert(l.end(), end.begin(), end.end());
+	return l;
+}
+
 const desktop_case desktop_cases[] = {
 	{"taken_away_with_its_parent_moves_to_the_new_place", {basic_hd, classic_small},
-		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, "", with_close({
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, 0, "", with_close({
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
@@ -535,7 +558,7 @@ const desktop_case desktop_cases[] = {
 			"SwapBuffers dc",
 		})},
 	{"desktop_rebuilt_moves_the_window", {basic_hd, raised_hd},
-		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, "", with_close({
+		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, 0, "", with_close({
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
@@ -549,7 +572,7 @@ const desktop_case desktop_cases[] = {
 			"SwapBuffers dc",
 		})},
 	{"desktop_rebuilt_same_place_keeps_the_window", {basic_hd},
-		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, "", with_close({
+		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, 0, "", with_close({
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
@@ -558,7 +581,7 @@ const desktop_case desktop_cases[] = {
 			"SwapBuffers dc",
 		})},
 	{"shell_away_waits_for_it_to_return", {basic_hd, no_desktop, no_desktop, classic_small},
-		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, "wait_msec: 250\nwait_msec: 250\n", with_close({
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, 0, "wait_msec: 250\nwait_msec: 250\n", with_close({
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
@@ -574,7 +597,7 @@ const desktop_case desktop_cases[] = {
 			"SwapBuffers dc",
 		})},
 	{"popup_moves_onto_a_desktop_that_appears", {no_desktop, basic_hd},
-		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, "", with_close({
+		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, 0, "", with_close({
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
@@ -588,16 +611,23 @@ const desktop_case desktop_cases[] = {
 			"SwapBuffers dc",
 		})},
 	{"no_window_in_the_new_place_ends_the_program", {basic_hd, classic_small},
-		{{1, FAKE_DESTROY, true, 0}}, 2, "failed to create window\nfailed to move onto the new desktop\n", {
+		{{1, FAKE_DESTROY, true, 0}}, 2, 0, waits_of_250(19) + "failed to move onto the new desktop\n",
+		gave_up_after_tries()},
+	{"parent_gone_while_making_the_window_is_tried_again", {basic_hd, classic_small},
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 2, 1, waits_of_250(1), with_close({
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
 			"desktop_find 400 300 -> progman kind=2",
 			create_classic,
-			"tintloop_cleanup current=null",
-			"wglMakeCurrent null null",
-			"wglDeleteContext ctx",
-		}},
+			wait_line(250),
+			"desktop_find 400 300 -> progman kind=2",
+			create_classic,
+			"desktop_attach win kind=2",
+			"wglMakeCurrent dc ctx",
+			"tintloop_draw 260 current=ctx",
+			"SwapBuffers dc",
+		})},
 };
 
 INSTANTIATE_TEST_SUITE_P(cases, host_desktop, testing::ValuesIn(desktop_cases),

@@ -2,12 +2,15 @@
 # The Windows build end to end: tintwall.exe under Wine on the X display of $DISPLAY.
 # popup: with no "Progman" window a 400 x 300 popup at (0, 0) shows the picture fitted
 # and cycling, and WM_CLOSE (tintwall_close.exe) ends it with exit code 0.
-# progman: tintwall_progman.exe plays the shell: tintwall's window must become a
-# full-size child of its "Progman" window, show the picture, and end with exit code
-# 0 on WM_CLOSE. Wine keeps the OpenGL image of a child window owned by another
-# process in an offscreen X window of its own; that is the one looked at here.
+# basic, classic, aero7, raised: tintwall_progman.exe plays the desktop windows of a
+# Windows version (the table below): tintwall's window must take its slot among them,
+# covering its parent, and show the picture; then the shell plays an Explorer restart
+# and tintwall must be in the same slot of the new windows, still drawing; WM_CLOSE
+# then ends it with exit code 0. Wine keeps the OpenGL image of a child window owned
+# by another process in an offscreen X window of its own; that is the one looked at.
 #
-#   wine.sh popup|progman <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
+#   wine.sh popup|basic|classic|aero7|raised <dir with the .exe files> <shotcheck>
+#           <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
 . "$(dirname "$0")/lib.sh"
@@ -65,29 +68,60 @@ if [ "$mode" = popup ]; then
 	grep -q "400x300 at 0,0, .*parent none" "$work/close.out" || e2e_fail "not a 400x300 top-level window at 0,0"
 	e2e_wait_exit "$tpid" 30 || e2e_fail "tintwall.exe did not end within 30 s of WM_CLOSE"
 else
-	(cd "$work" && exec wine tintwall_progman.exe tintwall.exe stop >"$work/helper.out" 2>"$work/stderr") &
+	# case: the shell's layout, the Windows version tintwall.exe is told, and where its
+	# window must be (see tests/win/progman.c for the words)
+	case $mode in
+	basic) layout=basic version=win10
+		want="parent=progman above=defview below=none layered=no full=yes spawn=1 wallworker=none" ;;
+	classic) layout=classic version=win10
+		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
+	aero7) layout=classic version=win7
+		want="parent=progman above=none below=none layered=no full=yes spawn=1 wallworker=hidden" ;;
+	raised) layout=raised version=win10
+		want="parent=progman above=defview below=worker layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
+	*) e2e_fail "unknown case $mode" ;;
+	esac
+	# The version tintwall.exe is told; and the shell's windows left to Wine alone, since
+	# without a window manager Wine waits 2 s for one at each full-screen window's end.
+	printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall.exe]' \
+		"\"Version\"=\"$version\"" '' \
+		'[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall_progman.exe\X11 Driver]' '"Managed"="N"' \
+		>"$work/settings.reg"
+	(cd "$work" && wine regedit /S settings.reg) || e2e_fail "cannot set the Windows version"
+	(cd "$work" && exec wine tintwall_progman.exe "$layout" tintwall.exe . >"$work/helper.out" 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
-	for _ in $(seq 900); do grep -q "full size" "$work/helper.out" 2>/dev/null && break; sleep 0.1; done
-	tr -d '\r' <"$work/helper.out"
-	grep -q "child of progman: yes" "$work/helper.out" || e2e_fail "tintwall's window is not a child of Progman"
-	grep -q "${sw}x${sh} at 0,0, .*full size: yes" "$work/helper.out" || e2e_fail "tintwall's window does not cover Progman"
-
 	# Wine's offscreen OpenGL window for tintwall's child window: unnamed, screen-sized
-	gl=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${sw}x${sh}+0+0 .*/\1/p" | head -n 1)
-	[ -n "$gl" ] || e2e_fail "no OpenGL drawable of ${sw}x${sh} found"
-	echo "OpenGL drawable of the child window: $gl"
-	sleep 1
-	e2e_shot_window "$gl" "$out/wine-progman-1"
-	sleep 1
-	e2e_shot_window "$gl" "$out/wine-progman-2"
-	echo "screenshots: $out/wine-progman-1.png $out/wine-progman-2.png"
-	"$shotcheck" "$work/foo.lbm" "$out/wine-progman-1.ppm" "$out/wine-progman-2.ppm" 0 0 "$sw" "$sh" \
-		|| e2e_fail "the child window does not show the picture as it should"
-
-	touch "$work/stop"
+	gl_drawables() {
+		xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${sw}x${sh}+0+0 .*/\1/p"
+	}
+	# report <n>: the n-th placement report is in and right, and the picture is drawn
+	report() {
+		local i line gl
+		for i in $(seq 300); do
+			line=$(tr -d '\r' <"$work/helper.out" | grep '^placed: ' | sed -n "${1}p" || true)
+			[ -n "$line" ] && break
+			sleep 0.1
+		done
+		echo "$line"
+		[ "$line" = "placed: $want" ] || e2e_fail "placement $1 is not: placed: $want"
+		tr -d '\r' <"$work/helper.out" | grep '^window: ' | sed -n "${1}p" | grep -q "${sw}x${sh} at 0,0," \
+			|| e2e_fail "tintwall's window does not cover the screen"
+		gl=$(gl_drawables | head -n 1)
+		[ -n "$gl" ] || e2e_fail "no OpenGL drawable of ${sw}x${sh} found"
+		e2e_shot_window "$gl" "$out/wine-$mode-$1a"
+		sleep 0.5
+		e2e_shot_window "$gl" "$out/wine-$mode-$1b"
+		"$shotcheck" "$work/foo.lbm" "$out/wine-$mode-$1a.ppm" "$out/wine-$mode-$1b.ppm" 0 0 "$sw" "$sh" \
+			|| e2e_fail "the window does not show the picture as it should (placement $1)"
+		echo "screenshots: $out/wine-$mode-$1a.png $out/wine-$mode-$1b.png"
+	}
+	report 1
+	touch "$work/go1"
+	report 2
+	touch "$work/go2"
 	e2e_wait_exit "$tpid" 60 || e2e_fail "tintwall_progman.exe did not finish"
-	tr -d '\r' <"$work/helper.out" | tail -n +4
+	tr -d '\r' <"$work/helper.out" | grep -v '^placed: \|^window: \|^tree: ' || true
 	grep -q "tintwall: exit code 0" "$work/helper.out" || e2e_fail "tintwall.exe did not exit with 0 on WM_CLOSE"
 fi
 echo "exit code: $e2e_rc"

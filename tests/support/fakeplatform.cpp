@@ -273,7 +273,9 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x
 			exstyle, cls ? cls : "null", title ? title : "null", style, x, y, width, height,
 			hname(parent), hname(menu), hname(inst), hname(param));
 	creations++;
-	if(script.create_fails || (script.create_fails_from > 0 && creations >= script.create_fails_from) ||
+	int from = script.create_fails_from, times = script.create_fails_times;
+	bool fails = from > 0 && creations >= from && (times == 0 || creations < from + times);
+	if(script.create_fails || fails ||
 			!class_registered || !cls || strcmp(cls, "fenwix_test") != 0) {
 		return 0;
 	}

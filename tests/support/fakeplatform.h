@@ -43,7 +43,8 @@ struct fake_script {
 	std::vector<fake_place> places;
 	bool register_fails = false;	// RegisterClassExA returns 0
 	bool create_fails = false;	// CreateWindowExA returns null
-	int create_fails_from = 0;	// k > 0: the k-th CreateWindowExA and later return null
+	int create_fails_from = 0;	// k > 0: the k-th CreateWindowExA and later return null,
+	int create_fails_times = 0;	// this many of them (0: all)
 	int pixel_format = 7;		// ChoosePixelFormat's result; 0 means none fits
 	bool context_fails = false;	// wglCreateContext returns null
 	int init_result = 0;		// what tintloop_init returns

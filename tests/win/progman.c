@@ -1,20 +1,117 @@
-/* Stands in for the desktop shell in the Windows end-to-end check: registers the
- * class "Progman", covers the screen with a window of it, starts tintwall.exe, and
- * once tintwall's window shows up reports whether it is a full-size child of ours.
- * When the stop file appears (or after a few seconds without one) it asks tintwall
- * to close and reports its exit code. Exits 0 when every check passed.
+/* Plays the Windows desktop shell for the end-to-end checks: builds the desktop windows
+ * of one Windows version, starts tintwall.exe and reports where its window went, then
+ * plays an Explorer restart (its windows destroyed, made again, "TaskbarCreated"
+ * broadcast) and reports again, then asks tintwall to close and reports its exit code.
+ * Each report is one line of facts that the caller compares with what it expects:
+ *   placed: parent=<window> above=<window> below=<window> layered=<yes alpha N|no>
+ *           full=<yes|no> spawn=<count> worker=<shown|hidden|none>
+ * windows are named by their part: progman, defview, worker (the one holding the icons,
+ * or in the raised tree the wallpaper layer), wallworker (the one behind it), none.
+ * "full" says tintwall's window covers the parent; "spawn" counts the 0x052C messages
+ * this Progman got. The caller paces it with files: after each report it waits for
+ * <dir>\go1, then <dir>\go2.
  *
- *   tintwall_progman <tintwall.exe> [<stop file>]
+ *   tintwall_progman <layout> <tintwall.exe> <dir>
+ *   layout: basic   Progman{SHELLDLL_DefView{SysListView32}}, 0x052C ignored (7 without Aero)
+ *           classic as basic until 0x052C, then WorkerW{DefView}, WorkerW, Progman as
+ *                   top-level windows in that stacking order (7 with Aero, 8 to 11 23H2)
+ *           raised  Progman (no redirection bitmap){DefView (layered)}; 0x052C adds a
+ *                   WorkerW child under DefView (11 24H2 and later)
+ * Exits 0 when tintwall was found each time and ended with exit code 0.
  */
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 
-static LRESULT CALLBACK progman_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+#ifndef WS_EX_NOREDIRECTIONBITMAP
+#define WS_EX_NOREDIRECTIONBITMAP 0x00200000
+#endif
+
+static const char *layout;
+static HWND progman, defview, worker, wallworker;
+static int spawned;
+
+static LRESULT CALLBACK plain_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	return DefWindowProcA(win, msg, wparam, lparam);
 }
 
-/* Keeps our window answering while tintwall's child window talks to its parent. */
+static HWND make(DWORD ex, const char *cls, DWORD style, RECT r, HWND parent)
+{
+	return CreateWindowExA(ex, cls, "", style | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, r.left, r.top,
+			r.right - r.left, r.bottom - r.top, parent, 0, GetModuleHandleA(0), 0);
+}
+
+/* What Explorer does on the message: split off the icons into a WorkerW with the
+ * wallpaper layer right behind it (classic), or add the layer inside Progman (raised). */
+static void spawn_worker(void)
+{
+	RECT r;
+	GetWindowRect(progman, &r);
+	if(!strcmp(layout, "classic") && !worker) {
+		worker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
+		wallworker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
+		SetParent(defview, worker);
+		SetWindowPos(wallworker, worker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+		SetWindowPos(progman, wallworker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+	} else if(!strcmp(layout, "raised") && !worker) {
+		RECT c = {0, 0, r.right - r.left, r.bottom - r.top};
+		worker = make(0, "WorkerW", WS_CHILD, c, progman);	/* a new child goes to the bottom */
+	}
+}
+
+static void complete_shell(void);
+
+static LRESULT CALLBACK progman_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	if(msg == 0x052C) {
+		if(!progman) progman = win;	/* still inside CreateWindowEx */
+		spawned++;
+		complete_shell();
+		spawn_worker();
+		return 0;
+	}
+	return DefWindowProcA(win, msg, wparam, lparam);
+}
+
+/* Making a top-level window lets Wine hand this thread the messages other programs send
+ * it, so tintwall's 0x052C may arrive while Progman is still being made: the icon view is
+ * made then, as Explorer's own Progman has it before it answers. */
+static void complete_shell(void)
+{
+	if(defview) return;
+	RECT r;
+	GetClientRect(progman, &r);
+	defview = make(!strcmp(layout, "raised") ? WS_EX_LAYERED : 0, "SHELLDLL_DefView", WS_CHILD, r, progman);
+	make(0, "SysListView32", WS_CHILD, r, defview);
+}
+
+static void make_shell(void)
+{
+	int raised = !strcmp(layout, "raised");
+	RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+	screen.right = screen.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+	screen.bottom = screen.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+	spawned = 0;
+	defview = worker = wallworker = 0;
+	progman = make(WS_EX_TOOLWINDOW | (raised ? WS_EX_NOREDIRECTIONBITMAP : 0), "Progman", WS_POPUP, screen, 0);
+	complete_shell();
+	SetWindowPos(progman, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+	/* as Explorer does, so that GetShellWindow finds it */
+	typedef BOOL(WINAPI * set_shell_fn)(HWND);
+	set_shell_fn set_shell = (set_shell_fn)GetProcAddress(GetModuleHandleA("user32.dll"), "SetShellWindow");
+	if(set_shell) set_shell(progman);
+}
+
+static void destroy_shell(void)
+{
+	if(wallworker) DestroyWindow(wallworker);
+	if(worker && GetParent(worker) != progman) DestroyWindow(worker);
+	DestroyWindow(progman);
+	progman = defview = worker = wallworker = 0;
+}
+
+/* Keeps our windows answering while tintwall's window talks to its parent. */
 static void pump(DWORD msec)
 {
 	DWORD start = GetTickCount();
@@ -28,42 +125,101 @@ static void pump(DWORD msec)
 	} while(GetTickCount() - start < msec);
 }
 
-static int file_exists(const char *path)
+static void wait_file(const char *dir, const char *name)
 {
-	return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+	char path[MAX_PATH];
+	snprintf(path, sizeof path, "%s\\%s", dir, name);
+	for(int i = 0; i < 1200 && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES; i++) pump(50);
+}
+
+static const char *part(HWND w)
+{
+	if(!w) return "none";
+	if(w == progman) return "progman";
+	if(w == defview) return "defview";
+	if(w == worker) return "worker";
+	if(w == wallworker) return "wallworker";
+	return "other";
+}
+
+static HWND find_wall(void)
+{
+	HWND hosts[] = {progman, worker, wallworker};
+	for(int i = 0; i < 3; i++) {
+		HWND w = hosts[i] ? FindWindowExA(hosts[i], 0, "fenwix_test", 0) : 0;
+		if(w) return w;
+	}
+	return FindWindowA("fenwix_test", 0);
+}
+
+/* Waits for tintwall's window in the current tree, lets it settle and reports. */
+static HWND report(void)
+{
+	HWND tw = 0;
+	for(int i = 0; i < 300 && !tw; i++) {
+		pump(50);
+		tw = find_wall();
+	}
+	if(!tw) {
+		printf("placed: not found\n");
+		fflush(stdout);
+		return 0;
+	}
+	pump(300);	/* tintwall finishes placing it */
+	HWND parent = GetParent(tw);
+	RECT wr, pr = {0, 0, 0, 0};
+	GetWindowRect(tw, &wr);
+	if(parent) GetWindowRect(parent, &pr);
+	int full = parent && EqualRect(&wr, &pr);
+	char layered[32] = "no";
+	BYTE alpha = 0;
+	DWORD flags = 0;
+	if(GetWindowLongA(tw, GWL_EXSTYLE) & WS_EX_LAYERED) {
+		if(GetLayeredWindowAttributes(tw, 0, &alpha, &flags) && (flags & LWA_ALPHA))
+			snprintf(layered, sizeof layered, "yes alpha %u", alpha);
+		else
+			strcpy(layered, "yes without alpha");
+	}
+	HWND shown = wallworker ? wallworker : 0;
+	const char *wstate = !shown ? "none" : IsWindowVisible(shown) ? "shown" : "hidden";
+	printf("placed: parent=%s above=%s below=%s layered=%s full=%s spawn=%d wallworker=%s\n", part(parent),
+			part(GetWindow(tw, GW_HWNDPREV)), part(GetWindow(tw, GW_HWNDNEXT)), layered, full ? "yes" : "no",
+			spawned, wstate);
+	printf("tree: defview in %s, worker in %s, wallworker %s\n", part(GetParent(defview)), part(GetParent(worker)),
+			wallworker ? "made" : "none");
+	printf("window: %ldx%ld at %ld,%ld, style 0x%08lx\n", wr.right - wr.left, wr.bottom - wr.top, wr.left, wr.top,
+			(unsigned long)GetWindowLongA(tw, GWL_STYLE));
+	fflush(stdout);
+	return tw;
 }
 
 int main(int argc, char **argv)
 {
-	if(argc < 2) {
-		fprintf(stderr, "usage: tintwall_progman <tintwall.exe> [<stop file>]\n");
+	if(argc < 4) {
+		fprintf(stderr, "usage: tintwall_progman <basic|classic|raised> <tintwall.exe> <dir>\n");
 		return 2;
 	}
-	const char *stop = argc > 2 ? argv[2] : 0;
-	HINSTANCE inst = GetModuleHandleA(0);
-
+	layout = argv[1];
+	const char *dir = argv[3];
 	WNDCLASSEXA wc;
 	ZeroMemory(&wc, sizeof wc);
 	wc.cbSize = sizeof wc;
-	wc.lpfnWndProc = progman_proc;
-	wc.hInstance = inst;
+	wc.hInstance = GetModuleHandleA(0);
 	wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+	wc.lpfnWndProc = progman_proc;
 	wc.lpszClassName = "Progman";
-	if(!RegisterClassExA(&wc)) {
-		fprintf(stderr, "cannot register the Progman class\n");
+	RegisterClassExA(&wc);
+	wc.lpfnWndProc = plain_proc;
+	const char *others[] = {"WorkerW", "SHELLDLL_DefView", "SysListView32"};
+	for(int i = 0; i < 3; i++) {
+		wc.lpszClassName = others[i];
+		RegisterClassExA(&wc);
+	}
+	make_shell();
+	if(!progman || !defview) {
+		fprintf(stderr, "cannot create the desktop windows\n");
 		return 2;
 	}
-	int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-	HWND progman = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-			sw, sh, 0, 0, inst, 0);
-	if(!progman) {
-		fprintf(stderr, "cannot create the Progman window\n");
-		return 2;
-	}
-	RECT prect;
-	GetWindowRect(progman, &prect);
-	printf("progman: %ldx%ld\n", prect.right - prect.left, prect.bottom - prect.top);
-	fflush(stdout);
 	pump(200);
 
 	STARTUPINFOA si;
@@ -74,50 +230,29 @@ int main(int argc, char **argv)
 	si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
 	si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
 	si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-	if(!CreateProcessA(argv[1], 0, 0, 0, TRUE, 0, 0, 0, &si, &pi)) {
-		fprintf(stderr, "cannot start %s: error %lu\n", argv[1], GetLastError());
+	if(!CreateProcessA(argv[2], 0, 0, 0, TRUE, 0, 0, 0, &si, &pi)) {
+		fprintf(stderr, "cannot start %s: error %lu\n", argv[2], GetLastError());
 		return 2;
 	}
 
-	HWND tw = 0;
-	for(int i = 0; i < 600 && !tw; i++) {
-		pump(100);
-		tw = FindWindowExA(progman, 0, "fenwix_test", 0);
-		if(!tw) tw = FindWindowA("fenwix_test", 0);
-	}
-	int ok = 1;
-	if(!tw) {
-		printf("window: not found\n");
-		ok = 0;
-	} else {
-		pump(1000);	/* let it settle into its frame loop */
-		RECT wrect, crect;
-		GetWindowRect(tw, &wrect);
-		GetClientRect(tw, &crect);
-		int child = GetParent(tw) == progman && (GetWindowLongA(tw, GWL_STYLE) & WS_CHILD);
-		int full = wrect.left == prect.left && wrect.top == prect.top && wrect.right == prect.right
-				&& wrect.bottom == prect.bottom && crect.right == prect.right - prect.left
-				&& crect.bottom == prect.bottom - prect.top;
-		printf("window: child of progman: %s\n", child ? "yes" : "no");
-		printf("window: %ldx%ld at %ld,%ld, style 0x%08lx, full size: %s\n",
-				wrect.right - wrect.left, wrect.bottom - wrect.top, wrect.left, wrect.top,
-				(unsigned long)GetWindowLongA(tw, GWL_STYLE), full ? "yes" : "no");
-		ok = child && full;
-	}
-	fflush(stdout);
+	int ok = report() != 0;
+	wait_file(dir, "go1");
 
-	/* hold the picture up while the caller looks at it */
-	if(stop) {
-		for(int i = 0; i < 1200 && !file_exists(stop); i++) pump(100);
-	} else {
-		pump(3000);
-	}
+	printf("shell: restarting\n");
+	fflush(stdout);
+	destroy_shell();
+	pump(300);
+	make_shell();
+	SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+	HWND tw = report();
+	ok = ok && tw;
+	wait_file(dir, "go2");
 
 	if(tw) PostMessageA(tw, WM_CLOSE, 0, 0);
 	DWORD code = STILL_ACTIVE;
 	for(int i = 0; i < 300; i++) {
 		if(WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
-		pump(100);
+		pump(50);
 	}
 	if(WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
 		printf("tintwall: still running, terminated\n");
@@ -128,13 +263,13 @@ int main(int argc, char **argv)
 	GetExitCodeProcess(pi.hProcess, &code);
 	printf("tintwall: exit code %lu\n", (unsigned long)code);
 	if(code != 0) ok = 0;
-	if(IsWindow(tw)) {
+	if(tw && IsWindow(tw)) {
 		printf("window: still there after exit\n");
 		ok = 0;
 	}
 	fflush(stdout);
 	CloseHandle(pi.hThread);
 	CloseHandle(pi.hProcess);
-	DestroyWindow(progman);
+	destroy_shell();
 	return ok ? 0 : 1;
 }
