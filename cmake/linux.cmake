@@ -11,4 +11,4 @@ target_link_libraries(tintplatform PUBLIC X11::X11 OpenGL::GL OpenGL::GLX)
 
 add_executable(tintwall src/main.cpp src/tintloop.cpp src/desktop.cpp src/desktop_x11.cpp
 	src/console_posix.cpp src/platform_x11_main.cpp)
-target_link_libraries(tintwall PRIVATE tintcore tintoptions tintpacing tintplatform X11::Xrandr)
+target_link_libraries(tintwall PRIVATE tintcore tintoptions tintpacing tintlayout tintplatform X11::Xrandr)

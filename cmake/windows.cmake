@@ -11,7 +11,7 @@ add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/desktop.cpp src/
 	src/console_win32.cpp src/tintwall.rc)
 set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
 target_include_directories(tintwall PRIVATE src)
-target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing opengl32 gdi32 user32 winmm)
+target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout opengl32 gdi32 user32 winmm)
 target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
 set_source_files_properties(src/tintwall.rc PROPERTIES
 	OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest)

@@ -35,7 +35,8 @@ struct desktop_place {
 int desktop_find(desktop_place *place, int width, int height);
 
 // Puts a window just created as the place says into its slot among the desktop's
-// windows (stacking, layering).
+// windows (stacking, layering). From then on the window hears WM_DISPLAYCHANGE when
+// the monitors or the resolution change, also as a child window.
 void desktop_attach(HWND win, const desktop_place *place);
 
 // 1 when the wallpaper should look for its place again because the desktop was rebuilt

@@ -11,6 +11,7 @@
 //   none: the popup.
 // A hidden, unowned top-level window hears "TaskbarCreated", which the shell broadcasts
 // to top-level windows when Explorer (re)starts; broadcasts never reach child windows.
+// For the same reason it passes WM_DISPLAYCHANGE on to a wallpaper that is a child.
 // Only user32 and kernel32 calls: the program's imports stay the system's few.
 #include "desktop.h"
 
@@ -26,6 +27,7 @@ static const int max_monitors = 32;
 static struct {
 	HWND defview, worker;	// of the raised tree: the icon view and the wallpaper layer
 	HWND listener;
+	HWND child;		// the wallpaper when it is a child window, which hears no broadcasts
 	UINT taskbar_created;
 	int moved;
 } dt;
@@ -37,6 +39,9 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 	if(msg == dt.taskbar_created && msg) {
 		dt.moved = 1;
 		return 0;
+	}
+	if(msg == WM_DISPLAYCHANGE && dt.child) {
+		PostMessageA(dt.child, msg, wparam, lparam);
 	}
 	return DefWindowProcA(w, msg, wparam, lparam);
 }
@@ -173,6 +178,7 @@ int desktop_find(desktop_place *place, int width, int height)
 
 void desktop_attach(HWND win, const desktop_place *place)
 {
+	dt.child = place->parent ? win : 0;
 	if(place->kind != DESKTOP_RAISED) return;
 	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 	SetLayeredWindowAttributes(win, 0, 255, LWA_ALPHA);

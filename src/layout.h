@@ -4,10 +4,7 @@
 #ifndef TINT_LAYOUT_H
 #define TINT_LAYOUT_H
 
-#include "options.h"	// enum fit_mode
-
-// The largest whole-number scale, beside the modes of enum fit_mode.
-enum { FIT_INTEGER = FIT_STRETCH + 1 };
+#include "tintloop.h"	// enum fit_mode
 
 // A rectangle of pixels: top-left corner and size, y growing downwards.
 struct tint_rect {

@@ -5,11 +5,15 @@
 // window messages and, when none waits, draws a frame when the core says one is due,
 // or waits for the next message until then. When the desktop takes the window away (Explorer restarts) it makes a new
 // one in the new place and carries on with the same context; only a close request ends
-// it. Owns the window, its device context and the OpenGL context.
+// it. The picture shows once on each monitor (unless --span asks for one across the
+// window); a change of the monitors or of the resolution re-lays the window and its
+// areas while the animation runs on. Owns the window, its device context and the
+// OpenGL context.
 #include "desktop.h"
 #include "platform.h"
 #include "app.h"
 #include "console.h"
+#include "layout.h"
 #include "options.h"
 #include "pacing.h"
 #include "tintloop.h"
@@ -36,10 +40,33 @@ static uint32_t start_time;
 static pacing pace;
 static int quit;
 static int wcreg;
+static int span;	// one picture across the window instead of one per monitor
+static int display_changed;	// the monitors or the resolution changed: lay the window out again
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
-// The window in `place`; on success sets dc, scr_width and scr_height.
+// Tells the GL display where the picture goes in the window: once into the part of
+// each monitor the window covers, or with --span once across the whole window.
+static void lay_out(HWND w)
+{
+	if(span) {
+		tintloop_set_areas(0, 0);
+		return;
+	}
+	RECT mons[tintloop_max_areas], in_win[tintloop_max_areas];
+	int count = desktop_monitors(mons, tintloop_max_areas);
+	RECT wr = {};
+	GetWindowRect(w, &wr);	// on failure the window is taken to lie at the screen's origin
+	desktop_monitors_in(mons, count, POINT{wr.left, wr.top}, in_win);
+	tint_rect rects[tintloop_max_areas], areas[tintloop_max_areas];
+	for(int i = 0; i < count; i++) {
+		const RECT &r = in_win[i];
+		rects[i] = tint_rect{(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)};
+	}
+	tintloop_set_areas(areas, layout_areas(rects, count, scr_width, scr_height, areas, tintloop_max_areas));
+}
+
+// The window in `place`; on success sets dc, scr_width and scr_height and lays it out.
 static HWND create_in_place(HINSTANCE inst)
 {
 	const RECT &r = place.rect;
@@ -53,6 +80,7 @@ static HWND create_in_place(HINSTANCE inst)
 	dc = GetDC(w);
 	scr_width = width;
 	scr_height = height;
+	lay_out(w);
 	return w;
 }
 
@@ -167,6 +195,25 @@ static void reattach(void)
 	attach_failures = 0;
 }
 
+// The monitors or the resolution changed: the window takes the place's new rectangle
+// and the picture the new monitors, in the same window with the same context, so the
+// animation goes on at its time. A place of another kind or parent is a new window.
+static void relay(void)
+{
+	desktop_place now;
+	desktop_find(&now, 400, 300);
+	if(now.parent != place.parent || now.kind != place.kind) {
+		reattach();
+		return;
+	}
+	place.rect = now.rect;
+	const RECT &r = place.rect;
+	scr_width = r.right - r.left;
+	scr_height = r.bottom - r.top;
+	MoveWindow(win, r.left, r.top, scr_width, scr_height, 1);	// and repaint
+	lay_out(win);
+}
+
 // One frame: draw it and show it at once, then ask the core when the next is due.
 // The subtraction runs on unsigned 32-bit values so that a wrapping timer gives the
 // two's-complement difference without overflow.
@@ -200,6 +247,10 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 			dc = 0;
 			wglMakeCurrent(0, 0);
 		}
+		return 0;
+
+	case WM_DISPLAYCHANGE:
+		display_changed = 1;	// acted on in the loop, where the window can be moved
 		return 0;
 
 	case WM_PAINT:
@@ -305,6 +356,8 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	if(opt.max_fps) {
 		tint_set_max_fps(opt.max_fps);
 	}
+	tintloop_set_filter(opt.filter);
+	span = opt.span;
 
 	if(!(win = create_window(400, 300))) {
 		free(args);
@@ -352,6 +405,12 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		if(!win || desktop_moved(&place)) {
 			reattach();
 			pace.repaint = true;	// a new window shows nothing yet
+			continue;
+		}
+		if(display_changed) {
+			display_changed = 0;
+			relay();
+			pace.repaint = true;	// the new layout shows at once, a still picture too
 			continue;
 		}
 		int32_t wait_msec = pace_wait(&pace, timeGetTime() - start_time);

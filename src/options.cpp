@@ -8,10 +8,10 @@
 const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
-	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch] [--max-fps N] [PATH] | --quit | --help";
+	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help";
 
 const char tint_help[] =
-	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch] [--max-fps N] [PATH] | --quit | --help\n"
+	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help\n"
 	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop\n"
 	"background; foo.lbm in the working directory when no PATH is given. A wallpaper\n"
 	"already running is closed and replaced.\n"
@@ -20,6 +20,10 @@ const char tint_help[] =
 	"  --fit fit        the whole picture, black bars where the aspect differs (default)\n"
 	"  --fit fill       the whole screen, the picture cropped where the aspect differs\n"
 	"  --fit stretch    the whole screen, the picture stretched\n"
+	"  --fit integer    the largest whole-number scale that fits, black around\n"
+	"  --filter nearest each screen pixel the colour of the picture pixel under it (default)\n"
+	"  --filter sharp   picture pixels all of one size at any scale, their edges blended\n"
+	"  --span           one picture across all monitors instead of one on each\n"
 	"  --max-fps N      at most N frames a second\n"
 	"  --quit           closes the running wallpaper\n"
 	"  --help           shows this text\n";
@@ -29,11 +33,24 @@ namespace {
 constexpr int max_slide_sec = 86400;
 constexpr int max_fps_limit = 1000;
 
-struct fit_name {
+struct mode_name {
 	const char *name;
 	int mode;
 };
-constexpr fit_name fit_names[] = {{"fit", FIT_FULL}, {"fill", FIT_CROP}, {"stretch", FIT_STRETCH}};
+constexpr mode_name fit_names[] = {
+	{"fit", FIT_FULL}, {"fill", FIT_CROP}, {"stretch", FIT_STRETCH}, {"integer", FIT_INTEGER}};
+constexpr mode_name filter_names[] = {{"nearest", FILTER_NEAREST}, {"sharp", FILTER_SHARP}};
+
+// The mode named value, or -1.
+template <size_t n> int mode_of(const mode_name (&names)[n], const char *value)
+{
+	for (const mode_name &m : names) {
+		if (strcmp(value, m.name) == 0) {
+			return m.mode;
+		}
+	}
+	return -1;
+}
 
 // A whole number from lo to hi, digits only; -1 for anything else.
 int parse_count(const char *s, int lo, int hi)
@@ -66,6 +83,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 	*opt = tint_options();
 	opt->action = OPT_RUN;
 	opt->fit = FIT_FULL;
+	opt->filter = FILTER_NEAREST;
 	const char *path = nullptr;
 	const char *run_option = nullptr;	// the first option that only a running wallpaper uses
 	int quit = 0, help = 0, options_done = 0;
@@ -100,9 +118,9 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		memcpy(name, arg, nlen);
 		name[nlen] = 0;
 		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 ||
-				strcmp(name, "--max-fps") == 0;
-		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--quit") == 0 ||
-				strcmp(name, "--help") == 0;
+				strcmp(name, "--filter") == 0 || strcmp(name, "--max-fps") == 0;
+		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 ||
+				strcmp(name, "--quit") == 0 || strcmp(name, "--help") == 0;
 		if (!takes_value && !is_flag) {
 			snprintf(err, errlen, "unknown option: %s", name);
 			return -1;
@@ -135,18 +153,21 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 				return -1;
 			}
 		} else if (strcmp(name, "--fit") == 0) {
-			opt->fit = -1;
-			for (const fit_name &f : fit_names) {
-				if (strcmp(value, f.name) == 0) {
-					opt->fit = f.mode;
-				}
-			}
+			opt->fit = mode_of(fit_names, value);
 			if (opt->fit < 0) {
-				snprintf(err, errlen, "bad value for --fit: \"%s\" (fit, fill or stretch)", value);
+				snprintf(err, errlen, "bad value for --fit: \"%s\" (fit, fill, stretch or integer)", value);
+				return -1;
+			}
+		} else if (strcmp(name, "--filter") == 0) {
+			opt->filter = mode_of(filter_names, value);
+			if (opt->filter < 0) {
+				snprintf(err, errlen, "bad value for --filter: \"%s\" (nearest or sharp)", value);
 				return -1;
 			}
 		} else if (strcmp(name, "--shuffle") == 0) {
 			opt->shuffle = 1;
+		} else if (strcmp(name, "--span") == 0) {
+			opt->span = 1;
 		} else if (strcmp(name, "--quit") == 0) {
 			quit = 1;
 			continue;

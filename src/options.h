@@ -2,7 +2,8 @@
 // arguments, and reading the arguments into settings. Plain functions of their
 // inputs, the same on every system; the host carries out what they decide.
 //
-//   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch] [--max-fps N] [PATH]
+//   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
+//            [--filter nearest|sharp] [--span] [--max-fps N] [PATH]
 //   tintwall --quit
 //   tintwall --help
 #ifndef TINT_OPTIONS_H
@@ -10,7 +11,7 @@
 
 #include <cstddef>
 
-#include "tintloop.h"	// the fit modes
+#include "tintloop.h"	// the fit and filter modes
 
 enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP };
 
@@ -20,6 +21,8 @@ struct tint_options {
 	int slide_sec;		// 0: the core's own slide time
 	int shuffle;
 	int fit;		// FIT_FULL unless --fit says otherwise
+	int filter;		// FILTER_NEAREST unless --filter says otherwise
+	int span;		// 1: one picture across the whole window, not one per monitor
 	int max_fps;		// 0: the host's own ceiling
 };
 

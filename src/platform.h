@@ -106,6 +106,7 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 by
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
+#define WM_DISPLAYCHANGE 0x007E
 
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
@@ -143,6 +144,7 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title);
 BOOL IsWindow(HWND win);
 BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam);
 BOOL GetWindowRect(HWND win, RECT *rect);
+BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL repaint);
 HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 		int width, int height, HWND parent, HMENU menu, HINSTANCE inst, void *param);
 BOOL DestroyWindow(HWND win);

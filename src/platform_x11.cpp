@@ -68,6 +68,7 @@ static plat_gdiobj the_stock_object;
 
 static Display *dpy;
 static int dpy_failed;
+static int root_watched;	// the root's size changes reach us (WM_DISPLAYCHANGE)
 static Atom atom_wm_protocols, atom_wm_delete, atom_wm_type, atom_wm_type_desktop;
 
 // Errors are counted so that a request can be checked after an XSync; while
@@ -624,7 +625,25 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 	win->next = windows;
 	windows = win;
 	install_signals();
+	if (!root_watched) {
+		// RandR reports a new resolution, and new monitors, as a reconfigured root
+		XSelectInput(dpy, DefaultRootWindow(dpy), StructureNotifyMask);
+		root_watched = 1;
+	}
 	return win;
+}
+
+BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
+{
+	if (!live_window(win) || !win->own) {
+		return 0;
+	}
+	unsigned int w = width > 0 ? static_cast<unsigned int>(width) : 1;
+	unsigned int h = height > 0 ? static_cast<unsigned int>(height) : 1;
+	unsigned long errors = x_errors;
+	XMoveResizeWindow(dpy, win->xwin, x, y, w, h);
+	XSync(dpy, False);
+	return x_errors == errors;
 }
 
 static void release_window(plat_window *win, int destroy_x)
@@ -674,9 +693,25 @@ BOOL ValidateRect(HWND win, const RECT *)
 	return live_window(win) != 0;
 }
 
+// Our outermost windows: top-level, or children of someone else's window. They hear
+// what Windows tells top-level windows: close requests from a signal, display changes.
+static int post_outermost(UINT message)
+{
+	int posted = 0;
+	for (plat_window *w = windows; w; w = w->next) {
+		if (w->own && (!w->parent || !w->parent->own) && !queued(w, message)) {
+			posted |= post(w, message, 0, 0);
+		}
+	}
+	return posted;
+}
+
 // One X event into at most one message; 1 when a message was queued.
 static int translate(const XEvent *ev)
 {
+	if (ev->type == ConfigureNotify && ev->xconfigure.window == DefaultRootWindow(dpy)) {
+		return post_outermost(WM_DISPLAYCHANGE);
+	}
 	plat_window *win = window_of(ev->xany.window);
 	if (!win || !win->own) {
 		return 0;
@@ -725,12 +760,7 @@ BOOL PeekMessageA(MSG *msg, HWND, UINT, UINT, UINT remove)
 {
 	if (close_signalled) {
 		close_signalled = 0;
-		// Our outermost windows: top-level, or children of someone else's window.
-		for (plat_window *w = windows; w; w = w->next) {
-			if (w->own && (!w->parent || !w->parent->own)) {
-				post(w, WM_CLOSE, 0, 0);
-			}
-		}
+		post_outermost(WM_CLOSE);
 	}
 	if (!pump_events()) {
 		return 0;

@@ -13,10 +13,17 @@
 #include "glext.h"
 #include "wglext.h"
 #include "app.h"
+#include "layout.h"
+#include "sharpshader.h"
 #include "tintloop.h"
 
-// How the picture fits the window (enum fit_mode); the host chooses it before the first frame.
+// How the picture fits each area (enum fit_mode); the host chooses it before the first frame.
 static int fit_mode = FIT_FULL;
+// Which pixel shader the program is built with (enum filter_mode).
+static int filter_mode = FILTER_NEAREST;
+// The picture's areas in the window; none: the whole window.
+static tint_rect areas[tintloop_max_areas];
+static int area_count;
 
 static constexpr uint32_t fb_sentinel = 0x0BADF00D;
 static constexpr int fb_init_width = 640;
@@ -50,7 +57,7 @@ static int tex_xsz, tex_ysz;
 static GLuint img_tex, pal_tex, prog;
 static unsigned char pal[768];
 static int pal_valid;
-static int xform_loc = -1, uvscale_loc = -1;
+static int xform_loc = -1, uvscale_loc = -1, texsize_loc = -1;
 
 // Bytes allocated behind fbpixels; grows with resize, never shrinks.
 static size_t fb_capacity;
@@ -263,10 +270,17 @@ static uint32_t next_pow2(uint32_t x)
 	return x + 1;
 }
 
-static void set_uvscale(void)
+// The uniforms that follow the framebuffer's size; the sharp filter also needs the
+// texture's size in texels.
+static void set_sizes(void)
 {
-	gl_uniform2f(uvscale_loc, static_cast<float>(fbwidth) / static_cast<float>(tex_xsz),
-			static_cast<float>(fbheight) / static_cast<float>(tex_ysz));
+	if (uvscale_loc >= 0) {
+		gl_uniform2f(uvscale_loc, static_cast<float>(fbwidth) / static_cast<float>(tex_xsz),
+				static_cast<float>(fbheight) / static_cast<float>(tex_ysz));
+	}
+	if (texsize_loc >= 0) {
+		gl_uniform2f(texsize_loc, static_cast<float>(tex_xsz), static_cast<float>(tex_ysz));
+	}
 }
 
 // Rows of fbpixels are exactly fbwidth bytes, so they are read unaligned.
@@ -301,7 +315,7 @@ int tintloop_init(const char *path)
 		glDeleteTextures(1, &pal_tex);
 		pal_tex = 0;
 	}
-	xform_loc = uvscale_loc = -1;
+	xform_loc = uvscale_loc = texsize_loc = -1;
 	free(fbpixels);
 
 	fbwidth = fb_init_width;
@@ -346,7 +360,15 @@ int tintloop_init(const char *path)
 	glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 	glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, pal);
 
-	prog = create_program(vsdr, psdr);
+	if (filter_mode == FILTER_SHARP) {
+		prog = create_program(vsdr, psdr_sharp);
+		if (!prog) {
+			fprintf(stderr, "the sharp filter's shader did not build; drawing with nearest pixels\n");
+		}
+	}
+	if (!prog) {
+		prog = create_program(vsdr, psdr);
+	}
 	if (prog) {
 		gl_use_program(prog);
 		GLint loc = gl_get_uniform_location(prog, "img_tex");
@@ -358,9 +380,8 @@ int tintloop_init(const char *path)
 			gl_uniform1i(loc, 1);
 		}
 		uvscale_loc = gl_get_uniform_location(prog, "uvscale");
-		if (uvscale_loc >= 0) {
-			set_uvscale();
-		}
+		texsize_loc = gl_get_uniform_location(prog, "texsize");
+		set_sizes();
 		xform_loc = gl_get_uniform_location(prog, "xform");
 	}
 	gl_use_program(0);
@@ -417,8 +438,8 @@ void resize(int xsz, int ysz)
 
 	glBindTexture(GL_TEXTURE_2D, img_tex);
 	define_image_texture();
-	if (prog && uvscale_loc >= 0) {
-		set_uvscale();
+	if (prog) {
+		set_sizes();
 	}
 }
 
@@ -438,29 +459,31 @@ void tintloop_set_fit(int mode)
 	fit_mode = mode;
 }
 
-// The quad spans the viewport; the fit scales it along one axis. FIT_FULL shrinks
-// it so that the whole picture shows with its aspect kept (bars of the clear colour
-// on two sides); FIT_CROP grows it the other way, so that the picture covers the
-// window with its aspect kept and the overflow, equal on both sides, is clipped;
-// FIT_STRETCH leaves it filling the window. A function of its arguments alone.
+void tintloop_set_filter(int mode)
+{
+	filter_mode = mode;
+}
+
+void tintloop_set_areas(const tint_rect *list, int count)
+{
+	area_count = count < 0 ? 0 : count > tintloop_max_areas ? tintloop_max_areas : count;
+	memcpy(areas, list, static_cast<size_t>(area_count) * sizeof *areas);
+}
+
+// The quad spans the viewport, which is one area; the fit scales it, and for
+// FIT_INTEGER moves it onto whole pixels (layout_fit). FIT_FULL shrinks it so that the
+// whole picture shows with its aspect kept (bars of the clear colour on two sides);
+// FIT_CROP grows it the other way, so that the picture covers the area with its
+// aspect kept and the overflow, equal on both sides, is clipped; FIT_STRETCH leaves
+// it filling the area. A function of its arguments alone.
 static void calc_image_proj(int img_w, int img_h, int win_w, int win_h, int mode, float *xform)
 {
 	memcpy(xform, ident, sizeof ident);
-	float img_aspect = static_cast<float>(img_w) / static_cast<float>(img_h);
-	float aspect = static_cast<float>(win_w) / static_cast<float>(win_h);
-	if (mode == FIT_FULL) {
-		if (aspect > img_aspect) {
-			xform[0] = img_aspect / aspect;
-		} else {
-			xform[5] = aspect / img_aspect;
-		}
-	} else if (mode == FIT_CROP) {
-		if (aspect > img_aspect) {
-			xform[5] = aspect / img_aspect;
-		} else {
-			xform[0] = img_aspect / aspect;
-		}
-	}
+	tint_fit f = layout_fit(img_w, img_h, win_w, win_h, mode);
+	xform[0] = f.sx;
+	xform[5] = f.sy;
+	xform[12] = f.tx;
+	xform[13] = f.ty;
 }
 
 static void put_sentinel(unsigned char *p)
@@ -478,7 +501,8 @@ static int has_sentinel(const unsigned char *p)
 	return v == fb_sentinel;
 }
 
-static void draw_screen(int time_msec)
+// Runs the core once and brings the textures up to date.
+static void run_core(int time_msec)
 {
 	put_sentinel(fbpixels);
 	tint_draw(time_msec);
@@ -498,32 +522,47 @@ static void draw_screen(int time_msec)
 	gl_active_texture(GL_TEXTURE1);
 	glBindTexture(GL_TEXTURE_1D, pal_tex);
 	gl_active_texture(GL_TEXTURE0);
+}
 
+static void draw_quad(void)
+{
 	glBegin(GL_QUADS);
 	glVertex2f(-1, -1);
 	glVertex2f(1, -1);
 	glVertex2f(1, 1);
 	glVertex2f(-1, 1);
 	glEnd();
+}
+
+// One frame: the core runs once, then the same textures are drawn once into each
+// area, each its own viewport with its own fit. The fits are taken before the core
+// runs: in the frame of a slide change they still follow the previous picture's size.
+void tintloop_draw(int time_msec)
+{
+	glClearColor(0, 0, 0, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
+
+	tint_rect whole = {0, 0, scr_width, scr_height};
+	const tint_rect *list = area_count ? areas : &whole;
+	int count = area_count ? area_count : 1;
+	float xform[tintloop_max_areas][16];
+	for (int i = 0; i < count; i++) {
+		calc_image_proj(fbwidth, fbheight, list[i].w, list[i].h, fit_mode, xform[i]);
+	}
+
+	gl_use_program(prog);
+	run_core(time_msec);
+	for (int i = 0; i < count; i++) {
+		// GL counts rows from the bottom of the window
+		glViewport(list[i].x, scr_height - list[i].y - list[i].h, list[i].w, list[i].h);
+		if (xform_loc >= 0) {
+			gl_uniform_matrix4fv(xform_loc, 1, GL_FALSE, xform[i]);
+		}
+		draw_quad();
+	}
 
 	GLenum err = glGetError();
 	if (err != GL_NO_ERROR) {
 		fprintf(stderr, "tintloop_draw: check failed: glGetError() == GL_NO_ERROR (0x%x)\n", err);
 	}
-}
-
-void tintloop_draw(int time_msec)
-{
-	glClearColor(0, 0, 0, 1);
-	glClear(GL_COLOR_BUFFER_BIT);
-	glViewport(0, 0, scr_width, scr_height);
-
-	float xform[16];
-	calc_image_proj(fbwidth, fbheight, scr_width, scr_height, fit_mode, xform);
-
-	gl_use_program(prog);
-	if (xform_loc >= 0) {
-		gl_uniform_matrix4fv(xform_loc, 1, GL_FALSE, xform);
-	}
-	draw_screen(time_msec);
 }

@@ -9,10 +9,18 @@
 // Window size in pixels, owned by the host, read every frame.
 extern int scr_width, scr_height;
 
-// How the picture fits the window: FIT_FULL (the whole picture, aspect kept, black
-// bars), FIT_CROP (covers the window, aspect kept, cropped equally on both sides),
-// FIT_STRETCH (covers the window, stretched).
-enum fit_mode { FIT_FULL, FIT_CROP, FIT_STRETCH };
+// How the picture fits each area: FIT_FULL (the whole picture, aspect kept, black
+// bars), FIT_CROP (covers the area, aspect kept, cropped equally on both sides),
+// FIT_STRETCH (covers the area, stretched), FIT_INTEGER (the largest whole-number
+// scale that fits, centred, black around). See layout_fit.
+enum fit_mode { FIT_FULL, FIT_CROP, FIT_STRETCH, FIT_INTEGER };
+
+// How picture pixels become screen pixels: FILTER_NEAREST (each screen pixel the
+// picture pixel under its centre), FILTER_SHARP (pixels of even size: the picture
+// pixel's colour inside, coverage blends of the neighbours' colours across edges).
+enum filter_mode { FILTER_NEAREST, FILTER_SHARP };
+
+struct tint_rect;
 
 enum { TINTLOOP_NO_PICTURE = -2 };
 
@@ -23,6 +31,14 @@ enum { TINTLOOP_NO_PICTURE = -2 };
 int tintloop_init(const char *path);
 // FIT_FULL until set; takes effect with the next frame.
 void tintloop_set_fit(int mode);
+// FILTER_NEAREST until set; set before tintloop_init, which builds the shader for it.
+void tintloop_set_filter(int mode);
+// Where the picture goes: once into each of count areas of the window (window
+// coordinates, top-left origin; see layout_areas), each fitted on its own. With none
+// (count 0, the start) the whole window is the one area. At most tintloop_max_areas
+// are kept; takes effect with the next frame.
+enum { tintloop_max_areas = 16 };
+void tintloop_set_areas(const tint_rect *areas, int count);
 void tintloop_draw(int time_msec);
 void tintloop_cleanup(void);
 

@@ -2,14 +2,14 @@
 # test_gl compiles tintloop.cpp into itself (to reach its file-local parts) and runs
 # against the stand-in core of support/gl_harness.cpp.
 add_executable(test_gl ${CMAKE_CURRENT_SOURCE_DIR}/test_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
-target_link_libraries(test_gl PRIVATE tintplatform testsupport GTest::gtest_main)
+target_link_libraries(test_gl PRIVATE tintplatform tintlayout testsupport GTest::gtest_main)
 tint_gtests(test_gl DISPLAY)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
 	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp
 		${PROJECT_SOURCE_DIR}/src/tintloop.cpp)
-	target_link_libraries(bench_gl PRIVATE tintplatform testsupport benchmark::benchmark)
+	target_link_libraries(bench_gl PRIVATE tintplatform tintlayout testsupport benchmark::benchmark)
 endif()
 
 # The platform layer against an Xvfb the test starts for itself.
@@ -22,5 +22,5 @@ tint_gtests(test_platform_x11 DISPLAY)
 # the GL display only for the contract the harness's stand-in core calls.
 add_executable(test_sharp ${CMAKE_CURRENT_SOURCE_DIR}/test_sharp.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp
 	${PROJECT_SOURCE_DIR}/src/tintloop.cpp)
-target_link_libraries(test_sharp PRIVATE tintplatform testsupport GTest::gtest_main)
+target_link_libraries(test_sharp PRIVATE tintplatform tintlayout testsupport GTest::gtest_main)
 tint_gtests(test_sharp DISPLAY)

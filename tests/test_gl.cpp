@@ -233,10 +233,12 @@ void reset_display()
 	gl_active_texture = nullptr;
 	tex_xsz = tex_ysz = 0;
 	fit_mode = FIT_FULL;
+	filter_mode = FILTER_NEAREST;
+	area_count = 0;
 	img_tex = pal_tex = prog = 0;
 	memset(pal, 0, sizeof pal);
 	pal_valid = 0;
-	xform_loc = uvscale_loc = -1;
+	xform_loc = uvscale_loc = texsize_loc = -1;
 	free(fbpixels);
 	fbpixels = nullptr;
 	fb_capacity = 0;
@@ -582,6 +584,135 @@ TEST(fit_transform, depends_only_on_sizes_and_mode)
 			EXPECT_NEAR(m[i], want, 1e-5) << c.img_w << "x" << c.img_h << " in " << c.win_w << "x" << c.win_h
 					<< " mode " << c.mode << " element " << i;
 		}
+	}
+}
+
+// ---- one picture per area
+
+// Where an area's picture lands at whole-number scales, so that every screen pixel
+// can be predicted: picture pixel ((x - ox) / sx, (y - oy) / sy) of the area's own
+// coordinates, black where that falls outside the picture.
+struct area_place {
+	tint_rect area;
+	int sx, sy, ox, oy;
+};
+
+struct areas_case {
+	const char *name;
+	int win_w, win_h, pic_w, pic_h, mode;
+	std::vector<area_place> areas;
+};
+
+struct areas_param {
+	areas_case c;
+	int filter;
+};
+
+void PrintTo(const areas_param &p, std::ostream *os)
+{
+	*os << p.c.name << (p.filter == FILTER_SHARP ? " sharp" : " nearest");
+}
+
+class areas_shown : public gl_display, public ::testing::WithParamInterface<areas_param> {};
+
+const areas_case areas_cases[] = {
+	// 100 x 50 at 4x in each half, bars of 50 rows above and below
+	{"fit_side_by_side", 800, 300, 100, 50, FIT_FULL, {{{0, 0, 400, 300}, 4, 4, 0, 50}, {{400, 0, 400, 300}, 4, 4, 0, 50}}},
+	// rows counted from the top: an upside-down viewport would swap the two
+	{"integer_stacked_uneven", 600, 700, 37, 23, FIT_INTEGER,
+		{{{0, 0, 600, 300}, 13, 13, 59, 0}, {{0, 300, 600, 400}, 16, 16, 4, 16}}},
+	// the overflow of a filled area is cut at the area's edge, not drawn into its neighbour
+	{"fill_crops_inside_each_area", 700, 200, 100, 50, FIT_CROP,
+		{{{0, 0, 200, 200}, 4, 4, -100, 0}, {{200, 0, 500, 200}, 5, 5, 0, -25}}},
+	{"stretch_in_an_area_off_the_corner", 500, 400, 50, 40, FIT_STRETCH, {{{100, 80, 200, 160}, 4, 4, 0, 0}}},
+	{"integer_scale_one_centred", 60, 40, 37, 23, FIT_INTEGER, {{{0, 0, 60, 40}, 1, 1, 11, 8}}},
+	{"integer_scale_eight_odd_leftover", 301, 201, 37, 23, FIT_INTEGER, {{{0, 0, 301, 201}, 8, 8, 2, 8}}},
+};
+
+std::vector<areas_param> areas_params()
+{
+	std::vector<areas_param> out;
+	for (const areas_case &c : areas_cases) {
+		for (int f : {FILTER_NEAREST, FILTER_SHARP}) {
+			out.push_back({c, f});
+		}
+	}
+	return out;
+}
+
+// At whole-number scales on whole pixels the sharp filter is nearest sampling exactly.
+TEST_P(areas_shown, each_area_its_own_fit_of_the_same_picture)
+{
+	const areas_case &c = GetParam().c;
+	picture pic = gl_harness::make_picture(c.pic_w, c.pic_h,
+			[](int x, int y) { return static_cast<uint8_t>(1 + (x * 7 + y * 13) % 250); }, palette_q);
+	tintloop_set_filter(GetParam().filter);
+	start(c.win_w, c.win_h, pic);
+	EXPECT_EQ(texsize_loc >= 0, GetParam().filter == FILTER_SHARP) << "the program of the filter";
+	std::vector<tint_rect> rects;
+	for (const area_place &a : c.areas) {
+		rects.push_back(a.area);
+	}
+	tintloop_set_fit(c.mode);
+	tintloop_set_areas(rects.data(), static_cast<int>(rects.size()));
+	capture err(stderr);
+	tintloop_draw(0);
+	EXPECT_EQ(err.finish(), "");
+	std::vector<rgb> shown = gl_harness::read_back(c.win_w, c.win_h);
+
+	int bad = 0;
+	std::string first;
+	for (int y = 0; y < c.win_h; y++) {
+		for (int x = 0; x < c.win_w; x++) {
+			rgb want{0, 0, 0};
+			for (const area_place &a : c.areas) {
+				int ax = x - a.area.x, ay = y - a.area.y;
+				if (ax < 0 || ay < 0 || ax >= a.area.w || ay >= a.area.h) {
+					continue;
+				}
+				int px = ax - a.ox, py = ay - a.oy;
+				if (px >= 0 && py >= 0 && px / a.sx < c.pic_w && py / a.sy < c.pic_h) {
+					want = pic.palette[pic.pixels[static_cast<size_t>(py / a.sy * c.pic_w + px / a.sx)]];
+				}
+			}
+			rgb got = shown[static_cast<size_t>(y) * static_cast<size_t>(c.win_w) + static_cast<size_t>(x)];
+			if (!(got == want) && bad++ == 0) {
+				char text[160];
+				snprintf(text, sizeof text, "at (%d, %d): want %d,%d,%d got %d,%d,%d", x, y, want.r, want.g,
+						want.b, got.r, got.g, got.b);
+				first = text;
+			}
+		}
+	}
+	EXPECT_EQ(bad, 0) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(gl, areas_shown, ::testing::ValuesIn(areas_params()),
+		[](const ::testing::TestParamInfo<areas_param> &i) {
+			return std::string(i.param.c.name) + (i.param.filter == FILTER_SHARP ? "_sharp" : "_nearest");
+		});
+
+TEST_F(gl_display, areas_beyond_the_limit_are_left_out_and_none_is_the_whole_window)
+{
+	picture pic = gl_harness::make_picture(4, 4, [](int, int) { return uint8_t{9}; }, palette_p);
+	start(64, 8, pic);
+	tintloop_set_fit(FIT_STRETCH);
+	std::vector<tint_rect> many;
+	for (int i = 0; i < tintloop_max_areas + 4; i++) {
+		many.push_back({i * 2, 0, 1, 8});
+	}
+	tintloop_set_areas(many.data(), static_cast<int>(many.size()));
+	tintloop_draw(0);
+	std::vector<rgb> shown = gl_harness::read_back(64, 8);
+	for (int x = 0; x < 64; x++) {
+		bool drawn = x % 2 == 0 && x / 2 < tintloop_max_areas;
+		EXPECT_EQ(shown[static_cast<size_t>(64 * 4 + x)] == palette_p(9), drawn) << "column " << x;
+	}
+	tintloop_set_areas(nullptr, 0);
+	tintloop_draw(16);
+	shown = gl_harness::read_back(64, 8);
+	for (const rgb &p : shown) {
+		ASSERT_TRUE(p == palette_p(9)) << "the whole window shows the picture again";
 	}
 }
 

@@ -633,6 +633,106 @@ const desktop_case desktop_cases[] = {
 INSTANTIATE_TEST_SUITE_P(cases, host_desktop, testing::ValuesIn(desktop_cases),
 		[](const testing::TestParamInfo<desktop_case> &i) { return std::string(i.param.name); });
 
+// ---- one picture per monitor, and display changes ----
+
+struct layout_case {
+	const char *name;
+	std::string cmdline;
+	std::vector<fake_place> places;
+	std::vector<std::vector<RECT>> monitors;
+	POINT window_origin;
+	std::vector<fake_action> actions;
+	lines calls;	// of the filter below, in order
+};
+
+class host_layout : public testing::TestWithParam<layout_case> {};
+
+TEST_P(host_layout, gives_the_display_one_area_per_monitor)
+{
+	const layout_case &c = GetParam();
+	fake_script s;
+	s.cmdline = c.cmdline;
+	s.places = c.places;
+	s.monitors = c.monitors;
+	s.window_origin = c.window_origin;
+	s.actions = c.actions;
+	s.frame_msec = {10};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(fake_filter(r.log, {"desktop_find", "CreateWindowExA", "MoveWindow", "desktop_monitors",
+			"tintloop_set_filter", "tintloop_set_areas", "tintloop_init", "tintloop_draw"}), c.calls);
+}
+
+const fake_place basic_wide = {DESKTOP_BASIC, 0x50000000, 0, {0, 0, 2048, 768}};
+const fake_place basic_one = {DESKTOP_BASIC, 0x50000000, 0, {0, 0, 1024, 768}};
+const std::vector<RECT> two_side_by_side = {{0, 0, 1024, 768}, {1024, 0, 2048, 768}};
+const std::string create_wide = create_line("0x50000000", "0x0", "x=0 y=0 w=2048 h=768", "progman");
+const std::string find_basic = "desktop_find 400 300 -> progman kind=1";
+const std::string two_areas = "tintloop_set_areas 1024x768+0+0 1024x768+1024+0";
+
+const layout_case layout_cases[] = {
+	{"two_monitors_two_areas", "", {basic_wide}, {two_side_by_side}, {0, 0}, {close_after(1)}, {
+		"tintloop_set_filter 0", find_basic, create_wide,
+		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", two_areas,
+		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx"}},
+	{"span_one_area_across", "--span", {basic_wide}, {two_side_by_side}, {0, 0}, {close_after(1)}, {
+		"tintloop_set_filter 0", find_basic, create_wide, "tintloop_set_areas whole window",
+		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx"}},
+	{"sharp_filter_reaches_the_display", "--filter sharp", {basic_one}, {{{0, 0, 1024, 768}}}, {0, 0},
+		{close_after(1)}, {
+		"tintloop_set_filter 1", find_basic,
+		create_line("0x50000000", "0x0", "x=0 y=0 w=1024 h=768", "progman"),
+		"desktop_monitors -> 0,0,1024,768", "tintloop_set_areas 1024x768+0+0",
+		"tintloop_init current=ctx scr=1024x768", "tintloop_draw 0 current=ctx"}},
+	// the shell's window spans the virtual screen, which begins left of and above the primary
+	{"virtual_screen_left_of_the_primary", "", {{DESKTOP_CLASSIC, 0x54000000, 0, {0, 0, 4480, 1560}}},
+		{{{0, 0, 2560, 1440}, {-1920, -120, 0, 960}}}, {-1920, -120}, {close_after(1)}, {
+		"tintloop_set_filter 0", "desktop_find 400 300 -> progman kind=2",
+		create_line("0x54000000", "0x0", "x=0 y=0 w=4480 h=1560", "progman"),
+		"desktop_monitors -> 0,0,2560,1440 -1920,-120,0,960",
+		"tintloop_set_areas 2560x1440+1920+120 1920x1080+0+0",
+		"tintloop_init current=ctx scr=4480x1560", "tintloop_draw 0 current=ctx"}},
+	{"popup_on_one_of_two_monitors", "", {}, {two_side_by_side}, {0, 0}, {close_after(1)}, {
+		"tintloop_set_filter 0", "desktop_find 400 300 -> null kind=0", popup_create,
+		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", "tintloop_set_areas 400x300+0+0",
+		"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx"}},
+	{"no_monitors_named_the_whole_window", "", {basic_wide}, {}, {0, 0}, {close_after(1)}, {
+		"tintloop_set_filter 0", find_basic, create_wide, "desktop_monitors -> none",
+		"tintloop_set_areas 2048x768+0+0", "tintloop_init current=ctx scr=2048x768",
+		"tintloop_draw 0 current=ctx"}},
+	// a monitor unplugged, the resolution lowered: the same window moves and is laid
+	// out again, the animation's time runs on
+	{"display_change_relays_the_same_window", "", {basic_wide, basic_one},
+		{two_side_by_side, {{0, 0, 1024, 768}}}, {0, 0},
+		{{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)}, {
+		"tintloop_set_filter 0", find_basic, create_wide,
+		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", two_areas,
+		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx",
+		find_basic, "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1", "desktop_monitors -> 0,0,1024,768",
+		"tintloop_set_areas 1024x768+0+0", "tintloop_draw 10 current=ctx"}},
+	{"display_change_with_span_moves_the_window_only", "--span", {basic_wide, basic_one}, {}, {0, 0},
+		{{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)}, {
+		"tintloop_set_filter 0", find_basic, create_wide, "tintloop_set_areas whole window",
+		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx",
+		find_basic, "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1", "tintloop_set_areas whole window",
+		"tintloop_draw 10 current=ctx"}},
+	// the change brought another desktop: a new window there, same context and time
+	{"display_change_to_another_desktop_moves_there", "", {basic_wide, classic_small}, {two_side_by_side},
+		{0, 0}, {{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)}, {
+		"tintloop_set_filter 0", find_basic, create_wide,
+		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", two_areas,
+		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx",
+		"desktop_find 400 300 -> progman kind=2", "desktop_find 400 300 -> progman kind=2", create_classic,
+		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", "tintloop_set_areas 1024x768+0+0 256x768+1024+0",
+		"tintloop_draw 10 current=ctx"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_layout, testing::ValuesIn(layout_cases),
+		[](const testing::TestParamInfo<layout_case> &i) { return std::string(i.param.name); });
+
 // ---- start-up failures ----
 
 struct failure_case {
@@ -710,8 +810,8 @@ struct command_case {
 
 class host_command : public testing::TestWithParam<command_case> {};
 
-const std::string usage = "usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch] [--max-fps N] "
-		"[PATH] | --quit | --help\n";
+const std::string usage = "usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
+		"[--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help\n";
 const std::string init_popup = "tintloop_init current=ctx scr=400x300";
 const std::string close_other = "PostMessageA other 0x10";
 
@@ -747,7 +847,7 @@ const command_case command_cases[] = {
 			"UnregisterClassA fenwix_test inst"}},
 	{"bad_option_starts_nothing", "--bogus", 0, 0, 0, 2, "unknown option: --bogus\n" + usage, "", {}},
 	{"bad_value_starts_nothing", "--fit zoom pics", 0, 0, 0, 2,
-		"bad value for --fit: \"zoom\" (fit, fill or stretch)\n" + usage, "", {}},
+		"bad value for --fit: \"zoom\" (fit, fill, stretch or integer)\n" + usage, "", {}},
 	{"bad_option_leaves_the_running_one_alone", "--slide", 1, 0, 0, 2, "--slide needs a value\n" + usage, "", {}},
 	{"help_starts_nothing", "--help", 1, 0, 0, 0, "", "", {}},
 	{"quit_with_none_running", "--quit", 0, 0, 0, 1, "no tintwall is running\n", "", {}},

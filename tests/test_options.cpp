@@ -108,6 +108,7 @@ struct parse_case {
 	int action = OPT_RUN;
 	const char *path = nullptr;
 	int slide_sec = 0, shuffle = 0, fit = FIT_FULL, max_fps = 0;
+	int filter = FILTER_NEAREST, span = 0;
 };
 
 const parse_case parse_cases[] = {
@@ -122,6 +123,11 @@ const parse_case parse_cases[] = {
 	{"values_after_equals", {"--slide=600", "--fit=stretch", "--max-fps=1000"}, nullptr, OPT_RUN,
 		"foo.lbm", 600, 0, FIT_STRETCH, 1000},
 	{"fit_fit", {"--fit", "fit"}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_FULL, 0},
+	{"fit_integer", {"--fit", "integer"}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_INTEGER, 0},
+	{"filter_sharp_and_span", {"--filter", "sharp", "--span", "pics"}, nullptr, OPT_RUN, "pics", 0, 0, FIT_FULL,
+		0, FILTER_SHARP, 1},
+	{"filter_nearest_after_equals", {"--filter=sharp", "--filter=nearest", "--fit=integer"}, nullptr, OPT_RUN,
+		"foo.lbm", 0, 0, FIT_INTEGER, 0, FILTER_NEAREST, 0},
 	{"path_before_options", {"pics", "--slide", "86400"}, nullptr, OPT_RUN, "pics", 86400, 0, FIT_FULL, 0},
 	{"repeated_option_last_counts", {"--fit", "fill", "--slide", "5", "--fit", "stretch", "--slide", "7"},
 		nullptr, OPT_RUN, "foo.lbm", 7, 0, FIT_STRETCH, 0},
@@ -149,8 +155,12 @@ const parse_case parse_cases[] = {
 		"bad value for --slide: \"99999999999999999999\" (whole seconds from 1 to 86400)"},
 	{"slide_empty", {"--slide="}, "bad value for --slide: \"\" (whole seconds from 1 to 86400)"},
 	{"slide_with_unit", {"--slide", "5s"}, "bad value for --slide: \"5s\" (whole seconds from 1 to 86400)"},
-	{"fit_unknown", {"--fit", "zoom"}, "bad value for --fit: \"zoom\" (fit, fill or stretch)"},
-	{"fit_wrong_case", {"--fit=Fill"}, "bad value for --fit: \"Fill\" (fit, fill or stretch)"},
+	{"fit_unknown", {"--fit", "zoom"}, "bad value for --fit: \"zoom\" (fit, fill, stretch or integer)"},
+	{"fit_wrong_case", {"--fit=Fill"}, "bad value for --fit: \"Fill\" (fit, fill, stretch or integer)"},
+	{"filter_unknown", {"--filter", "linear"}, "bad value for --filter: \"linear\" (nearest or sharp)"},
+	{"filter_without_value", {"--filter"}, "--filter needs a value"},
+	{"span_with_value", {"--span=yes"}, "--span takes no value: --span=yes"},
+	{"quit_with_span", {"--span", "--quit"}, "--quit takes nothing else: --span"},
 	{"max_fps_zero", {"--max-fps", "0"}, "bad value for --max-fps: \"0\" (a whole number from 1 to 1000)"},
 	{"max_fps_word", {"--max-fps", "many"}, "bad value for --max-fps: \"many\" (a whole number from 1 to 1000)"},
 	{"flag_with_value", {"--shuffle=yes"}, "--shuffle takes no value: --shuffle=yes"},
@@ -193,6 +203,8 @@ TEST_P(options_parse, gives_the_settings_or_one_line)
 		EXPECT_EQ(opt.shuffle, c.shuffle);
 		EXPECT_EQ(opt.fit, c.fit);
 		EXPECT_EQ(opt.max_fps, c.max_fps);
+		EXPECT_EQ(opt.filter, c.filter);
+		EXPECT_EQ(opt.span, c.span);
 	}
 }
 
@@ -216,7 +228,8 @@ TEST(options_usage, names_every_option_on_one_line)
 {
 	std::string usage = tint_usage;
 	EXPECT_EQ(usage.find('\n'), std::string::npos);
-	for (const char *o : {"--slide", "--shuffle", "--fit", "--max-fps", "--quit", "--help", "PATH"}) {
+	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
+			"--quit", "--help", "PATH"}) {
 		EXPECT_NE(usage.find(o), std::string::npos) << o;
 		EXPECT_NE(std::string(tint_help).find(o), std::string::npos) << o;
 	}

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app.h"
+#include "layout.h"
 #include "tintloop.h"
 
 extern int upd_interval;	// defined by the host, written by the core
@@ -44,7 +45,7 @@ struct shared_area {
 fake_script script;
 shared_area *area;
 
-int finds, creations;
+int finds, creations, monitor_queries;
 bool desktop_was_moved;
 
 WNDPROC wndproc;
@@ -261,8 +262,19 @@ BOOL PostMessageA(HWND win, UINT msg, WPARAM, LPARAM)
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
 	logf("GetWindowRect %s", hname(win));
-	*rect = RECT{0, 0, 0, 0};
-	return 0;
+	if(win != fake_win || !win_alive) {
+		*rect = RECT{0, 0, 0, 0};
+		return 0;
+	}
+	POINT o = script.window_origin;
+	*rect = RECT{o.x, o.y, o.x + scr_width, o.y + scr_height};
+	return 1;
+}
+
+BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL repaint)
+{
+	logf("MoveWindow %s x=%d y=%d w=%d h=%d repaint=%d", hname(win), x, y, width, height, repaint);
+	return win == fake_win && win_alive;
 }
 
 HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
@@ -402,6 +414,25 @@ int desktop_find(desktop_place *place, int width, int height)
 	return place->parent ? 0 : -1;
 }
 
+int desktop_monitors(RECT *out, int max)
+{
+	const std::vector<std::vector<RECT>> &m = script.monitors;
+	monitor_queries++;
+	int n = 0;
+	std::string text;
+	if(!m.empty()) {
+		const std::vector<RECT> &now = (size_t)monitor_queries <= m.size() ? m[monitor_queries - 1] : m.back();
+		for(const RECT &r : now) {
+			if(n < max) out[n++] = r;
+			char one[64];
+			snprintf(one, sizeof one, " %ld,%ld,%ld,%ld", (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
+			text += one;
+		}
+	}
+	logf("desktop_monitors ->%s", text.empty() ? " none" : text.c_str());
+	return n;
+}
+
 void desktop_attach(HWND win, const desktop_place *place)
 {
 	logf("desktop_attach %s kind=%d", hname(win), (int)place->kind);
@@ -510,6 +541,22 @@ void tintloop_draw(int time_msec)
 void tintloop_set_fit(int mode)
 {
 	logf("tintloop_set_fit %d", mode);
+}
+
+void tintloop_set_filter(int mode)
+{
+	logf("tintloop_set_filter %d", mode);
+}
+
+void tintloop_set_areas(const tint_rect *areas, int count)
+{
+	std::string text;
+	for(int i = 0; i < count; i++) {
+		char one[64];
+		snprintf(one, sizeof one, " %dx%d+%d+%d", areas[i].w, areas[i].h, areas[i].x, areas[i].y);
+		text += one;
+	}
+	logf("tintloop_set_areas%s", count ? text.c_str() : " whole window");
 }
 
 // ---- the core's settings ----

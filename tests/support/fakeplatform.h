@@ -41,6 +41,10 @@ struct fake_script {
 	// what each desktop_find answers, in turn (the last one repeats); none: no desktop,
 	// a popup of the size asked for
 	std::vector<fake_place> places;
+	// the monitors each desktop_monitors answers, in turn (the last one repeats); none:
+	// the system names no monitor
+	std::vector<std::vector<RECT>> monitors;
+	POINT window_origin = {0, 0};	// where GetWindowRect puts the host's window on the screen
 	bool register_fails = false;	// RegisterClassExA returns 0
 	bool create_fails = false;	// CreateWindowExA returns null
 	int create_fails_from = 0;	// k > 0: the k-th CreateWindowExA and later return null,
