@@ -24,7 +24,7 @@ const char tint_help[] =
 	"  --filter nearest each screen pixel the colour of the picture pixel under it (default)\n"
 	"  --filter sharp   picture pixels all of one size at any scale, their edges blended\n"
 	"  --span           one picture across all monitors instead of one on each\n"
-	"  --max-fps N      at most N frames a second\n"
+	"  --max-fps N      at most N frames a second (default 30)\n"
 	"  --quit           closes the running wallpaper\n"
 	"  --help           shows this text\n";
 

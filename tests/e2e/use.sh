@@ -9,7 +9,8 @@
 #            --quit then ends it with exit 0, and --quit with none running exits 1
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage. Under Wine without a standard error
-#            (tintwall_dialog.exe starts it so): one message box (#32770) with them.
+#            (tintwall_dialog.exe starts it so): one message box (#32770) with them,
+#            and --help without a standard output shows the help in one.
 #
 #   use.sh linux|wine <case> <tintwall or the dir with the .exe files> <shotcheck> <output dir>
 set -euo pipefail
@@ -205,7 +206,7 @@ fail)
 	[ "$(tr -d '\r' <"$work/bad.err" | head -n 1)" = "unknown option: --fast" ] || e2e_fail "not the bad option's line"
 	[ "$(tr -d '\r' <"$work/bad.err" | sed -n 2p | cut -c 1-15)" = "usage: tintwall" ] || e2e_fail "no usage line"
 	if [ "$kind" = wine ]; then
-		for args in "missing.lbm" "--fast"; do
+		for args in "missing.lbm" "--fast" "--help"; do
 			(cd "$work" && wine tintwall_dialog.exe tintwall.exe $args) | tr -d '\r' >"$work/dialog.out" || true
 			e2e_logs+=("$work/dialog.out")
 			cat "$work/dialog.out"
@@ -215,6 +216,10 @@ fail)
 				grep -q '^text: failed to stat path: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the first line"
 				grep -q '^text: nothing to show: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the second line"
 				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
+			elif [ "$args" = --help ]; then
+				grep -q '^text: usage: tintwall ' "$work/dialog.out" || e2e_fail "the help box lacks the usage"
+				grep -q '^text: *--quit ' "$work/dialog.out" || e2e_fail "the help box lacks the options"
+				grep -q '^exit code: 0$' "$work/dialog.out" || e2e_fail "not exit code 0 after the help"
 			else
 				grep -q '^text: unknown option: --fast$' "$work/dialog.out" || e2e_fail "the box lacks the option's line"
 				grep -q '^text: usage: tintwall ' "$work/dialog.out" || e2e_fail "the box lacks the usage"
