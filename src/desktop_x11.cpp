@@ -90,7 +90,8 @@ int desktop_find(desktop_place *place, int width, int height)
 		XSync(dt.dpy, False);
 	}
 	HWND parent = FindWindowA("Progman", 0);
-	place->kind = DESKTOP_BASIC;
+	// once we have made our own desktop, the lookup finds it again
+	place->kind = dt.own ? DESKTOP_OWN : DESKTOP_BASIC;
 	if(!parent && make_own_desktop() == 0) {
 		parent = FindWindowA("Progman", 0);
 		place->kind = DESKTOP_OWN;

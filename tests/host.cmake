@@ -45,6 +45,15 @@ if(TARGET tintwall)
 		endforeach()
 	endif()
 
+	# Two monitors on an Xorg of the test's own: a picture on each, --span one across
+	# both, and the screen changing while it runs.
+	foreach(mode per-monitor span)
+		add_test(NAME e2e_linux_monitors_${mode}
+			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/monitors.sh ${mode} $<TARGET_FILE:tintwall>
+				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+		set_tests_properties(e2e_linux_monitors_${mode} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
+	endforeach()
+
 	# What a user does: a path, --slide, --fit fill, a second start and --quit, failures.
 	foreach(case path slide fill replace fail)
 		add_test(NAME e2e_linux_use_${case}
