@@ -31,3 +31,8 @@ target_link_options(tintwall_close PRIVATE ${TINT_WIN_STATIC})
 add_executable(tintwall_dialog tests/win/dialog.c)
 target_link_libraries(tintwall_dialog PRIVATE user32)
 target_link_options(tintwall_dialog PRIVATE ${TINT_WIN_STATIC})
+
+# A maximized window that covers the wallpaper until told to go.
+add_executable(tintwall_cover tests/win/cover.c)
+target_link_libraries(tintwall_cover PRIVATE user32 gdi32)
+target_link_options(tintwall_cover PRIVATE ${TINT_WIN_STATIC})

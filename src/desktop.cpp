@@ -46,3 +46,20 @@ void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *ou
 		out[i].bottom = monitors[i].bottom - origin.y;
 	}
 }
+
+int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int ncovers)
+{
+	int any = 0;
+	for(int i = 0; i < count; i++) {
+		const RECT &t = targets[i];
+		if(is_empty(t)) continue;
+		any = 1;
+		int hidden = 0;
+		for(int j = 0; j < ncovers && !hidden; j++) {
+			const RECT &c = covers[j];
+			hidden = c.left <= t.left && c.top <= t.top && c.right >= t.right && c.bottom >= t.bottom;
+		}
+		if(!hidden) return 0;
+	}
+	return any;
+}

@@ -48,6 +48,12 @@ int desktop_moved(const desktop_place *place);
 // wallpaper shows the picture once on each.
 int desktop_monitors(RECT *out, int max);
 
+// 1 when nobody can see the wallpaper window: on Windows the session is locked, the
+// display is off, or full-screen or maximized windows cover every monitor it spans;
+// on X11 it is unmapped, or one window stacked above it covers all of it. 0 otherwise,
+// and whenever it cannot tell. Cheap enough to ask a few times a second.
+int desktop_covered(HWND win, const desktop_place *place);
+
 // Releases what desktop_find set up (the shell listener, our own desktop window).
 void desktop_release(void);
 
@@ -63,5 +69,10 @@ RECT desktop_span(const RECT *monitors, int count, POINT client_origin, int clie
 // The monitors in the coordinates of a window whose top-left lies at `origin` on the
 // screen: out[i] = monitors[i] moved by -origin.
 void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *out);
+
+// 1 when each of the `count` target rectangles lies wholly inside one of the `ncovers`
+// covering rectangles (all in one coordinate system), 0 otherwise; empty targets count
+// as covered, and no targets at all as not covered.
+int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int ncovers);
 
 #endif

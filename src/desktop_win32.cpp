@@ -12,8 +12,16 @@
 // A hidden, unowned top-level window hears "TaskbarCreated", which the shell broadcasts
 // to top-level windows when Explorer (re)starts; broadcasts never reach child windows.
 // For the same reason it passes WM_DISPLAYCHANGE on to a wallpaper that is a child.
-// Only user32 and kernel32 calls: the program's imports stay the system's few.
+// Whether the wallpaper is seen: the session locked (the input desktop is not ours), the
+// display off (the power notice the listener hears), or visible windows above the
+// desktop that cover every monitor the wallpaper spans (maximized ones count for their
+// monitor; cloaked, minimized, click-through and tool windows do not).
+// Only user32 and kernel32 calls: the program's imports stay the system's few; what
+// lives elsewhere (the power notice is Vista's, the cloaking dwmapi's) is looked up at
+// run time, and without it the wallpaper counts as seen.
 #include "desktop.h"
+
+#include <cstring>
 
 #ifndef WS_EX_NOREDIRECTIONBITMAP
 #define WS_EX_NOREDIRECTIONBITMAP 0x00200000
@@ -30,7 +38,18 @@ static struct {
 	HWND child;		// the wallpaper when it is a child window, which hears no broadcasts
 	UINT taskbar_created;
 	int moved;
+	int display_off;
+	int dwm_looked;
+	HRESULT(WINAPI *dwm_attribute)(HWND, DWORD, PVOID, DWORD);
 } dt;
+
+// GUID_CONSOLE_DISPLAY_STATE, and the notice's record (POWERBROADCAST_SETTING)
+static const GUID display_state = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+struct power_setting {
+	GUID setting;
+	DWORD length;
+	UCHAR data[1];
+};
 
 static const char listener_class[] = "tintwall_shell";
 
@@ -42,6 +61,16 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 	}
 	if(msg == WM_DISPLAYCHANGE && dt.child) {
 		PostMessageA(dt.child, msg, wparam, lparam);
+		return 0;
+	}
+	if(msg == WM_POWERBROADCAST && wparam == 0x8013 /* PBT_POWERSETTINGCHANGE */ && lparam) {
+		const power_setting *ps = (const power_setting *)lparam;
+		if(IsEqualGUID(ps->setting, display_state) && ps->length >= sizeof(DWORD)) {
+			DWORD state;
+			memcpy(&state, ps->data, sizeof state);
+			dt.display_off = state == 0;	// 1 on, 2 dimmed
+		}
+		return TRUE;
 	}
 	return DefWindowProcA(w, msg, wparam, lparam);
 }
@@ -60,6 +89,10 @@ static void listen_to_shell(void)
 	// top-level and unowned, or the broadcast passes it by; never shown
 	dt.listener = CreateWindowExA(WS_EX_TOOLWINDOW, listener_class, listener_class, WS_POPUP, 0, 0, 1, 1, 0, 0,
 			inst, 0);
+	typedef void *(WINAPI *register_fn)(HANDLE, const GUID *, DWORD);
+	register_fn notify = (register_fn)(void (*)(void))GetProcAddress(GetModuleHandleA("user32.dll"),
+			"RegisterPowerSettingNotification");
+	if(notify && dt.listener) notify(dt.listener, &display_state, 0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
 }
 
 static int has_class(HWND w, const char *cls)
@@ -193,6 +226,70 @@ int desktop_moved(const desktop_place *)
 	int moved = dt.moved;
 	dt.moved = 0;
 	return moved;
+}
+
+struct cover_search {
+	HWND stop;	// the wallpaper's top-level window: what follows lies behind it
+	RECT rect[64];
+	int count;
+};
+
+static BOOL CALLBACK add_cover(HWND w, LPARAM lparam)
+{
+	cover_search *s = (cover_search *)lparam;
+	if(w == s->stop) return FALSE;
+	if(!IsWindowVisible(w) || IsIconic(w) || has_class(w, "WorkerW") || has_class(w, "Progman")) return TRUE;
+	// overlays that let the desktop through, or may
+	if(GetWindowLongA(w, GWL_EXSTYLE) & (WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) {
+		return TRUE;
+	}
+	DWORD cloaked = 0;	// on another virtual desktop, or a suspended app: not shown
+	if(dt.dwm_attribute && dt.dwm_attribute(w, 14 /* DWMWA_CLOAKED */, &cloaked, sizeof cloaked) == 0 && cloaked) {
+		return TRUE;
+	}
+	RECT r;
+	if(IsZoomed(w)) {
+		MONITORINFO mi = {};
+		mi.cbSize = sizeof mi;
+		if(!GetMonitorInfoA(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi)) return TRUE;
+		r = mi.rcMonitor;	// the taskbar stays, but the wallpaper is gone
+	} else if(!GetWindowRect(w, &r)) {
+		return TRUE;
+	}
+	if(s->count < (int)(sizeof s->rect / sizeof s->rect[0])) s->rect[s->count++] = r;
+	return TRUE;
+}
+
+int desktop_covered(HWND win, const desktop_place *)
+{
+	if(!win || dt.display_off) return dt.display_off;
+	HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_SWITCHDESKTOP);
+	if(!input) return 1;	// locked, or the secure desktop is up
+	CloseDesktop(input);
+
+	if(!dt.dwm_looked) {
+		dt.dwm_looked = 1;
+		HMODULE dwm = LoadLibraryA("dwmapi.dll");
+		if(dwm) {
+			dt.dwm_attribute = (HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD))(void (*)(void))GetProcAddress(dwm,
+					"DwmGetWindowAttribute");
+		}
+	}
+	// the parts of the monitors that the wallpaper shows on
+	RECT mons[max_monitors], ours;
+	int count = desktop_monitors(mons, max_monitors);
+	if(!GetWindowRect(win, &ours)) return 0;
+	for(int i = 0; i < count; i++) {
+		RECT &m = mons[i];
+		if(m.left < ours.left) m.left = ours.left;
+		if(m.top < ours.top) m.top = ours.top;
+		if(m.right > ours.right) m.right = ours.right;
+		if(m.bottom > ours.bottom) m.bottom = ours.bottom;
+	}
+	cover_search s = {};
+	s.stop = GetAncestor(win, GA_ROOT);
+	EnumWindows(add_cover, (LPARAM)&s);
+	return desktop_hidden_by(mons, count, s.rect, s.count);
 }
 
 void desktop_release(void)

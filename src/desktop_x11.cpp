@@ -8,6 +8,7 @@
 // Monitors come from RandR (1.5 has them as such, also several on one output, as
 // `xrandr --setmonitor` makes them); without it the screen is the one monitor.
 #include "desktop.h"
+#include "platform_x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -120,6 +121,53 @@ void desktop_attach(HWND, const desktop_place *)
 int desktop_moved(const desktop_place *)
 {
 	return 0;
+}
+
+// The rectangle of window w in root coordinates, border included; false when it is gone
+// or draws nothing that could hide another (unmapped, input-only).
+static bool hiding_rect(Display *d, Window w, Window root, RECT *out)
+{
+	XWindowAttributes a;
+	if(!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.c_class != InputOutput) return false;
+	int x, y;
+	Window child;
+	if(!XTranslateCoordinates(d, w, root, -a.border_width, -a.border_width, &x, &y, &child)) return false;
+	*out = RECT{x, y, x + a.width + 2 * a.border_width, y + a.height + 2 * a.border_width};
+	return true;
+}
+
+// Unmapped (or under an unmapped ancestor), or one window stacked above it or above one
+// of its ancestors covers all of it. Each level of the tree is one query of the server.
+int desktop_covered(HWND win, const desktop_place *)
+{
+	Display *d = display();
+	Window w = (Window)x11_window_id(win);
+	XWindowAttributes a;
+	if(!d || !w || !XGetWindowAttributes(d, w, &a)) return 0;
+	if(a.map_state != IsViewable) return 1;
+	Window root = a.root, child;
+	int x, y;
+	if(!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) return 0;
+	RECT ours = {x, y, x + a.width, y + a.height};
+	int hidden = 0;
+	for(Window cur = w; cur != root && !hidden;) {
+		Window r, parent, grand, *kids = 0;
+		unsigned int n = 0;
+		if(!XQueryTree(d, cur, &r, &parent, &kids, &n)) break;
+		if(kids) XFree(kids);
+		kids = 0;
+		if(!XQueryTree(d, parent, &r, &grand, &kids, &n)) break;
+		// children come bottom first: the ones after cur lie above it
+		bool above = false;
+		for(unsigned int i = 0; i < n && !hidden; i++) {
+			RECT cover;
+			if(above && hiding_rect(d, kids[i], root, &cover)) hidden = desktop_hidden_by(&ours, 1, &cover, 1);
+			if(kids[i] == cur) above = true;
+		}
+		if(kids) XFree(kids);
+		cur = parent;
+	}
+	return hidden;
 }
 
 void desktop_release(void)

@@ -413,7 +413,12 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			pace.repaint = true;	// the new layout shows at once, a still picture too
 			continue;
 		}
-		int32_t wait_msec = pace_wait(&pace, timeGetTime() - start_time);
+		uint32_t now = timeGetTime() - start_time;
+		if(pace_check_due(&pace, now)) {
+			pace.hidden = desktop_covered(win, &place) == 1;	// no frames while nobody sees them
+			pace.checked = now;
+		}
+		int32_t wait_msec = pace_wait(&pace, now);
 		if(wait_msec == 0) {
 			draw();
 		} else {

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform.h"
+#include "platform_x11.h"
 
 struct plat_window;
 
@@ -457,6 +458,12 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
 	XSync(dpy, False);
 	x_quiet = 0;
 	return found ? record_foreign(found) : 0;
+}
+
+unsigned long x11_window_id(HWND win)
+{
+	plat_window *w = live_window(win);
+	return w ? w->xwin : 0;
 }
 
 BOOL IsWindow(HWND win)

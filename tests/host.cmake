@@ -35,9 +35,10 @@ if(TARGET tintwall)
 		# the screen is shared: nothing else may draw on it meanwhile
 		set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
-	# Nothing to draw: a still picture, frames counted by the preloaded swap counter.
+	# Nothing to draw (a still picture) and nobody to see it (covered): frames counted by
+	# the preloaded swap counter.
 	if(TARGET swapcount)
-		foreach(mode idle)
+		foreach(mode idle pause)
 			add_test(NAME e2e_linux_${mode}
 				COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/idle.sh ${mode} $<TARGET_FILE:tintwall>
 					$<TARGET_FILE:xprogman> $<TARGET_FILE:swapcount> ${CMAKE_CURRENT_BINARY_DIR}/e2e)

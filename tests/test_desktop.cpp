@@ -64,4 +64,32 @@ TEST(desktop_geometry_monitors, are_moved_into_the_window_coordinates)
 	EXPECT_EQ(str(out[1]), "0,0,1280,1024");
 }
 
+// When the wallpaper counts as hidden: every monitor (or the window) it spans lies
+// inside one covering window.
+TEST(desktop_pause_rule, hidden_only_when_every_target_is_covered)
+{
+	const RECT one = {0, 0, 1920, 1080}, left = {-1280, 0, 0, 1024};
+	const struct {
+		const char *name;
+		std::vector<RECT> targets, covers;
+		int want;
+	} cases[] = {
+		{"no covering window", {one}, {}, 0},
+		{"a window of the monitor's size", {one}, {one}, 1},
+		{"a larger window", {one}, {{-10, -10, 1930, 1090}}, 1},
+		{"one pixel short", {one}, {{0, 0, 1920, 1079}}, 0},
+		{"two halves are not one cover", {one}, {{0, 0, 960, 1080}, {960, 0, 1920, 1080}}, 0},
+		{"one of two monitors covered", {one, left}, {one}, 0},
+		{"both monitors, one window each", {one, left}, {left, one}, 1},
+		{"both monitors, one window over both", {one, left}, {{-1280, 0, 1920, 1080}}, 1},
+		{"an empty target counts as covered", {one, {5, 5, 5, 9}}, {one}, 1},
+		{"no targets", {}, {one}, 0},
+	};
+	for(const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(desktop_hidden_by(c.targets.data(), (int)c.targets.size(), c.covers.data(), (int)c.covers.size()),
+				c.want);
+	}
+}
+
 }	// namespace

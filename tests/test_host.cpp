@@ -294,6 +294,73 @@ const idle_case idle_cases[] = {
 INSTANTIATE_TEST_SUITE_P(cases, host_idle, testing::ValuesIn(idle_cases),
 		[](const testing::TestParamInfo<idle_case> &i) { return std::string(i.param.name); });
 
+// ---- paused while nobody can see it ----
+
+struct pause_case {
+	const char *name;
+	std::vector<int> covered;	// what the desktop answers, in turn
+	std::vector<int> next_frame;
+	std::vector<fake_action> actions;
+	lines want;	// frames, looks and waits
+};
+
+class host_pause : public testing::TestWithParam<pause_case> {};
+
+TEST_P(host_pause, draws_no_frames_while_covered_and_goes_on_at_the_right_time)
+{
+	const pause_case &c = GetParam();
+	fake_script s;
+	s.covered = c.covered;
+	s.next_frame = c.next_frame;
+	s.frame_msec = {0};
+	s.actions = c.actions;
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(fake_filter(after_init(r.log), {"tintloop_draw", "desktop_covered", "MsgWaitForMultipleObjects"}),
+			c.want);
+}
+
+const std::string look = "desktop_covered win -> ";
+
+lines frames_every_100(int from, int to)
+{
+	lines l;
+	for(int t = from; t <= to; t += 100) {
+		l.push_back("tintloop_draw " + std::to_string(t) + " current=ctx");
+		if(t + 100 <= to) l.push_back(wait_line(100));
+	}
+	return l;
+}
+
+lines joined(std::initializer_list<lines> parts)
+{
+	lines all;
+	for(const lines &p : parts) all.insert(all.end(), p.begin(), p.end());
+	return all;
+}
+
+const pause_case pause_cases[] = {
+	{"covered_from_the_start_draws_nothing", {1}, {100}, {in_wait(3, WM_CLOSE)}, {
+		look + "1", wait_line(250), look + "1", wait_line(250), look + "1", wait_line(250)}},
+	// looks every 250 ms while frames run; covered at the look of 300, seen again at 800,
+	// where the frame due at 300 is drawn with the time of 800
+	{"covered_then_seen_again", {0, 1, 1, 0}, {100}, {close_after(6)}, joined({
+		{look + "0"}, frames_every_100(0, 200), {wait_line(100), look + "1", wait_line(250), look + "1",
+			wait_line(250), look + "0", "tintloop_draw 800 current=ctx", wait_line(100),
+			"tintloop_draw 900 current=ctx", wait_line(100), "tintloop_draw 1000 current=ctx"}})},
+	{"a_repaint_while_covered_looks_at_once", {1, 1, 0}, {-1},
+		{in_wait(1, WM_PAINT), in_wait(2, WM_PAINT), in_wait(3, WM_CLOSE)}, {
+		look + "1", wait_line(250), look + "1", wait_line(250), look + "0", "tintloop_draw 0 current=ctx",
+		wait_line(-1)}},
+	{"a_still_picture_is_not_looked_after", {0, 1}, {-1}, {in_wait(1, 0x0401, false), in_wait(2, WM_CLOSE)}, {
+		look + "0", "tintloop_draw 0 current=ctx", wait_line(-1), wait_line(-1)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, host_pause, testing::ValuesIn(pause_cases),
+		[](const testing::TestParamInfo<pause_case> &i) { return std::string(i.param.name); });
+
 // ---- messages ----
 
 struct message_case {
@@ -319,6 +386,7 @@ TEST_P(host_message, window_procedure_answers)
 		std::string("DispatchMessageA win ") + hex};
 	want.insert(want.end(), c.handling.begin(), c.handling.end());
 	want.push_back(peek + "none");
+	want.push_back("desktop_covered win -> 0");	// asked before the first frame
 	want.push_back("tintloop_draw 0 current=ctx");
 	lines got = after_init(r.log);
 	got.resize(std::min(got.size(), want.size()));

@@ -56,6 +56,7 @@ PIXELFORMATDESCRIPTOR chosen;
 uint32_t clock_msec;
 int frames;
 int waits;
+int covered_asks;
 bool quit_posted;
 std::deque<MSG> queue;
 bool other_closing;
@@ -444,6 +445,15 @@ int desktop_moved(const desktop_place *)
 	desktop_was_moved = false;
 	logf("desktop_moved -> 1");
 	return 1;
+}
+
+int desktop_covered(HWND win, const desktop_place *)
+{
+	const std::vector<int> &c = script.covered;
+	int answer = c.empty() ? 0 : (size_t)covered_asks < c.size() ? c[covered_asks] : c.back();
+	covered_asks++;
+	logf("desktop_covered %s -> %d", hname(win), answer);
+	return answer;
 }
 
 void desktop_release(void)

@@ -60,6 +60,8 @@ struct fake_script {
 	// none); the last one repeats; nothing scripted: 0, frames back to back
 	std::vector<int> next_frame;
 	std::vector<fake_action> actions;
+	// what each desktop_covered answers, in turn (the last one repeats); none: 0
+	std::vector<int> covered;
 	std::string cmdline;		// the arguments WinMain gets
 	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
 	// a top-level window (found by FindWindowExA under it).

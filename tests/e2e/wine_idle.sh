@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# tintwall.exe under Wine when nothing needs drawing; frames are counted by Wine's own
+# trace of each buffer swap (WINEDEBUG=+wgl).
+# idle: a still picture draws and then waits for messages only: no frames while
+#   nothing happens, a frame when a window above it goes away, WM_CLOSE still ends it.
+# pause: a cycling picture stops drawing while a maximized window from another program
+#   (tintwall_cover.exe) covers the screen, and starts again once it is gone.
+#
+#   wine_idle.sh idle|pause <dir with the .exe files> <output dir>
+set -euo pipefail
+mode=$1 bin=$2 out=$3
+. "$(dirname "$0")/lib.sh"
+e2e_need_display
+command -v wine >/dev/null || e2e_fail "wine is not installed"
+
+export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
+export WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+	echo "creating the Wine prefix $WINEPREFIX"
+	mkdir -p "$(dirname "$WINEPREFIX")"
+	WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+	wineserver -w
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+	local rc=$?
+	touch "$work/stop"
+	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+	[ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
+	rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$out"
+cp "$bin/tintwall.exe" "$bin/tintwall_cover.exe" "$bin/tintwall_close.exe" "$work/"
+if [ "$mode" = idle ]; then
+	e2e_text_picture "$work/foo.lbm" still
+else
+	e2e_text_picture "$work/foo.lbm"
+fi
+
+frames() {
+	grep -c 'wglSwapBuffers' "$work/stderr" 2>/dev/null || true
+}
+# waits up to $1 seconds for the frame count to pass $2
+frames_pass() {
+	for _ in $(seq $(($1 * 10))); do
+		[ "$(frames)" -gt "$2" ] && return 0
+		sleep 0.1
+	done
+	return 1
+}
+cover() {
+	rm -f "$work/stop"
+	(cd "$work" && WINEDEBUG=-all exec wine tintwall_cover.exe stop >"$work/cover.out" 2>&1) &
+	cpid=$!
+	pids+=($cpid)
+	for _ in $(seq 300); do grep -q "maximized" "$work/cover.out" 2>/dev/null && break; sleep 0.1; done
+	tr -d '\r' <"$work/cover.out"
+	grep -q "maximized yes" "$work/cover.out" || e2e_fail "the covering window is not maximized"
+}
+uncover() {
+	touch "$work/stop"
+	e2e_wait_exit "$cpid" 30 || e2e_fail "tintwall_cover.exe did not end"
+}
+
+(cd "$work" && WINEDEBUG=-all,+wgl exec wine tintwall.exe 2>"$work/stderr") &
+tpid=$!
+pids+=($tpid)
+e2e_wait_window fenwix_test 90 >/dev/null || e2e_fail "no fenwix_test window appeared"
+frames_pass 60 0 || e2e_fail "no first frame"
+
+if [ "$mode" = idle ]; then
+	sleep 2
+	f1=$(frames)
+	sleep 2
+	f2=$(frames)
+	echo "still picture: $f1 frames at first, $f2 two seconds later"
+	[ "$f2" -eq "$f1" ] || e2e_fail "a still picture went on drawing ($f1 -> $f2 frames)"
+	cover
+	sleep 1
+	uncover
+	frames_pass 10 "$f2" || e2e_fail "no frame after the covering window went away"
+	echo "after the cover went away: $(frames) frames"
+else
+	frames_pass 20 5 || e2e_fail "the cycling picture does not draw"
+	cover
+	sleep 1
+	f1=$(frames)
+	sleep 2
+	f2=$(frames)
+	echo "covered: $f1 frames, $f2 two seconds later"
+	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while the wallpaper was covered ($f1 -> $f2)"
+	uncover
+	frames_pass 10 $((f2 + 5)) || e2e_fail "frames did not start again once the cover was gone"
+	echo "uncovered: $(frames) frames"
+fi
+
+(cd "$work" && WINEDEBUG=-all wine tintwall_close.exe 10) | tr -d '\r' >"$work/close.out"
+grep -q "close: posted" "$work/close.out" || e2e_fail "tintwall_close did not find the window"
+e2e_wait_exit "$tpid" 30 || e2e_fail "tintwall.exe did not end within 30 s of WM_CLOSE"
+[ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
+echo "waits: $(grep -c '^wait_msec: ' "$work/stderr" || true) lines"
+echo "PASS wine $mode"

@@ -1,0 +1,51 @@
+/* Covers the screen with a maximized top-level window, as a user's maximized program
+ * does, until the stop file appears (or a minute has passed); then closes it.
+ * Prints whether the window is maximized once it is up.
+ *
+ *   tintwall_cover <stop file>
+ */
+#include <windows.h>
+#include <stdio.h>
+
+static LRESULT CALLBACK cover_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	return DefWindowProcA(win, msg, wparam, lparam);
+}
+
+int main(int argc, char **argv)
+{
+	if(argc < 2) {
+		fprintf(stderr, "usage: tintwall_cover <stop file>\n");
+		return 2;
+	}
+	HINSTANCE inst = GetModuleHandleA(0);
+	WNDCLASSEXA wc;
+	ZeroMemory(&wc, sizeof wc);
+	wc.cbSize = sizeof wc;
+	wc.lpfnWndProc = cover_proc;
+	wc.hInstance = inst;
+	wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+	wc.lpszClassName = "tintwall_cover";
+	RegisterClassExA(&wc);
+	HWND win = CreateWindowExA(0, "tintwall_cover", "cover", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300,
+			200, 0, 0, inst, 0);
+	if(!win) {
+		fprintf(stderr, "cannot create the window\n");
+		return 2;
+	}
+	ShowWindow(win, SW_MAXIMIZE);
+	UpdateWindow(win);
+	SetForegroundWindow(win);
+	printf("cover: maximized %s\n", IsZoomed(win) ? "yes" : "no");
+	fflush(stdout);
+	for(int i = 0; i < 600 && GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES; i++) {
+		MSG msg;
+		while(PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+			TranslateMessage(&msg);
+			DispatchMessageA(&msg);
+		}
+		Sleep(100);
+	}
+	DestroyWindow(win);
+	return 0;
+}
