@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
+#include "coverage.h"
 #include "gl_harness.h"
 #include "needs.h"
 #include "platform.h"
@@ -691,6 +692,55 @@ INSTANTIATE_TEST_SUITE_P(gl, areas_shown, ::testing::ValuesIn(areas_params()),
 		[](const ::testing::TestParamInfo<areas_param> &i) {
 			return std::string(i.param.c.name) + (i.param.filter == FILTER_SHARP ? "_sharp" : "_nearest");
 		});
+
+// At fractional scales the sharp filter's screen pixels are the picture pixels' exact
+// colours inside them and coverage blends across their edges, wherever the fit and the
+// area put the picture.
+struct sharp_case {
+	const char *name;
+	int win_w, win_h, pic_w, pic_h, mode;
+	tint_rect area;	// w 0: no areas, the whole window
+};
+
+void PrintTo(const sharp_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class sharp_shown : public gl_display, public ::testing::WithParamInterface<sharp_case> {};
+
+const sharp_case sharp_cases[] = {
+	{"fit_whole_window_5_4x", 200, 150, 37, 23, FIT_FULL, {0, 0, 0, 0}},
+	{"fit_in_an_offset_area", 240, 160, 37, 23, FIT_FULL, {30, 20, 170, 110}},
+	{"fill_crops_at_6_5x", 150, 150, 37, 23, FIT_CROP, {0, 0, 0, 0}},
+	{"stretch_uneven_axes", 211, 97, 37, 23, FIT_STRETCH, {0, 0, 0, 0}},
+	{"integer_falls_back_to_fit_when_larger", 30, 20, 37, 23, FIT_INTEGER, {0, 0, 0, 0}},
+};
+
+TEST_P(sharp_shown, interiors_exact_edges_blended_by_coverage)
+{
+	const sharp_case &c = GetParam();
+	picture pic = gl_harness::make_picture(c.pic_w, c.pic_h,
+			[](int x, int y) { return static_cast<uint8_t>((x * 37 + y * 101) % 251); }, palette_q);
+	tintloop_set_filter(FILTER_SHARP);
+	start(c.win_w, c.win_h, pic);
+	tintloop_set_fit(c.mode);
+	tint_rect area = c.area.w ? c.area : tint_rect{0, 0, c.win_w, c.win_h};
+	tintloop_set_areas(&area, c.area.w ? 1 : 0);
+	tintloop_draw(0);
+	std::vector<rgb> shown = gl_harness::read_back(c.win_w, c.win_h);
+
+	tint_fit f = layout_fit(c.pic_w, c.pic_h, area.w, area.h, c.mode);
+	double left = area.x + (f.tx - f.sx + 1) / 2 * area.w, top = area.y + (1 - f.ty - f.sy) / 2 * area.h;
+	double sx = f.sx * area.w / c.pic_w, sy = f.sy * area.h / c.pic_h;
+	tint_test::picture_colours colours = {c.pic_w, c.pic_h, [&](int x, int y) {
+		return pic.palette[pic.pixels[static_cast<size_t>(y * c.pic_w + x)]];
+	}};
+	EXPECT_EQ(tint_test::check_coverage(shown, c.win_w, c.win_h, colours, sx, sy, left, top, 2), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(gl, sharp_shown, ::testing::ValuesIn(sharp_cases),
+		[](const ::testing::TestParamInfo<sharp_case> &i) { return std::string(i.param.name); });
 
 TEST_F(gl_display, areas_beyond_the_limit_are_left_out_and_none_is_the_whole_window)
 {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "coverage.h"
 #include "gl_harness.h"
 #include "needs.h"
 #include "platform.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using gl_harness::rgb;
+using tint_test::check_coverage;
 
 // The display's vertex shader: the quad through xform, uv from its corners.
 const char vsdr[] =
@@ -87,6 +89,11 @@ picture random_picture(int w, int h, uint32_t seed)
 		p.idx.push_back(static_cast<uint8_t>((seed >> 16) % 255));
 	}
 	return p;
+}
+
+tint_test::picture_colours colours(const picture &pic)
+{
+	return {pic.w, pic.h, [&pic](int x, int y) { return pic.at(x, y); }};
 }
 
 uint32_t pow2(uint32_t x)
@@ -211,91 +218,6 @@ protected:
 	}
 };
 
-// One axis of a screen pixel: the picture pixels it overlaps and the share of the
-// later one (0 when it lies inside one picture pixel).
-struct span {
-	int first, second;
-	double share;
-	bool inside;	// within one picture pixel, clear of its edges
-};
-
-span span_of(int screen, double scale, double origin, int size)
-{
-	double lo = (screen - origin) / scale, hi = (screen + 1 - origin) / scale;
-	double edge = std::floor(hi);
-	span s;
-	s.inside = std::floor(lo + 1e-4) == std::floor(hi - 1e-4);
-	if (s.inside || edge <= lo) {
-		int c = static_cast<int>(std::floor((lo + hi) / 2));
-		s.first = s.second = std::min(std::max(c, 0), size - 1);
-		s.share = 0;
-	} else {
-		s.first = std::min(std::max(static_cast<int>(edge) - 1, 0), size - 1);
-		s.second = std::min(std::max(static_cast<int>(edge), 0), size - 1);
-		s.share = (hi - edge) / (hi - lo);
-	}
-	return s;
-}
-
-double channel(const rgb &c, int k)
-{
-	return k == 0 ? c.r : k == 1 ? c.g : c.b;
-}
-
-// Compares every screen pixel with the coverage blend of the picture pixels under it
-// (exactly inside a picture pixel, within tol across an edge), and black where the
-// picture does not reach. Returns the first mismatch, or "".
-std::string check(const std::vector<rgb> &shown, const picture &pic, double sx, double sy, double left,
-		double top, int win_w, int win_h, int tol)
-{
-	int bad = 0;
-	std::string first;
-	for (int y = 0; y < win_h; y++) {
-		double cy = y + 0.5;
-		for (int x = 0; x < win_w; x++) {
-			double cx = x + 0.5;
-			rgb got = shown[static_cast<size_t>(y * win_w + x)];
-			bool on_pic = cx > left && cx < left + pic.w * sx && cy > top && cy < top + pic.h * sy;
-			bool near_border = std::fabs(cx - left) < 0.01 || std::fabs(cx - left - pic.w * sx) < 0.01 ||
-				std::fabs(cy - top) < 0.01 || std::fabs(cy - top - pic.h * sy) < 0.01;
-			if (near_border) {
-				continue;	// rasterisation may go either way on a centre at the edge
-			}
-			std::string why;
-			if (!on_pic) {
-				if (!(got == rgb{0, 0, 0})) {
-					why = "not black outside the picture";
-				}
-			} else {
-				span h = span_of(x, sx, left, pic.w), v = span_of(y, sy, top, pic.h);
-				double want[3];
-				for (int k = 0; k < 3; k++) {
-					double upper = channel(pic.at(h.first, v.first), k) * (1 - h.share) +
-						channel(pic.at(h.second, v.first), k) * h.share;
-					double lower = channel(pic.at(h.first, v.second), k) * (1 - h.share) +
-						channel(pic.at(h.second, v.second), k) * h.share;
-					want[k] = upper * (1 - v.share) + lower * v.share;
-				}
-				int allowed = h.inside && v.inside ? 0 : tol;
-				for (int k = 0; k < 3 && why.empty(); k++) {
-					if (std::fabs(channel(got, k) - want[k]) > allowed + 0.5) {
-						char buf[160];
-						snprintf(buf, sizeof buf, "%s: want (%.1f, %.1f, %.1f)",
-								allowed ? "not the coverage blend" : "not the exact colour inside a picture pixel",
-								want[0], want[1], want[2]);
-						why = buf;
-					}
-				}
-			}
-			if (!why.empty() && bad++ == 0) {
-				first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is (" + std::to_string(got.r) +
-					", " + std::to_string(got.g) + ", " + std::to_string(got.b) + "), " + why;
-			}
-		}
-	}
-	return bad ? first + " (" + std::to_string(bad) + " pixels)" : "";
-}
-
 struct scale_case {
 	const char *name;
 	int pic_w, pic_h;
@@ -324,7 +246,7 @@ TEST_P(sharp_scales, whole_numbers_are_nearest_exactly)
 	const scale_case &c = GetParam();
 	picture pic = random_picture(c.pic_w, c.pic_h, 7);
 	std::vector<rgb> shown = draw(pic, c.sx, c.sy, c.left, c.top);
-	EXPECT_EQ(check(shown, pic, c.sx, c.sy, c.left, c.top, win_w, win_h, 0), "");
+	EXPECT_EQ(check_coverage(shown, win_w, win_h, colours(pic), c.sx, c.sy, c.left, c.top, 0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(gl, sharp_scales, ::testing::ValuesIn(whole_cases),
@@ -347,7 +269,7 @@ TEST_P(sharp_fractions, blend_only_neighbours_by_coverage)
 	const scale_case &c = GetParam();
 	picture pic = random_picture(c.pic_w, c.pic_h, 11);
 	std::vector<rgb> shown = draw(pic, c.sx, c.sy, c.left, c.top);
-	EXPECT_EQ(check(shown, pic, c.sx, c.sy, c.left, c.top, win_w, win_h, 2), "");
+	EXPECT_EQ(check_coverage(shown, win_w, win_h, colours(pic), c.sx, c.sy, c.left, c.top, 2), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(gl, sharp_fractions, ::testing::ValuesIn(fraction_cases),
