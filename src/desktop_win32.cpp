@@ -21,6 +21,7 @@
 // run time, and without it the wallpaper counts as seen.
 #include "desktop.h"
 
+#include <cstdio>
 #include <cstring>
 
 #ifndef WS_EX_NOREDIRECTIONBITMAP
@@ -41,6 +42,7 @@ static struct {
 	int display_off;
 	int dwm_looked;
 	HRESULT(WINAPI *dwm_attribute)(HWND, DWORD, PVOID, DWORD);
+	int looked;	// desktop_find has run before
 } dt;
 
 // GUID_CONSOLE_DISPLAY_STATE, and the notice's record (POWERBROADCAST_SETTING)
@@ -153,11 +155,13 @@ static RECT span_of(HWND parent)
 	return desktop_span(mons, count, origin, client.right, client.bottom);
 }
 
-static int is_windows_7(void)
+// major * 100 + minor: 601 is Windows 7, 602 Windows 8 (the manifest's list lets the
+// system tell the truth up to 10, which 11 also reports)
+static int windows_version(void)
 {
 	OSVERSIONINFOA v = {};
 	v.dwOSVersionInfoSize = sizeof v;
-	return GetVersionExA(&v) && v.dwMajorVersion == 6 && v.dwMinorVersion == 1;
+	return GetVersionExA(&v) ? (int)(v.dwMajorVersion * 100 + v.dwMinorVersion) : 0;
 }
 
 int desktop_find(desktop_place *place, int width, int height)
@@ -190,7 +194,7 @@ int desktop_find(desktop_place *place, int width, int height)
 		dt.defview = defview;
 		dt.worker = inner_worker;
 	} else if(EnumWindows(find_icon_host, (LPARAM)&worker), worker) {
-		if(is_windows_7()) {
+		if(windows_version() == 601) {
 			ShowWindow(worker, SW_HIDE);
 			place->kind = DESKTOP_AERO7;
 			place->parent = progman;
@@ -200,12 +204,19 @@ int desktop_find(desktop_place *place, int width, int height)
 		}
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 	} else {
-		// created as a child, the window lands at the bottom of Progman's children
+		// created as a child, the window lands at the bottom of Progman's children; from
+		// Windows 8 on that is under the layer that paints the wallpaper. Said at start
+		// only: a shell tearing down for a restart passes through this tree too.
+		if(!dt.looked && windows_version() >= 602) {
+			fprintf(stderr, "the desktop made no wallpaper layer: the picture may stay hidden behind it "
+					"(is \"Animate controls and elements inside windows\" off?)\n");
+		}
 		place->kind = DESKTOP_BASIC;
 		place->parent = progman;
 		place->style = WS_CHILD | WS_VISIBLE;
 	}
 	place->rect = span_of(place->parent);
+	dt.looked = 1;
 	return 0;
 }
 

@@ -2,9 +2,11 @@
 # The Linux port end to end on the X display of $DISPLAY: with no desktop window it
 # makes its own (a screen-sized window of type _NET_WM_WINDOW_TYPE_DESKTOP, below a
 # window that was there before it) and its window is a child covering it; with a
-# "Progman" window (xprogman) its window is a child covering that. In both the picture
-# shown fitted and cycling (two screenshots a second apart), frame pacing on stderr,
-# and SIGTERM closing it with exit code 0, its own desktop window gone with it.
+# "Progman" window (xprogman) its window is a child covering that, and when that window
+# goes (its program ends) tintwall moves onto a desktop window of its own and goes on
+# drawing. Each time the picture is shown fitted and cycling (two screenshots a second
+# apart); frame pacing on stderr; SIGTERM closes it with exit code 0, its own desktop
+# window gone with it.
 #
 #   linux.sh desktop|progman <tintwall> <shotcheck> <xprogman> <picture or "text"> <output dir>
 set -euo pipefail
@@ -26,7 +28,8 @@ e2e_picture "$work" "$picture"
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 if [ "$mode" = progman ]; then
 	"$xprogman" >"$work/progman.id" &
-	pids+=($!)
+	xpm=$!
+	pids+=($xpm)
 	for _ in $(seq 100); do [ -s "$work/progman.id" ] && break; sleep 0.1; done
 	pm=$(cat "$work/progman.id")
 	[ -n "$pm" ] || e2e_fail "the Progman stand-in did not come up"
@@ -76,11 +79,31 @@ echo "screenshots: $out/linux-$mode-1.png $out/linux-$mode-2.png"
 "$shotcheck" "$work/foo.lbm" "$out/linux-$mode-1.ppm" "$out/linux-$mode-2.ppm" "$x" "$y" "$w" "$h" \
 	|| e2e_fail "the screen does not show the picture as it should"
 
+if [ "$mode" = progman ]; then
+	# the desktop goes away, its child with it: tintwall must carry on on its own desktop
+	kill "$xpm"
+	wait "$xpm" 2>/dev/null || true
+	own=$(e2e_wait_window "tintwall desktop" 10) || e2e_fail "no desktop window of tintwall's own after Progman went"
+	for _ in $(seq 50); do
+		xwininfo -children -id "$own" | grep -q "\"fenwix_test\".* ${sw}x${sh}+0+0 " && break
+		sleep 0.1
+	done
+	xwininfo -children -id "$own" | grep "fenwix_test" \
+		|| e2e_fail "fenwix_test did not move onto tintwall's own desktop window"
+	sleep 0.5
+	e2e_shot "$out/linux-$mode-3"
+	sleep 1
+	e2e_shot "$out/linux-$mode-4"
+	echo "screenshots after Progman went: $out/linux-$mode-3.png $out/linux-$mode-4.png"
+	"$shotcheck" "$work/foo.lbm" "$out/linux-$mode-3.ppm" "$out/linux-$mode-4.ppm" 0 0 "$sw" "$sh" \
+		|| e2e_fail "the screen does not show the picture after the move"
+fi
+
 kill -TERM "$tpid"
 e2e_wait_exit "$tpid" 10 || e2e_fail "tintwall did not end within 10 s of SIGTERM"
 echo "exit code after SIGTERM: $e2e_rc"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
-if [ "$mode" = desktop ] && xwininfo -root -children | grep -q '"tintwall desktop"'; then
+if xwininfo -root -children | grep -q '"tintwall desktop"'; then
 	e2e_fail "the desktop window outlived tintwall"
 fi
 

@@ -123,6 +123,10 @@ else
 	e2e_wait_exit "$tpid" 60 || e2e_fail "tintwall_progman.exe did not finish"
 	tr -d '\r' <"$work/helper.out" | grep -v '^placed: \|^window: \|^tree: ' || true
 	grep -q "tintwall: exit code 0" "$work/helper.out" || e2e_fail "tintwall.exe did not exit with 0 on WM_CLOSE"
+	# only a Windows 8 or later desktop that made no wallpaper layer is worth a word
+	said=$(tr -d '\r' <"$work/stderr" | grep -c '^the desktop made no wallpaper layer' || true)
+	[ "$said" -eq "$([ "$mode" = basic ] && echo 1 || echo 0)" ] \
+		|| e2e_fail "the line about a missing wallpaper layer came $said times"
 fi
 echo "exit code: $e2e_rc"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
