@@ -52,7 +52,7 @@ public:
 		}
 		if (prefix != filled_ || fill != fill_) {
 			std::string pad(prefix, (char)fill);
-			put((const uint8_t*)pad.data(), prefix, 0);
+			put((const uint8_t *)pad.data(), prefix, 0);
 			filled_ = prefix;
 			fill_ = fill;
 		}
@@ -74,11 +74,10 @@ private:
 	}
 
 public:
-
 private:
 	int fd_ = -1;
 	std::string path_;
-	size_t filled_ = 0;	// prefix bytes the file holds from the last call
+	size_t filled_ = 0; // prefix bytes the file holds from the last call
 	uint8_t fill_ = 0;
 };
 
@@ -98,8 +97,8 @@ public:
 		stdout = out_;
 		stderr = err_;
 	}
-	output_catch(const output_catch&) = delete;
-	output_catch &operator=(const output_catch&) = delete;
+	output_catch(const output_catch &) = delete;
+	output_catch &operator=(const output_catch &) = delete;
 	~output_catch() { finish(); }
 
 	void finish()
@@ -163,9 +162,8 @@ inline void check_load(int rc, const image &img, const output_catch &cap, bool s
 		fail("loaded record without pixels");
 	}
 	if (img.width < 1 || img.height < 1 || img.width > TINT_MAX_SIDE || img.height > TINT_MAX_SIDE ||
-			(int64_t)img.width * img.height > TINT_MAX_PIXELS) {
-		fail("loaded record of an unsupported size",
-				std::to_string(img.width) + "x" + std::to_string(img.height));
+		(int64_t)img.width * img.height > TINT_MAX_PIXELS) {
+		fail("loaded record of an unsupported size", std::to_string(img.width) + "x" + std::to_string(img.height));
 	}
 	if (img.num_ranges < 0 || (img.num_ranges == 0) != (img.range == nullptr)) {
 		fail("range count and range block disagree");

@@ -78,7 +78,7 @@ void write_input(const uint8_t *data, size_t size)
 int start_core(const std::string &path)
 {
 	std::string prog = "tintloop";
-	char *argv[] = {&prog[0], const_cast<char*>(path.c_str()), nullptr};
+	char *argv[] = {&prog[0], (char *)path.c_str(), nullptr};
 	return tint_init(2, argv);
 }
 
@@ -133,7 +133,7 @@ void check_frame(const image &ref, uint32_t t)
 		for (int ch = 0; ch < 3; ch++) {
 			int lo = 255, hi = 0;
 			for (int e = last->low; e <= last->high; e++) {
-				int v = ((const unsigned char*)ref.palette)[3 * e + ch];
+				int v = ((const unsigned char *)ref.palette)[3 * e + ch];
 				lo = v < lo ? v : lo;
 				hi = v > hi ? v : hi;
 			}
@@ -157,8 +157,7 @@ void draw(uint32_t t)
 }
 
 const uint32_t single_times[] = {0, 56, 15001, 15601, 4294967000u, 4294967295u};
-const uint32_t show_times[] = {0, 56, 15000, 15001, 15300, 15601, 15900, 16201, 31202,
-	4294967000u, 4294967295u};
+const uint32_t show_times[] = {0, 56, 15000, 15001, 15300, 15601, 15900, 16201, 31202, 4294967000u, 4294967295u};
 
 } // namespace
 
@@ -211,8 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		int rc = start_core(file_path);
 		cap.finish();
 		if (rc != rc_ref) {
-			fuzz::fail("tint_init and the loading entry disagree", "tint_init " + std::to_string(rc) +
-					", tint_load_image " + std::to_string(rc_ref) + "; tint_init printed: " + cap.err_text);
+			fuzz::fail("tint_init and the loading entry disagree",
+				"tint_init " + std::to_string(rc) + ", tint_load_image " + std::to_string(rc_ref) +
+					"; tint_init printed: " + cap.err_text);
 		}
 		if (!fuzz::whole_lines(cap.err_text) || (rc == -1 && cap.err_text.empty())) {
 			fuzz::fail("start-up output is not whole lines", cap.err_text);

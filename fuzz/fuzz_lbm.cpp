@@ -18,12 +18,12 @@ struct ref_range {
 };
 
 struct ref_picture {
-	bool claimed = false;	// some top-level group has type ILBM or PBM
+	bool claimed = false; // some top-level group has type ILBM or PBM
 	int rc = -1;
-	bool silent = false;	// a failure the reader reports without a message
+	bool silent = false; // a failure the reader reports without a message
 	int width = 0, height = 0, bpp = 0;
 	unsigned char palette[768] = {};
-	std::vector<ref_range> ranges;	// newest first
+	std::vector<ref_range> ranges; // newest first
 	std::vector<unsigned char> pixels;
 };
 
@@ -66,10 +66,7 @@ struct stream {
 		*v = *p;
 		return true;
 	}
-	void pad()
-	{
-		pos += pos & 1;
-	}
+	void pad() { pos += pos & 1; }
 };
 
 // ByteRun1 into width bytes; runs reaching past the row are consumed whole.
@@ -122,8 +119,8 @@ bool plane_row(stream &s, bool compressed, unsigned char *row, size_t n)
 	return true;
 }
 
-bool body(stream &s, bool ilbm, int width, int height, int nplanes, int masking,
-		int compression, std::vector<unsigned char> &pix)
+bool body(stream &s, bool ilbm, int width, int height, int nplanes, int masking, int compression,
+	std::vector<unsigned char> &pix)
 {
 	size_t w = (size_t)width;
 	if (!ilbm) {
@@ -144,7 +141,7 @@ bool body(stream &s, bool ilbm, int width, int height, int nplanes, int masking,
 				return false;
 			}
 			if (p == nplanes) {
-				continue;	// the mask row
+				continue; // the mask row
 			}
 			for (size_t x = 0; x < w; x++) {
 				out[x] |= (unsigned char)(((row[x / 8] >> (7 - x % 8)) & 1) << p);
@@ -183,8 +180,7 @@ int group(stream &s, uint32_t type, uint32_t size, ref_picture &pic)
 			compression = p[10];
 			pic.bpp = nplanes;
 			if (nplanes > 8 || pic.width < 1 || pic.height < 1 || pic.width > TINT_MAX_SIDE ||
-					pic.height > TINT_MAX_SIDE ||
-					(int64_t)pic.width * pic.height > TINT_MAX_PIXELS) {
+				pic.height > TINT_MAX_SIDE || (int64_t)pic.width * pic.height > TINT_MAX_PIXELS) {
 				return -1;
 			}
 			pic.pixels.assign((size_t)pic.width * pic.height, 0);
@@ -209,8 +205,8 @@ int group(stream &s, uint32_t type, uint32_t size, ref_picture &pic)
 				pic.ranges.insert(pic.ranges.begin(), r);
 			}
 		} else if (id == tag("BODY")) {
-			if (!have_pixels || !body(s, type == tag("ILBM"), pic.width, pic.height, nplanes,
-					masking, compression, pic.pixels)) {
+			if (!have_pixels ||
+				!body(s, type == tag("ILBM"), pic.width, pic.height, nplanes, masking, compression, pic.pixels)) {
 				return -1;
 			}
 			res = 0;
@@ -252,9 +248,8 @@ void compare(const ref_picture &ref, const image &img)
 {
 	if (img.width != ref.width || img.height != ref.height || img.bpp != ref.bpp) {
 		fuzz::fail("size or planes differ from the reference",
-				std::to_string(img.width) + "x" + std::to_string(img.height) + "x" +
-				std::to_string(img.bpp) + " against " + std::to_string(ref.width) + "x" +
-				std::to_string(ref.height) + "x" + std::to_string(ref.bpp));
+			std::to_string(img.width) + "x" + std::to_string(img.height) + "x" + std::to_string(img.bpp) + " against " +
+				std::to_string(ref.width) + "x" + std::to_string(ref.height) + "x" + std::to_string(ref.bpp));
 	}
 	if (memcmp(img.palette, ref.palette, 768) != 0) {
 		fuzz::fail("palette differs from the reference");
@@ -301,8 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	if (ref.claimed) {
 		if (rc != ref.rc) {
-			fuzz::fail("result differs from the reference",
-					std::to_string(rc) + " against " + std::to_string(ref.rc));
+			fuzz::fail("result differs from the reference", std::to_string(rc) + " against " + std::to_string(ref.rc));
 		}
 		if (rc == 0) {
 			compare(ref, img);

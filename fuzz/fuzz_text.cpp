@@ -24,7 +24,7 @@ constexpr size_t READ_BLOCK = 65536;
 bool same_record(const image &a, const image &b)
 {
 	if (a.width != b.width || a.height != b.height || a.bpp != b.bpp || a.num_ranges != b.num_ranges ||
-			memcmp(a.palette, b.palette, sizeof a.palette) != 0 || !a.pixels != !b.pixels) {
+		memcmp(a.palette, b.palette, sizeof a.palette) != 0 || !a.pixels != !b.pixels) {
 		return false;
 	}
 	for (int i = 0; i < a.num_ranges; i++) {
@@ -83,29 +83,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		fuzz::fail("text picture without 8 bits per pixel");
 	}
 	if (rc == -1 && !iff && failure_lines(cap.err_text + cap.out_text) != 1) {
-		fuzz::fail("a failed text load did not print exactly one line for its failure",
-				cap.err_text + cap.out_text);
+		fuzz::fail("a failed text load did not print exactly one line for its failure", cap.err_text + cap.out_text);
 	}
 
 	const void *brace = size ? memchr(data, '{', size < READ_BLOCK ? size : READ_BLOCK) : nullptr;
 	if (!iff && brace) {
 		// The cut falls behind the brace, at most a buffer into the input.
-		size_t k = (size_t)((const uint8_t*)brace - data);
+		size_t k = (size_t)((const uint8_t *)brace - data);
 		size_t last = size < READ_BLOCK ? size : READ_BLOCK;
 		size_t at = k + 1 + ((size_t)data[size / 2] * 131 + size) % (last - k);
-		std::string shifted((const char*)data, k + 1);
+		std::string shifted((const char *)data, k + 1);
 		shifted.append(READ_BLOCK - at, ' ');
-		shifted.append((const char*)data + k + 1, size - k - 1);
-		const char *path2 = input->set((const uint8_t*)shifted.data(), shifted.size());
+		shifted.append((const char *)data + k + 1, size - k - 1);
+		const char *path2 = input->set((const uint8_t *)shifted.data(), shifted.size());
 		image img2 = {};
 		fuzz::output_catch cap2;
 		int rc2 = tint_load_image(&img2, path2);
 		cap2.finish();
-		if (rc2 != rc || cap2.err_text != cap.err_text || cap2.out_text != cap.out_text ||
-				!same_record(img, img2)) {
+		if (rc2 != rc || cap2.err_text != cap.err_text || cap2.out_text != cap.out_text || !same_record(img, img2)) {
 			fuzz::fail("reading across the buffer end changed the result",
-					"cut at input byte " + std::to_string(at) + "; first: " + cap.err_text +
-					"; second: " + cap2.err_text);
+				"cut at input byte " + std::to_string(at) + "; first: " + cap.err_text + "; second: " + cap2.err_text);
 		}
 		tint_destroy_image(&img2);
 	}

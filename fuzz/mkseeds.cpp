@@ -62,8 +62,7 @@ std::vector<seed> lbm_seeds()
 		}
 	}
 	for (int m = 1; m <= 3; m++) {
-		s.push_back({"ilbm_mask" + std::to_string(m) + "_rle.lbm",
-			iffw::write(make_picture(17, 3, 4, false, 1, m))});
+		s.push_back({"ilbm_mask" + std::to_string(m) + "_rle.lbm", iffw::write(make_picture(17, 3, 4, false, 1, m))});
 	}
 	s.push_back({"ilbm_mask1_raw.lbm", iffw::write(make_picture(17, 3, 4, false, 0, 1))});
 	s.push_back({"ilbm_0planes.lbm", iffw::write(make_picture(9, 2, 0, false, 0, 0))});
@@ -79,21 +78,21 @@ std::vector<seed> lbm_seeds()
 
 	// Groups and top-level walking.
 	s.push_back({"leading_chunk.lbm", iffw::chunk("JUNK", "abc") + iffw::write(base)});
-	s.push_back({"other_form_first.lbm", iffw::group("FORM", "8SVX", iffw::chunk("VHDR", bytes(20, 'x'))) +
-		iffw::write(base)});
+	s.push_back(
+		{"other_form_first.lbm", iffw::group("FORM", "8SVX", iffw::chunk("VHDR", bytes(20, 'x'))) + iffw::write(base)});
 	s.push_back({"cat_ilbm.lbm", iffw::group("CAT ", "ILBM", hdr + cmap + body)});
 	s.push_back({"list_ilbm.lbm", iffw::group("LIST", "ILBM", hdr + body)});
 	s.push_back({"nested_form.lbm", iffw::group("CAT ", "ILBM", iffw::write(base))});
 	// Chunk order and repeats.
 	s.push_back({"no_body.lbm", iffw::group("FORM", "ILBM", hdr + cmap)});
 	s.push_back({"body_first.lbm", iffw::group("FORM", "ILBM", body + hdr + cmap)});
-	s.push_back({"two_bmhd.lbm", iffw::group("FORM", "ILBM", hdr + iffw::bmhd(make_picture(8, 2, 4, false, 1, 0).hdr) +
-		body)});
+	s.push_back(
+		{"two_bmhd.lbm", iffw::group("FORM", "ILBM", hdr + iffw::bmhd(make_picture(8, 2, 4, false, 1, 0).hdr) + body)});
 	s.push_back({"cmap_after_body.lbm", iffw::group("FORM", "ILBM", hdr + body + cmap + crng)});
 	s.push_back({"odd_cmap_pad.lbm", iffw::group("FORM", "ILBM", hdr + iffw::cmap(bytes(15, '\x40')) + crng + body)});
 	s.push_back({"cmap_769.lbm", iffw::group("FORM", "ILBM", hdr + iffw::cmap(bytes(769, 'c')) + body)});
-	s.push_back({"bmhd_size_18.lbm", iffw::group("FORM", "ILBM", iffw::chunk_sized("BMHD", 18,
-		iffw::bmhd_data(base.hdr).substr(0, 18)) + body)});
+	s.push_back({"bmhd_size_18.lbm",
+		iffw::group("FORM", "ILBM", iffw::chunk_sized("BMHD", 18, iffw::bmhd_data(base.hdr).substr(0, 18)) + body)});
 	s.push_back({"crng_size_6.lbm", iffw::group("FORM", "ILBM", hdr + iffw::chunk("CRNG", bytes(6, 1)) + body)});
 	s.push_back({"huge_chunk.lbm", iffw::group("FORM", "ILBM", hdr + iffw::chunk_sized("ANNO", 0xfffffff8u) + body)});
 	s.push_back({"short_body.lbm", iffw::group("FORM", "ILBM", hdr + body.substr(0, body.size() / 2))});
@@ -105,12 +104,12 @@ std::vector<seed> lbm_seeds()
 	// repeat across the row end, endless no-op bytes.
 	picture pbm = make_picture(8, 2, 8, true, 1, 0);
 	bytes runs;
-	runs += bytes("\x09", 1) + "0123456789";	// ten literals, row 0 takes 8
-	runs += bytes("\x80\xf9\x07", 3);		// no-op, then 8 repeats
-	s.push_back({"rle_runs_past_row.lbm", iffw::group("FORM", "PBM ", iffw::bmhd(pbm.hdr) +
-		iffw::chunk("BODY", runs))});
-	s.push_back({"rle_endless_noop.lbm", iffw::group("FORM", "PBM ", iffw::bmhd(pbm.hdr) +
-		iffw::chunk("BODY", bytes(300, '\x80')))});
+	runs += bytes("\x09", 1) + "0123456789"; // ten literals, row 0 takes 8
+	runs += bytes("\x80\xf9\x07", 3);        // no-op, then 8 repeats
+	s.push_back(
+		{"rle_runs_past_row.lbm", iffw::group("FORM", "PBM ", iffw::bmhd(pbm.hdr) + iffw::chunk("BODY", runs))});
+	s.push_back({"rle_endless_noop.lbm",
+		iffw::group("FORM", "PBM ", iffw::bmhd(pbm.hdr) + iffw::chunk("BODY", bytes(300, '\x80')))});
 	return s;
 }
 
@@ -140,12 +139,12 @@ std::vector<seed> text_seeds()
 	s.push_back({"unterminated_string.txt", "{ filename: '   abc"});
 	s.push_back({"errors.txt", "{ width: -1, height: \"x\" }"});
 	s.push_back({"long_palette.txt", [] {
-		std::string t = "{ width: 1, height: 1, pixels: [0], colors: [";
-		for (int i = 0; i < 260; i++) {
-			t += "[" + std::to_string(i) + "," + std::to_string(i * 3) + ",300],";
-		}
-		return t + "] }";
-	}()});
+					 std::string t = "{ width: 1, height: 1, pixels: [0], colors: [";
+					 for (int i = 0; i < 260; i++) {
+						 t += "[" + std::to_string(i) + "," + std::to_string(i * 3) + ",300],";
+					 }
+					 return t + "] }";
+				 }()});
 	return s;
 }
 
@@ -173,8 +172,8 @@ int main(int argc, char **argv)
 	mkdir(top.c_str(), 0755);
 	std::vector<seed> lbm = lbm_seeds(), text = text_seeds();
 	std::vector<seed> core;
-	const char *for_core[] = {"ilbm_8planes_rle.lbm", "ilbm_5planes_raw.lbm", "pbm_rle.lbm",
-		"two_bmhd.lbm", "short_body.lbm"};
+	const char *for_core[] = {
+		"ilbm_8planes_rle.lbm", "ilbm_5planes_raw.lbm", "pbm_rle.lbm", "two_bmhd.lbm", "short_body.lbm"};
 	for (const seed &sd : lbm) {
 		for (const char *n : for_core) {
 			if (sd.name == n) {
@@ -183,7 +182,6 @@ int main(int argc, char **argv)
 		}
 	}
 	core.insert(core.end(), text.begin(), text.end());
-	bool ok = write_all(top + "/lbm", lbm) && write_all(top + "/text", text) &&
-		write_all(top + "/core", core);
+	bool ok = write_all(top + "/lbm", lbm) && write_all(top + "/text", text) && write_all(top + "/core", core);
 	return ok ? 0 : 1;
 }

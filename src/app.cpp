@@ -18,24 +18,24 @@ unsigned char *fbpixels;
 
 // One directory entry of the slideshow; the list is circular once built.
 struct ss_node {
-	char *path;	// null for good once the file failed to load
-	image *img;	// null until first loaded, then kept until cleanup
+	char *path; // null for good once the file failed to load
+	image *img; // null until first loaded, then kept until cleanup
 	ss_node *next;
 };
 
-static uint32_t show_time = 15000;	// ms a slide stays up before it fades out
-constexpr uint32_t fade_dur = 600;	// ms of a fade-out, and of a fade-in
+static uint32_t show_time = 15000; // ms a slide stays up before it fades out
+constexpr uint32_t fade_dur = 600; // ms of a fade-out, and of a fade-in
 
-static image *img;		// image on show, or null (empty or stopped)
-static ss_node *sslist;		// slideshow cursor: the node to try at the next change
+static image *img;      // image on show, or null (empty or stopped)
+static ss_node *sslist; // slideshow cursor: the node to try at the next change
 static uint32_t showing_since;
-static int fade_dir;		// 0 showing, -1 fading out, 1 fading in
+static int fade_dir; // 0 showing, -1 fading out, 1 fading in
 static uint32_t fade_start;
-static int shuffle;			// slides in a random order, a new one each round
-static ss_node *round_head;		// with shuffle: the first node of this round's order
-static uint32_t shuffle_state;		// xorshift state of the shuffle
-static int min_interval = 1000000 / tint_default_max_fps;	// us: the ceiling's period
-static int img_period = TINT_IDLE;	// ms between frames of the image on show, if it moves
+static int shuffle;                                       // slides in a random order, a new one each round
+static ss_node *round_head;                               // with shuffle: the first node of this round's order
+static uint32_t shuffle_state;                            // xorshift state of the shuffle
+static int min_interval = 1000000 / tint_default_max_fps; // us: the ceiling's period
+static int img_period = TINT_IDLE;                        // ms between frames of the image on show, if it moves
 
 // A range animates something only if it moves and stays inside the palette; all
 // other ranges are left alone, so no computation can index past entry 255.
@@ -80,7 +80,7 @@ int update_interval_for(const image *im)
 	if (fastest == 0 || fastest * min_interval >= 17500000.0) {
 		return min_interval;
 	}
-	return (int)(17500000.0 / fastest);	// below 17.5 s: the slowest rate is 1
+	return (int)(17500000.0 / fastest); // below 17.5 s: the slowest rate is 1
 }
 
 // Whole milliseconds, rounded up, so that frames never come faster than asked.
@@ -135,7 +135,7 @@ static void show_image(const image *im, uint32_t time_msec)
 // continuous over the whole 32-bit range of msec. rsize is 1..256 here.
 static inline int32_t position(int mode, uint32_t rate, int32_t rsize, uint32_t msec)
 {
-	uint32_t rate256 = rate * 256u;	// kept to 32 bits
+	uint32_t rate256 = rate * 256u; // kept to 32 bits
 	uint32_t period = 512u * (uint32_t)rsize;
 	uint64_t q = (uint64_t)rate256 * msec / 280000u;
 	// A 32-bit remainder whenever the quotient allows it: this runs per range and
@@ -231,15 +231,14 @@ static void palfade(int dir, int tx)
 	int level = dir == -1 ? 1024 - tx : tx;
 	const color *pal = img->palette;
 	for (int i = 0; i < 256; i++) {
-		set_palette(i, (pal[i].r * level) >> 10, (pal[i].g * level) >> 10,
-				(pal[i].b * level) >> 10);
+		set_palette(i, (pal[i].r * level) >> 10, (pal[i].g * level) >> 10, (pal[i].b * level) >> 10);
 	}
 }
 
 // A zero-filled record for the core to fill, or null after reporting the failure.
 static image *alloc_image(void)
 {
-	image *rec = (image*)calloc(1, sizeof *rec);
+	image *rec = (image *)calloc(1, sizeof *rec);
 	if (!rec) {
 		perror("failed to allocate image structure");
 	}
@@ -371,14 +370,14 @@ static int load_slideshow(const char *path)
 		if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
 			continue;
 		}
-		ss_node *node = (ss_node*)malloc(sizeof *node);
+		ss_node *node = (ss_node *)malloc(sizeof *node);
 		if (!node) {
 			perror("failed to allocate slideshow node");
 			failed = true;
 			break;
 		}
 		size_t len = plen + strlen(name) + 2;
-		node->path = (char*)malloc(len);
+		node->path = (char *)malloc(len);
 		if (!node->path) {
 			perror("failed to allocate image path");
 			free(node);
@@ -511,7 +510,7 @@ static int transition_step(uint32_t t)
 			return 1;
 		}
 		if (load_slide() == -1) {
-			return 1;	// stopped: img is null from now on
+			return 1; // stopped: img is null from now on
 		}
 		show_image(img, t);
 		fade_dir = 1;

@@ -11,17 +11,11 @@ char **console_args(const char *cmdline, int *argc)
 	return tint_split_args(cmdline, argc);
 }
 
-void console_hold_errors(void)
-{
-}
+void console_hold_errors(void) {}
 
-void console_show_errors(void)
-{
-}
+void console_show_errors(void) {}
 
-void console_release_errors(void)
-{
-}
+void console_release_errors(void) {}
 
 void console_print(const char *text)
 {

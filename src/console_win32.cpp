@@ -25,7 +25,7 @@ static int holding;
 static wchar_t *widen(const char *s)
 {
 	int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
-	wchar_t *w = n > 0 ? static_cast<wchar_t *>(malloc(static_cast<size_t>(n) * sizeof *w)) : nullptr;
+	wchar_t *w = n > 0 ? (wchar_t *)malloc((size_t)n * sizeof *w) : nullptr;
 	if (w) {
 		MultiByteToWideChar(CP_UTF8, 0, s, -1, w, n);
 	}
@@ -35,7 +35,7 @@ static wchar_t *widen(const char *s)
 static char *narrow(const wchar_t *w)
 {
 	int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-	char *s = n > 0 ? static_cast<char *>(malloc(static_cast<size_t>(n))) : nullptr;
+	char *s = n > 0 ? (char *)malloc((size_t)n) : nullptr;
 	if (s) {
 		WideCharToMultiByte(CP_UTF8, 0, w, -1, s, n, nullptr, nullptr);
 	}
@@ -131,13 +131,13 @@ void console_show_errors(void)
 				continue;
 			}
 			if (len < sizeof text - 64) {
-				text[len++] = static_cast<char>(c);
+				text[len++] = (char)c;
 			}
 			lines += c == '\n';
 		}
 		fclose(fp);
 		if (more) {
-			len += static_cast<size_t>(snprintf(text + len, 64, "(%d more lines)\n", more));
+			len += (size_t)snprintf(text + len, 64, "(%d more lines)\n", more);
 		}
 		text[len] = 0;
 		if (len) {

@@ -12,34 +12,34 @@ RECT desktop_span(const RECT *monitors, int count, POINT client_origin, int clie
 	RECT client = {0, 0, client_width, client_height};
 	RECT span = {0, 0, 0, 0};
 	int any = 0;
-	for(int i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		const RECT &m = monitors[i];
-		if(is_empty(m)) continue;
-		if(!any) {
+		if (is_empty(m)) continue;
+		if (!any) {
 			span = m;
 			any = 1;
 			continue;
 		}
-		if(m.left < span.left) span.left = m.left;
-		if(m.top < span.top) span.top = m.top;
-		if(m.right > span.right) span.right = m.right;
-		if(m.bottom > span.bottom) span.bottom = m.bottom;
+		if (m.left < span.left) span.left = m.left;
+		if (m.top < span.top) span.top = m.top;
+		if (m.right > span.right) span.right = m.right;
+		if (m.bottom > span.bottom) span.bottom = m.bottom;
 	}
-	if(!any) return client;
+	if (!any) return client;
 
 	RECT r = {span.left - client_origin.x, span.top - client_origin.y, span.right - client_origin.x,
 		span.bottom - client_origin.y};
 	// a part outside the parent would never be seen, and the picture is fitted to the window
-	if(r.left < 0) r.left = 0;
-	if(r.top < 0) r.top = 0;
-	if(r.right > client_width) r.right = client_width;
-	if(r.bottom > client_height) r.bottom = client_height;
+	if (r.left < 0) r.left = 0;
+	if (r.top < 0) r.top = 0;
+	if (r.right > client_width) r.right = client_width;
+	if (r.bottom > client_height) r.bottom = client_height;
 	return is_empty(r) ? client : r;
 }
 
 void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *out)
 {
-	for(int i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		out[i].left = monitors[i].left - origin.x;
 		out[i].top = monitors[i].top - origin.y;
 		out[i].right = monitors[i].right - origin.x;
@@ -50,16 +50,16 @@ void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *ou
 int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int ncovers)
 {
 	int any = 0;
-	for(int i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		const RECT &t = targets[i];
-		if(is_empty(t)) continue;
+		if (is_empty(t)) continue;
 		any = 1;
 		int hidden = 0;
-		for(int j = 0; j < ncovers && !hidden; j++) {
+		for (int j = 0; j < ncovers && !hidden; j++) {
 			const RECT &c = covers[j];
 			hidden = c.left <= t.left && c.top <= t.top && c.right >= t.right && c.bottom >= t.bottom;
 		}
-		if(!hidden) return 0;
+		if (!hidden) return 0;
 	}
 	return any;
 }

@@ -15,19 +15,19 @@
 
 // What kind of desktop the wallpaper was placed on.
 enum desktop_kind {
-	DESKTOP_NONE,		// no desktop window: a top-level popup of the size asked for
-	DESKTOP_BASIC,		// a child of "Progman", under its icons (Windows 7 without Aero, X11)
-	DESKTOP_CLASSIC,	// a child of the WorkerW behind the icons (Windows 8 to 11 23H2)
-	DESKTOP_AERO7,		// Windows 7 with Aero: that WorkerW hidden, a child of "Progman"
-	DESKTOP_RAISED,		// a layered child of "Progman" between icons and WorkerW (11 24H2+)
-	DESKTOP_OWN,		// a desktop window of our own, below all others (X11 without one)
+	DESKTOP_NONE,    // no desktop window: a top-level popup of the size asked for
+	DESKTOP_BASIC,   // a child of "Progman", under its icons (Windows 7 without Aero, X11)
+	DESKTOP_CLASSIC, // a child of the WorkerW behind the icons (Windows 8 to 11 23H2)
+	DESKTOP_AERO7,   // Windows 7 with Aero: that WorkerW hidden, a child of "Progman"
+	DESKTOP_RAISED,  // a layered child of "Progman" between icons and WorkerW (11 24H2+)
+	DESKTOP_OWN,     // a desktop window of our own, below all others (X11 without one)
 };
 
 struct desktop_place {
 	desktop_kind kind;
-	HWND parent;		// null: a top-level window
-	DWORD style, exstyle;	// for CreateWindowExA
-	RECT rect;		// in the parent's client coordinates, or the screen's without a parent
+	HWND parent;          // null: a top-level window
+	DWORD style, exstyle; // for CreateWindowExA
+	RECT rect;            // in the parent's client coordinates, or the screen's without a parent
 };
 
 // Finds where the wallpaper goes now. Without a desktop the place is a visible popup of

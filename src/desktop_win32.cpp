@@ -34,15 +34,15 @@ static const UINT msg_spawn_worker = 0x052C;
 static const int max_monitors = 32;
 
 static struct {
-	HWND defview, worker;	// of the raised tree: the icon view and the wallpaper layer
+	HWND defview, worker; // of the raised tree: the icon view and the wallpaper layer
 	HWND listener;
-	HWND child;		// the wallpaper when it is a child window, which hears no broadcasts
+	HWND child; // the wallpaper when it is a child window, which hears no broadcasts
 	UINT taskbar_created;
 	int moved;
 	int display_off;
 	int dwm_looked;
 	HRESULT(WINAPI *dwm_attribute)(HWND, DWORD, PVOID, DWORD);
-	int looked;	// desktop_find has run before
+	int looked; // desktop_find has run before
 } dt;
 
 // GUID_CONSOLE_DISPLAY_STATE, and the notice's record (POWERBROADCAST_SETTING)
@@ -57,20 +57,20 @@ static const char listener_class[] = "tintwall_shell";
 
 static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lparam)
 {
-	if(msg == dt.taskbar_created && msg) {
+	if (msg == dt.taskbar_created && msg) {
 		dt.moved = 1;
 		return 0;
 	}
-	if(msg == WM_DISPLAYCHANGE && dt.child) {
+	if (msg == WM_DISPLAYCHANGE && dt.child) {
 		PostMessageA(dt.child, msg, wparam, lparam);
 		return 0;
 	}
-	if(msg == WM_POWERBROADCAST && wparam == 0x8013 /* PBT_POWERSETTINGCHANGE */ && lparam) {
+	if (msg == WM_POWERBROADCAST && wparam == 0x8013 /* PBT_POWERSETTINGCHANGE */ && lparam) {
 		const power_setting *ps = (const power_setting *)lparam;
-		if(IsEqualGUID(ps->setting, display_state) && ps->length >= sizeof(DWORD)) {
+		if (IsEqualGUID(ps->setting, display_state) && ps->length >= sizeof(DWORD)) {
 			DWORD state;
 			memcpy(&state, ps->data, sizeof state);
-			dt.display_off = state == 0;	// 1 on, 2 dimmed
+			dt.display_off = state == 0; // 1 on, 2 dimmed
 		}
 		return TRUE;
 	}
@@ -79,8 +79,8 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 
 static void listen_to_shell(void)
 {
-	if(dt.listener) return;
-	HINSTANCE inst = GetModuleHandleA(0);
+	if (dt.listener) return;
+	HINSTANCE inst = GetModuleHandleA(nullptr);
 	WNDCLASSEXA wc = {};
 	wc.cbSize = sizeof wc;
 	wc.lpfnWndProc = listener_proc;
@@ -89,12 +89,12 @@ static void listen_to_shell(void)
 	RegisterClassExA(&wc);
 	dt.taskbar_created = RegisterWindowMessageA("TaskbarCreated");
 	// top-level and unowned, or the broadcast passes it by; never shown
-	dt.listener = CreateWindowExA(WS_EX_TOOLWINDOW, listener_class, listener_class, WS_POPUP, 0, 0, 1, 1, 0, 0,
-			inst, 0);
-	typedef void *(WINAPI *register_fn)(HANDLE, const GUID *, DWORD);
-	register_fn notify = (register_fn)(void (*)(void))GetProcAddress(GetModuleHandleA("user32.dll"),
-			"RegisterPowerSettingNotification");
-	if(notify && dt.listener) notify(dt.listener, &display_state, 0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
+	dt.listener = CreateWindowExA(
+		WS_EX_TOOLWINDOW, listener_class, listener_class, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, inst, nullptr);
+	typedef void *(WINAPI * register_fn)(HANDLE, const GUID *, DWORD);
+	register_fn notify =
+		(register_fn)(void (*)(void))GetProcAddress(GetModuleHandleA("user32.dll"), "RegisterPowerSettingNotification");
+	if (notify && dt.listener) notify(dt.listener, &display_state, 0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
 }
 
 static int has_class(HWND w, const char *cls)
@@ -108,15 +108,15 @@ static HWND find_progman(void)
 	// the shell's window is the one to take; the class name finds it when it has not
 	// registered (or has just gone, which GetShellWindow may not know yet)
 	HWND shell = GetShellWindow();
-	return IsWindow(shell) && has_class(shell, "Progman") ? shell : FindWindowA("Progman", 0);
+	return IsWindow(shell) && has_class(shell, "Progman") ? shell : FindWindowA("Progman", nullptr);
 }
 
 // The classic tree: the top-level WorkerW that holds the icon view, and the WorkerW
 // right behind it in the stacking order.
 static BOOL CALLBACK find_icon_host(HWND top, LPARAM lparam)
 {
-	if(has_class(top, "WorkerW") && FindWindowExA(top, 0, "SHELLDLL_DefView", 0)) {
-		*(HWND *)lparam = FindWindowExA(0, top, "WorkerW", 0);
+	if (has_class(top, "WorkerW") && FindWindowExA(top, nullptr, "SHELLDLL_DefView", nullptr)) {
+		*(HWND *)lparam = FindWindowExA(nullptr, top, "WorkerW", nullptr);
 		return FALSE;
 	}
 	return TRUE;
@@ -132,14 +132,14 @@ static BOOL CALLBACK add_monitor(HMONITOR mon, HDC, LPRECT, LPARAM lparam)
 	monitor_list *list = (monitor_list *)lparam;
 	MONITORINFO mi = {};
 	mi.cbSize = sizeof mi;
-	if(list->count < list->max && GetMonitorInfoA(mon, &mi)) list->rect[list->count++] = mi.rcMonitor;
+	if (list->count < list->max && GetMonitorInfoA(mon, &mi)) list->rect[list->count++] = mi.rcMonitor;
 	return TRUE;
 }
 
 int desktop_monitors(RECT *out, int max)
 {
 	monitor_list list = {out, 0, max};
-	EnumDisplayMonitors(0, 0, add_monitor, (LPARAM)&list);
+	EnumDisplayMonitors(nullptr, nullptr, add_monitor, (LPARAM)&list);
 	return list.count;
 }
 
@@ -167,25 +167,25 @@ static int windows_version(void)
 int desktop_find(desktop_place *place, int width, int height)
 {
 	listen_to_shell();
-	dt.defview = dt.worker = 0;
-	dt.moved = 0;	// this look covers any rebuild announced so far
+	dt.defview = dt.worker = nullptr;
+	dt.moved = 0; // this look covers any rebuild announced so far
 	*place = desktop_place{};
 	// A shell that does not answer is tearing its windows down (Explorer restarting; its
 	// handles stay valid for a while) or hung: no place in it for now.
 	HWND progman = find_progman();
 	DWORD_PTR answer = 0;
-	if(!progman || !SendMessageTimeoutA(progman, msg_spawn_worker, 0xD, 1, SMTO_NORMAL, 1000, &answer)) {
+	if (!progman || !SendMessageTimeoutA(progman, msg_spawn_worker, 0xD, 1, SMTO_NORMAL, 1000, &answer)) {
 		place->kind = DESKTOP_NONE;
 		place->style = WS_POPUP | WS_VISIBLE;
 		place->rect = RECT{0, 0, width, height};
 		return -1;
 	}
 
-	HWND defview = FindWindowExA(progman, 0, "SHELLDLL_DefView", 0);
-	HWND inner_worker = FindWindowExA(progman, 0, "WorkerW", 0);
-	HWND worker = 0;
+	HWND defview = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
+	HWND inner_worker = FindWindowExA(progman, nullptr, "WorkerW", nullptr);
+	HWND worker = nullptr;
 	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
-	if(noredir || (defview && inner_worker)) {
+	if (noredir || (defview && inner_worker)) {
 		// layered (alpha 255) so that the compositor takes our pixels in between
 		place->kind = DESKTOP_RAISED;
 		place->parent = progman;
@@ -193,8 +193,8 @@ int desktop_find(desktop_place *place, int width, int height)
 		place->exstyle = WS_EX_LAYERED;
 		dt.defview = defview;
 		dt.worker = inner_worker;
-	} else if(EnumWindows(find_icon_host, (LPARAM)&worker), worker) {
-		if(windows_version() == 601) {
+	} else if (EnumWindows(find_icon_host, (LPARAM)&worker), worker) {
+		if (windows_version() == 601) {
 			ShowWindow(worker, SW_HIDE);
 			place->kind = DESKTOP_AERO7;
 			place->parent = progman;
@@ -207,9 +207,10 @@ int desktop_find(desktop_place *place, int width, int height)
 		// created as a child, the window lands at the bottom of Progman's children; from
 		// Windows 8 on that is under the layer that paints the wallpaper. Said at start
 		// only: a shell tearing down for a restart passes through this tree too.
-		if(!dt.looked && windows_version() >= 602) {
-			fprintf(stderr, "the desktop made no wallpaper layer: the picture may stay hidden behind it "
-					"(is \"Animate controls and elements inside windows\" off?)\n");
+		if (!dt.looked && windows_version() >= 602) {
+			fprintf(stderr,
+				"the desktop made no wallpaper layer: the picture may stay hidden behind it "
+				"(is \"Animate controls and elements inside windows\" off?)\n");
 		}
 		place->kind = DESKTOP_BASIC;
 		place->parent = progman;
@@ -222,14 +223,14 @@ int desktop_find(desktop_place *place, int width, int height)
 
 void desktop_attach(HWND win, const desktop_place *place)
 {
-	dt.child = place->parent ? win : 0;
-	if(place->kind != DESKTOP_RAISED) return;
+	dt.child = place->parent ? win : nullptr;
+	if (place->kind != DESKTOP_RAISED) return;
 	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 	SetLayeredWindowAttributes(win, 0, 255, LWA_ALPHA);
 	// a new child starts at the bottom, under the wallpaper layer: lift it to just
 	// under the icons, and put the layer under it
-	if(dt.defview) SetWindowPos(win, dt.defview, 0, 0, 0, 0, keep);
-	if(dt.worker) SetWindowPos(dt.worker, win, 0, 0, 0, 0, keep);
+	if (dt.defview) SetWindowPos(win, dt.defview, 0, 0, 0, 0, keep);
+	if (dt.worker) SetWindowPos(dt.worker, win, 0, 0, 0, 0, keep);
 }
 
 int desktop_moved(const desktop_place *)
@@ -240,7 +241,7 @@ int desktop_moved(const desktop_place *)
 }
 
 struct cover_search {
-	HWND stop;	// the wallpaper's top-level window: what follows lies behind it
+	HWND stop; // the wallpaper's top-level window: what follows lies behind it
 	RECT rect[64];
 	int count;
 };
@@ -248,54 +249,54 @@ struct cover_search {
 static BOOL CALLBACK add_cover(HWND w, LPARAM lparam)
 {
 	cover_search *s = (cover_search *)lparam;
-	if(w == s->stop) return FALSE;
-	if(!IsWindowVisible(w) || IsIconic(w) || has_class(w, "WorkerW") || has_class(w, "Progman")) return TRUE;
+	if (w == s->stop) return FALSE;
+	if (!IsWindowVisible(w) || IsIconic(w) || has_class(w, "WorkerW") || has_class(w, "Progman")) return TRUE;
 	// overlays that let the desktop through, or may
-	if(GetWindowLongA(w, GWL_EXSTYLE) & (WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) {
+	if (GetWindowLongA(w, GWL_EXSTYLE) & (WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) {
 		return TRUE;
 	}
-	DWORD cloaked = 0;	// on another virtual desktop, or a suspended app: not shown
-	if(dt.dwm_attribute && dt.dwm_attribute(w, 14 /* DWMWA_CLOAKED */, &cloaked, sizeof cloaked) == 0 && cloaked) {
+	DWORD cloaked = 0; // on another virtual desktop, or a suspended app: not shown
+	if (dt.dwm_attribute && dt.dwm_attribute(w, 14 /* DWMWA_CLOAKED */, &cloaked, sizeof cloaked) == 0 && cloaked) {
 		return TRUE;
 	}
 	RECT r;
-	if(IsZoomed(w)) {
+	if (IsZoomed(w)) {
 		MONITORINFO mi = {};
 		mi.cbSize = sizeof mi;
-		if(!GetMonitorInfoA(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi)) return TRUE;
-		r = mi.rcMonitor;	// the taskbar stays, but the wallpaper is gone
-	} else if(!GetWindowRect(w, &r)) {
+		if (!GetMonitorInfoA(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi)) return TRUE;
+		r = mi.rcMonitor; // the taskbar stays, but the wallpaper is gone
+	} else if (!GetWindowRect(w, &r)) {
 		return TRUE;
 	}
-	if(s->count < (int)(sizeof s->rect / sizeof s->rect[0])) s->rect[s->count++] = r;
+	if (s->count < (int)(sizeof s->rect / sizeof s->rect[0])) s->rect[s->count++] = r;
 	return TRUE;
 }
 
 int desktop_covered(HWND win, const desktop_place *)
 {
-	if(!win || dt.display_off) return dt.display_off;
+	if (!win || dt.display_off) return dt.display_off;
 	HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_SWITCHDESKTOP);
-	if(!input) return 1;	// locked, or the secure desktop is up
+	if (!input) return 1; // locked, or the secure desktop is up
 	CloseDesktop(input);
 
-	if(!dt.dwm_looked) {
+	if (!dt.dwm_looked) {
 		dt.dwm_looked = 1;
 		HMODULE dwm = LoadLibraryA("dwmapi.dll");
-		if(dwm) {
-			dt.dwm_attribute = (HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD))(void (*)(void))GetProcAddress(dwm,
-					"DwmGetWindowAttribute");
+		if (dwm) {
+			dt.dwm_attribute = (HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD))(void (*)(void))GetProcAddress(
+				dwm, "DwmGetWindowAttribute");
 		}
 	}
 	// the parts of the monitors that the wallpaper shows on
 	RECT mons[max_monitors], ours;
 	int count = desktop_monitors(mons, max_monitors);
-	if(!GetWindowRect(win, &ours)) return 0;
-	for(int i = 0; i < count; i++) {
+	if (!GetWindowRect(win, &ours)) return 0;
+	for (int i = 0; i < count; i++) {
 		RECT &m = mons[i];
-		if(m.left < ours.left) m.left = ours.left;
-		if(m.top < ours.top) m.top = ours.top;
-		if(m.right > ours.right) m.right = ours.right;
-		if(m.bottom > ours.bottom) m.bottom = ours.bottom;
+		if (m.left < ours.left) m.left = ours.left;
+		if (m.top < ours.top) m.top = ours.top;
+		if (m.right > ours.right) m.right = ours.right;
+		if (m.bottom > ours.bottom) m.bottom = ours.bottom;
 	}
 	cover_search s = {};
 	s.stop = GetAncestor(win, GA_ROOT);
@@ -305,9 +306,9 @@ int desktop_covered(HWND win, const desktop_place *)
 
 void desktop_release(void)
 {
-	if(dt.listener) {
+	if (dt.listener) {
 		DestroyWindow(dt.listener);
-		UnregisterClassA(listener_class, GetModuleHandleA(0));
+		UnregisterClassA(listener_class, GetModuleHandleA(nullptr));
 	}
 	dt = {};
 }

@@ -24,7 +24,7 @@ static struct {
 
 static Display *display(void)
 {
-	if(!dt.dpy) dt.dpy = XOpenDisplay(0);
+	if (!dt.dpy) dt.dpy = XOpenDisplay(nullptr);
 	return dt.dpy;
 }
 
@@ -42,25 +42,25 @@ static RECT screen_rect(Display *d)
 int desktop_monitors(RECT *out, int max)
 {
 	Display *d = display();
-	if(!d || max < 1) return 0;
+	if (!d || max < 1) return 0;
 	int n = 0, event_base, error_base, major = 0, minor = 0;
-	if(XRRQueryExtension(d, &event_base, &error_base) && XRRQueryVersion(d, &major, &minor) &&
-			(major > 1 || (major == 1 && minor >= 5))) {
+	if (XRRQueryExtension(d, &event_base, &error_base) && XRRQueryVersion(d, &major, &minor) &&
+		(major > 1 || (major == 1 && minor >= 5))) {
 		int count = 0;
 		XRRMonitorInfo *m = XRRGetMonitors(d, DefaultRootWindow(d), True, &count);
-		for(int i = 0; m && i < count && n < max; i++) {
+		for (int i = 0; m && i < count && n < max; i++) {
 			out[n++] = RECT{m[i].x, m[i].y, m[i].x + m[i].width, m[i].y + m[i].height};
 		}
-		if(m) XRRFreeMonitors(m);
+		if (m) XRRFreeMonitors(m);
 	}
-	if(n == 0) out[n++] = screen_rect(d);
+	if (n == 0) out[n++] = screen_rect(d);
 	return n;
 }
 
 static int make_own_desktop(void)
 {
 	Display *d = display();
-	if(!d) return -1;
+	if (!d) return -1;
 	int scr = DefaultScreen(d);
 	RECT sr = screen_rect(d);
 	Window w = XCreateSimpleWindow(d, RootWindow(d, scr), 0, 0, sr.right, sr.bottom, 0, 0, BlackPixel(d, scr));
@@ -69,11 +69,11 @@ static int make_own_desktop(void)
 	XSetClassHint(d, w, &hint);
 	XStoreName(d, w, "tintwall desktop");
 	Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-	XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
-			(unsigned char *)&type, 1);
+	XChangeProperty(
+		d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace, (unsigned char *)&type, 1);
 	Atom below = XInternAtom(d, "_NET_WM_STATE_BELOW", False);
-	XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-			(unsigned char *)&below, 1);
+	XChangeProperty(
+		d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace, (unsigned char *)&below, 1);
 	XMapWindow(d, w);
 	XLowerWindow(d, w);
 	XSync(d, False);
@@ -84,21 +84,21 @@ static int make_own_desktop(void)
 int desktop_find(desktop_place *place, int width, int height)
 {
 	*place = desktop_place{};
-	if(dt.own) {
+	if (dt.own) {
 		// our own desktop follows the screen's size, which may have changed
 		RECT sr = screen_rect(dt.dpy);
 		XMoveResizeWindow(dt.dpy, dt.own, 0, 0, sr.right, sr.bottom);
 		XSync(dt.dpy, False);
 	}
-	HWND parent = FindWindowA("Progman", 0);
+	HWND parent = FindWindowA("Progman", nullptr);
 	// once we have made our own desktop, the lookup finds it again
 	place->kind = dt.own ? DESKTOP_OWN : DESKTOP_BASIC;
-	if(!parent && make_own_desktop() == 0) {
-		parent = FindWindowA("Progman", 0);
+	if (!parent && make_own_desktop() == 0) {
+		parent = FindWindowA("Progman", nullptr);
 		place->kind = DESKTOP_OWN;
 	}
 	RECT pr = {};
-	if(!parent || !GetWindowRect(parent, &pr)) {
+	if (!parent || !GetWindowRect(parent, &pr)) {
 		place->kind = DESKTOP_NONE;
 		place->style = WS_POPUP | WS_VISIBLE;
 		place->rect = RECT{0, 0, width, height};
@@ -128,10 +128,10 @@ int desktop_moved(const desktop_place *)
 static bool hiding_rect(Display *d, Window w, Window root, RECT *out)
 {
 	XWindowAttributes a;
-	if(!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.c_class != InputOutput) return false;
+	if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.c_class != InputOutput) return false;
 	int x, y;
 	Window child;
-	if(!XTranslateCoordinates(d, w, root, -a.border_width, -a.border_width, &x, &y, &child)) return false;
+	if (!XTranslateCoordinates(d, w, root, -a.border_width, -a.border_width, &x, &y, &child)) return false;
 	*out = RECT{x, y, x + a.width + 2 * a.border_width, y + a.height + 2 * a.border_width};
 	return true;
 }
@@ -143,28 +143,28 @@ int desktop_covered(HWND win, const desktop_place *)
 	Display *d = display();
 	Window w = (Window)x11_window_id(win);
 	XWindowAttributes a;
-	if(!d || !w || !XGetWindowAttributes(d, w, &a)) return 0;
-	if(a.map_state != IsViewable) return 1;
+	if (!d || !w || !XGetWindowAttributes(d, w, &a)) return 0;
+	if (a.map_state != IsViewable) return 1;
 	Window root = a.root, child;
 	int x, y;
-	if(!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) return 0;
+	if (!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) return 0;
 	RECT ours = {x, y, x + a.width, y + a.height};
 	int hidden = 0;
-	for(Window cur = w; cur != root && !hidden;) {
-		Window r, parent, grand, *kids = 0;
+	for (Window cur = w; cur != root && !hidden;) {
+		Window r, parent, grand, *kids = nullptr;
 		unsigned int n = 0;
-		if(!XQueryTree(d, cur, &r, &parent, &kids, &n)) break;
-		if(kids) XFree(kids);
-		kids = 0;
-		if(!XQueryTree(d, parent, &r, &grand, &kids, &n)) break;
+		if (!XQueryTree(d, cur, &r, &parent, &kids, &n)) break;
+		if (kids) XFree(kids);
+		kids = nullptr;
+		if (!XQueryTree(d, parent, &r, &grand, &kids, &n)) break;
 		// children come bottom first: the ones after cur lie above it
 		bool above = false;
-		for(unsigned int i = 0; i < n && !hidden; i++) {
+		for (unsigned int i = 0; i < n && !hidden; i++) {
 			RECT cover;
-			if(above && hiding_rect(d, kids[i], root, &cover)) hidden = desktop_hidden_by(&ours, 1, &cover, 1);
-			if(kids[i] == cur) above = true;
+			if (above && hiding_rect(d, kids[i], root, &cover)) hidden = desktop_hidden_by(&ours, 1, &cover, 1);
+			if (kids[i] == cur) above = true;
 		}
-		if(kids) XFree(kids);
+		if (kids) XFree(kids);
 		cur = parent;
 	}
 	return hidden;
@@ -172,6 +172,6 @@ int desktop_covered(HWND win, const desktop_place *)
 
 void desktop_release(void)
 {
-	if(dt.dpy) XCloseDisplay(dt.dpy);	// takes our own desktop window with it
+	if (dt.dpy) XCloseDisplay(dt.dpy); // takes our own desktop window with it
 	dt = {};
 }

@@ -21,16 +21,16 @@ int file_kind_of(const char *path)
 // The DIR itself stands for the listing: nothing is allocated beyond what opendir takes.
 file_dir *dir_open(const char *path)
 {
-	return reinterpret_cast<file_dir *>(opendir(path));
+	return (file_dir *)opendir(path);
 }
 
 const char *dir_next(file_dir *dir)
 {
-	struct dirent *ent = readdir(reinterpret_cast<DIR *>(dir));
+	struct dirent *ent = readdir((DIR *)dir);
 	return ent ? ent->d_name : nullptr;
 }
 
 void dir_close(file_dir *dir)
 {
-	closedir(reinterpret_cast<DIR *>(dir));
+	closedir((DIR *)dir);
 }

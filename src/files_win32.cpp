@@ -11,7 +11,7 @@
 
 struct file_dir {
 	_WDIR *dir;
-	char name[MAX_PATH * 3 + 1];	// a UTF-16 unit takes at most 3 bytes of UTF-8
+	char name[MAX_PATH * 3 + 1]; // a UTF-16 unit takes at most 3 bytes of UTF-8
 };
 
 // malloc'd UTF-16 copy, or null with errno set.
@@ -22,7 +22,7 @@ static wchar_t *widen(const char *s)
 		errno = EINVAL;
 		return nullptr;
 	}
-	wchar_t *w = static_cast<wchar_t *>(malloc(static_cast<size_t>(n) * sizeof *w));
+	wchar_t *w = (wchar_t *)malloc((size_t)n * sizeof *w);
 	if (!w) {
 		errno = ENOMEM;
 		return nullptr;
@@ -66,7 +66,7 @@ file_dir *dir_open(const char *path)
 	if (!wpath) {
 		return nullptr;
 	}
-	file_dir *d = static_cast<file_dir *>(malloc(sizeof *d));
+	file_dir *d = (file_dir *)malloc(sizeof *d);
 	if (!d) {
 		free(wpath);
 		errno = ENOMEM;

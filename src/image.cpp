@@ -15,7 +15,7 @@
 int tint_check_size(int64_t width, int64_t height)
 {
 	if (width < 1 || height < 1 || width > TINT_MAX_SIDE || height > TINT_MAX_SIDE ||
-			width * height > TINT_MAX_PIXELS) {
+		width * height > TINT_MAX_PIXELS) {
 		fprintf(stderr, "unsupported image size: %lldx%lld\n", (long long)width, (long long)height);
 		return -1;
 	}
@@ -41,11 +41,11 @@ int tint_gen_test_image(image *img)
 	img->num_ranges = 0;
 	img->pixels = nullptr;
 
-	colrange *rng = (colrange*)malloc(sizeof *rng);
+	colrange *rng = (colrange *)malloc(sizeof *rng);
 	if (!rng) {
 		return -1;
 	}
-	unsigned char *pix = (unsigned char*)malloc(640 * 480);
+	unsigned char *pix = (unsigned char *)malloc(640 * 480);
 	if (!pix) {
 		free(rng);
 		return -1;
@@ -82,18 +82,13 @@ int tint_gen_test_image(image *img)
 	return 0;
 }
 
-
 // ---- Text image reader ----------------------------------------------------------
 
 namespace {
 
-enum token_type {
-	TOKEN_NUM = 0,
-	TOKEN_NAME = 1,
-	TOKEN_STR = 2
-};
+enum token_type { TOKEN_NUM = 0, TOKEN_NAME = 1, TOKEN_STR = 2 };
 
-constexpr int TOKEN_MAX = 255;	// longest token text kept; the rest of a token is consumed
+constexpr int TOKEN_MAX = 255; // longest token text kept; the rest of a token is consumed
 
 // Tokenizer state, shared by every reading operation: the look-ahead character (the
 // first character of the next token, or -1 at the end of the input), the text of the
@@ -342,8 +337,7 @@ bool expect(FILE *fp, int tok, const char *label)
 	if (next_token(fp) == tok) {
 		return true;
 	}
-	report("%s: expected: %s, found: %.*s\n", label, toktypestr(tok), (int)strcspn(token, "\r\n"),
-			token);
+	report("%s: expected: %s, found: %.*s\n", label, toktypestr(tok), (int)strcspn(token, "\r\n"), token);
 	return false;
 }
 
@@ -355,7 +349,7 @@ int palette(FILE *fp, image *img)
 	if (!expect(fp, '[', "palette")) {
 		return -1;
 	}
-	for (int n = 0;; ) {
+	for (int n = 0;;) {
 		int tok = next_token(fp);
 		if (tok == ']') {
 			return 0;
@@ -456,7 +450,7 @@ int cycles(FILE *fp, image *img)
 	int count = 0;
 	bool dropped = false;
 	while (nextc == '{') {
-		colrange *rng = (colrange*)calloc(1, sizeof *rng);
+		colrange *rng = (colrange *)calloc(1, sizeof *rng);
 		if (!rng) {
 			report_errno("failed to allocate color range");
 			free_range_list(list);
@@ -469,8 +463,7 @@ int cycles(FILE *fp, image *img)
 		}
 		if (rng->low != rng->high && rng->rate != 0 && count == TINT_MAX_RANGES) {
 			if (!dropped) {
-				fprintf(stderr, "more than %d color ranges, the rest are dropped\n",
-						TINT_MAX_RANGES);
+				fprintf(stderr, "more than %d color ranges, the rest are dropped\n", TINT_MAX_RANGES);
 				dropped = true;
 			}
 			free(rng);
@@ -508,7 +501,7 @@ int pixels(FILE *fp, image *img)
 	}
 	size_t total = (size_t)img->width * (size_t)img->height;
 	free(img->pixels);
-	img->pixels = (unsigned char*)calloc(total, 1);
+	img->pixels = (unsigned char *)calloc(total, 1);
 	if (!img->pixels) {
 		report_errno("failed to allocate pixels");
 		return -1;
@@ -527,8 +520,8 @@ int pixels(FILE *fp, image *img)
 	unsigned char *p = rpos;
 	int c = nextc;
 	uint32_t val = 0;
-	int len = 0;		// digits of the last token when it was a number read here
-	bool comma = false;	// the last token was a comma read here
+	int len = 0;        // digits of the last token when it was a number read here
+	bool comma = false; // the last token was a comma read here
 	int tok = 0;
 	for (;;) {
 		if (!is_digit(c)) {
@@ -698,7 +691,7 @@ void flatten_crange_list(image *img)
 		return;
 	}
 	colrange *node = img->range;
-	img->range = (colrange*)malloc((size_t)img->num_ranges * sizeof *img->range);
+	img->range = (colrange *)malloc((size_t)img->num_ranges * sizeof *img->range);
 	if (!img->range) {
 		perror("flatten_crange_list: failed to allocate range array\n");
 		free_range_list(node);

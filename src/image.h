@@ -22,19 +22,19 @@ struct color {
 };
 
 struct colrange {
-	int32_t low, high;	// palette indices, high inclusive
-	int32_t cmode;		// a cycle_mode value
-	uint32_t rate;		// rate / 280000 palette steps per millisecond
-	colrange *next;		// list link while loading; meaningless once flattened
+	int32_t low, high; // palette indices, high inclusive
+	int32_t cmode;     // a cycle_mode value
+	uint32_t rate;     // rate / 280000 palette steps per millisecond
+	colrange *next;    // list link while loading; meaningless once flattened
 };
 
 struct image {
 	int32_t width, height;
-	int32_t bpp;		// source bit depth, informational only
+	int32_t bpp; // source bit depth, informational only
 	color palette[256];
-	colrange *range;	// list while loading, array of num_ranges afterwards
+	colrange *range; // list while loading, array of num_ranges afterwards
 	int32_t num_ranges;
-	unsigned char *pixels;	// width * height indices, row-major, top row first
+	unsigned char *pixels; // width * height indices, row-major, top row first
 };
 
 static_assert(sizeof(color) == 3, "color must be a packed RGB triple");

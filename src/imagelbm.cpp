@@ -24,17 +24,9 @@ enum iff_id : uint32_t {
 	IFF_CRNG = 0x43524E47
 };
 
-enum mask_kind {
-	MASK_NONE = 0,
-	MASK_PLANE = 1,
-	MASK_COLORKEY = 2,
-	MASK_LASSO = 3
-};
+enum mask_kind { MASK_NONE = 0, MASK_PLANE = 1, MASK_COLORKEY = 2, MASK_LASSO = 3 };
 
-enum crng_flags {
-	CRNG_ENABLE = 1,
-	CRNG_REVERSE = 2
-};
+enum crng_flags { CRNG_ENABLE = 1, CRNG_REVERSE = 2 };
 
 struct chdr {
 	uint32_t id;
@@ -65,8 +57,7 @@ static_assert(sizeof(crng) == 8, "CRNG is read as stored");
 // for the longest raw image row (8 planes and a mask of the widest picture). Its
 // allocation has 16 bytes more, so a 16-byte copy of a run never reads past it.
 constexpr size_t BODY_BUFSZ = 32768;
-static_assert(9 * ((TINT_MAX_SIDE + 15) / 16 * 2) <= (int64_t)BODY_BUFSZ,
-		"a raw image row fits the read-ahead");
+static_assert(9 * ((TINT_MAX_SIDE + 15) / 16 * 2) <= (int64_t)BODY_BUFSZ, "a raw image row fits the read-ahead");
 
 // A skip moves the stream in steps that fit a 32-bit long.
 constexpr uint64_t SKIP_STEP = 0x40000000;
@@ -113,9 +104,9 @@ static constexpr spread_table spread = make_spread();
 struct body_source {
 	FILE *fp;
 	unsigned char *buf;
-	size_t len;		// bytes held in buf
-	size_t pos;		// next byte to decode
-	uint64_t ahead;		// chunk bytes not read from the stream yet
+	size_t len;     // bytes held in buf
+	size_t pos;     // next byte to decode
+	uint64_t ahead; // chunk bytes not read from the stream yet
 	bool eof;
 };
 
@@ -316,8 +307,7 @@ static inline uint64_t column_fixed(const unsigned char *col, size_t rowsz, std:
 }
 
 // ... or taken from nplanes when NPLANES is 0.
-template <int NPLANES>
-static inline uint64_t column(const unsigned char *col, size_t rowsz, int nplanes)
+template <int NPLANES> static inline uint64_t column(const unsigned char *col, size_t rowsz, int nplanes)
 {
 	if (NPLANES > 0) {
 		return column_fixed(col, rowsz, std::make_index_sequence<NPLANES>());
@@ -331,8 +321,7 @@ static inline uint64_t column(const unsigned char *col, size_t rowsz, int nplane
 
 // Merges the plane rows (rowsz bytes apart) into width palette indices.
 template <int NPLANES>
-static void combine_rows(const unsigned char *planes, size_t rowsz, int nplanes,
-		unsigned char *out, size_t width)
+static void combine_rows(const unsigned char *planes, size_t rowsz, int nplanes, unsigned char *out, size_t width)
 {
 	size_t full = width / 8;
 	for (size_t c = 0; c < full; c++) {
@@ -347,8 +336,7 @@ static void combine_rows(const unsigned char *planes, size_t rowsz, int nplanes,
 	}
 }
 
-static void combine_planes(const unsigned char *planes, size_t rowsz, int nplanes,
-		unsigned char *out, size_t width)
+static void combine_planes(const unsigned char *planes, size_t rowsz, int nplanes, unsigned char *out, size_t width)
 {
 	switch (nplanes) {
 	case 8:
@@ -384,7 +372,7 @@ static int read_body_ilbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, im
 
 	if (bmhd->compression == 0) {
 		// Raw image rows are merged straight from the read-ahead buffer.
-		unsigned char *buf = (unsigned char*)malloc(BODY_BUFSZ + 16);
+		unsigned char *buf = (unsigned char *)malloc(BODY_BUFSZ + 16);
 		if (!buf) {
 			return -1;
 		}
@@ -407,7 +395,7 @@ static int read_body_ilbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, im
 	// The plane rows of one image row (the mask row last, decoded and dropped), then
 	// the read-ahead buffer.
 	size_t rows_room = rowbytes + RUN_SLACK;
-	unsigned char *scratch = (unsigned char*)malloc(rows_room + BODY_BUFSZ + 16);
+	unsigned char *scratch = (unsigned char *)malloc(rows_room + BODY_BUFSZ + 16);
 	if (!scratch) {
 		return -1;
 	}
@@ -440,7 +428,7 @@ static int read_body_pbm(FILE *fp, const bitmap_header *bmhd, uint32_t size, ima
 		return fread(img->pixels, 1, total, fp) == total ? 0 : -1;
 	}
 
-	unsigned char *buf = (unsigned char*)malloc(BODY_BUFSZ + 16);
+	unsigned char *buf = (unsigned char *)malloc(BODY_BUFSZ + 16);
 	if (!buf) {
 		return -1;
 	}
@@ -473,9 +461,9 @@ static void release_record(image *img)
 
 // Outcome of one chunk inside a group.
 enum chunk_step {
-	STEP_NEXT,	// go on with the next chunk
-	STEP_END,	// the stream cannot move on: the walk is over
-	STEP_FAIL	// the read fails
+	STEP_NEXT, // go on with the next chunk
+	STEP_END,  // the stream cannot move on: the walk is over
+	STEP_FAIL  // the read fails
 };
 
 // Skips a chunk's data and its pad byte.
@@ -506,7 +494,7 @@ static chunk_step read_bmhd_chunk(FILE *fp, const chdr *hdr, bitmap_header *bmhd
 	// A later BMHD replaces the picture. Zero-filled, so that no pixel is ever left
 	// unset whichever BODY chunks follow.
 	free(img->pixels);
-	img->pixels = (unsigned char*)calloc((size_t)bmhd->width * bmhd->height, 1);
+	img->pixels = (unsigned char *)calloc((size_t)bmhd->width * bmhd->height, 1);
 	if (!img->pixels) {
 		fprintf(stderr, "failed to allocate %dx%d image\n", img->width, img->height);
 		return STEP_FAIL;
@@ -550,7 +538,7 @@ static chunk_step read_crng_chunk(FILE *fp, const chdr *hdr, image *img, bool *d
 		}
 		return STEP_NEXT;
 	}
-	colrange *node = (colrange*)malloc(sizeof *node);
+	colrange *node = (colrange *)malloc(sizeof *node);
 	if (!node) {
 		fprintf(stderr, "failed to allocate color range node\n");
 		return STEP_FAIL;
@@ -565,8 +553,7 @@ static chunk_step read_crng_chunk(FILE *fp, const chdr *hdr, image *img, bool *d
 	return STEP_NEXT;
 }
 
-static chunk_step read_body_chunk(FILE *fp, const chdr *hdr, uint32_t type,
-		const bitmap_header *bmhd, image *img)
+static chunk_step read_body_chunk(FILE *fp, const chdr *hdr, uint32_t type, const bitmap_header *bmhd, image *img)
 {
 	if (!img->pixels) {
 		fprintf(stderr, "malformed ILBM image: encountered BODY chunk before BMHD\n");

@@ -22,12 +22,11 @@ int layout_areas(const tint_rect *monitors, int count, int win_w, int win_h, tin
 		if (right <= left || bottom <= top) {
 			continue;
 		}
-		tint_rect r = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-			static_cast<int>(bottom - top)};
+		tint_rect r = {(int)left, (int)top, (int)(right - left), (int)(bottom - top)};
 		if (std::any_of(out, out + n, [&](const tint_rect &k) { return inside(r, k); })) {
 			continue;
 		}
-		n = static_cast<int>(std::remove_if(out, out + n, [&](const tint_rect &k) { return inside(k, r); }) - out);
+		n = (int)(std::remove_if(out, out + n, [&](const tint_rect &k) { return inside(k, r); }) - out);
 		if (n < max) {
 			out[n++] = r;
 		}
@@ -51,17 +50,17 @@ tint_fit layout_fit(int pic_w, int pic_h, int area_w, int area_h, int mode)
 			// wide and the filters see no half pixels.
 			int64_t w = int64_t{pic_w} * scale, h = int64_t{pic_h} * scale;
 			int64_t left = (area_w - w) / 2, top = (area_h - h) / 2;
-			float aw = static_cast<float>(area_w), ah = static_cast<float>(area_h);
-			f.sx = static_cast<float>(w) / aw;
-			f.sy = static_cast<float>(h) / ah;
-			f.tx = static_cast<float>(2 * left + w) / aw - 1;
-			f.ty = 1 - static_cast<float>(2 * top + h) / ah;
+			float aw = (float)area_w, ah = (float)area_h;
+			f.sx = (float)w / aw;
+			f.sy = (float)h / ah;
+			f.tx = (float)(2 * left + w) / aw - 1;
+			f.ty = 1 - (float)(2 * top + h) / ah;
 			return f;
 		}
 		mode = FIT_FULL;
 	}
-	float img_aspect = static_cast<float>(pic_w) / static_cast<float>(pic_h);
-	float aspect = static_cast<float>(area_w) / static_cast<float>(area_h);
+	float img_aspect = (float)pic_w / (float)pic_h;
+	float aspect = (float)area_w / (float)area_h;
 	if (mode == FIT_FULL) {
 		if (aspect > img_aspect) {
 			f.sx = img_aspect / aspect;

@@ -4,7 +4,7 @@
 #ifndef TINT_LAYOUT_H
 #define TINT_LAYOUT_H
 
-#include "tintloop.h"	// enum fit_mode
+#include "tintloop.h" // enum fit_mode
 
 // A rectangle of pixels: top-left corner and size, y growing downwards.
 struct tint_rect {

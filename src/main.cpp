@@ -28,20 +28,20 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 by
 
 static const char class_name[] = "fenwix_test";
 
-static HWND win;	// null while the desktop has taken it away
+static HWND win; // null while the desktop has taken it away
 static HDC dc;
 static HGLRC ctx;
 static desktop_place place;
-static int closing;	// a close request is under way: the window's end is the program's
-static int attach_failures;	// attempts in a row to make the window in a new place
+static int closing;         // a close request is under way: the window's end is the program's
+static int attach_failures; // attempts in a row to make the window in a new place
 int scr_width, scr_height;
-int upd_interval;	// written by the core whenever it puts an image up (microseconds)
+int upd_interval; // written by the core whenever it puts an image up (microseconds)
 static uint32_t start_time;
 static pacing pace;
 static int quit;
 static int wcreg;
-static int span;	// one picture across the window instead of one per monitor
-static int display_changed;	// the monitors or the resolution changed: lay the window out again
+static int span;            // one picture across the window instead of one per monitor
+static int display_changed; // the monitors or the resolution changed: lay the window out again
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
@@ -49,17 +49,17 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 // each monitor the window covers, or with --span once across the whole window.
 static void lay_out(HWND w)
 {
-	if(span) {
-		tintloop_set_areas(0, 0);
+	if (span) {
+		tintloop_set_areas(nullptr, 0);
 		return;
 	}
 	RECT mons[tintloop_max_areas], in_win[tintloop_max_areas];
 	int count = desktop_monitors(mons, tintloop_max_areas);
 	RECT wr = {};
-	GetWindowRect(w, &wr);	// on failure the window is taken to lie at the screen's origin
+	GetWindowRect(w, &wr); // on failure the window is taken to lie at the screen's origin
 	desktop_monitors_in(mons, count, POINT{wr.left, wr.top}, in_win);
 	tint_rect rects[tintloop_max_areas], areas[tintloop_max_areas];
-	for(int i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		const RECT &r = in_win[i];
 		rects[i] = tint_rect{(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)};
 	}
@@ -71,10 +71,10 @@ static HWND create_in_place(HINSTANCE inst)
 {
 	const RECT &r = place.rect;
 	int width = r.right - r.left, height = r.bottom - r.top;
-	HWND w = CreateWindowExA(place.exstyle, class_name, class_name, place.style, r.left, r.top, width,
-			height, place.parent, 0, inst, 0);
-	if(!w) {
-		return 0;
+	HWND w = CreateWindowExA(place.exstyle, class_name, class_name, place.style, r.left, r.top, width, height,
+		place.parent, nullptr, inst, nullptr);
+	if (!w) {
+		return nullptr;
 	}
 	desktop_attach(w, &place);
 	dc = GetDC(w);
@@ -86,25 +86,25 @@ static HWND create_in_place(HINSTANCE inst)
 
 static HWND create_window(int width, int height)
 {
-	HINSTANCE inst = GetModuleHandleA(0);
+	HINSTANCE inst = GetModuleHandleA(nullptr);
 
-	if(!wcreg) {
+	if (!wcreg) {
 		WNDCLASSEXA wc = {};
 		wc.cbSize = sizeof wc;
 		wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
 		wc.lpfnWndProc = handle_events;
 		wc.hInstance = inst;
-		wc.hIcon = wc.hIconSm = LoadIconA(0, IDI_APPLICATION);
-		wc.hCursor = LoadCursorA(0, IDC_ARROW);
+		wc.hIcon = wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+		wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
 		wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
 		wc.lpszClassName = class_name;
-		RegisterClassExA(&wc);	// a failure shows up as a failed window creation
+		RegisterClassExA(&wc); // a failure shows up as a failed window creation
 		wcreg = 1;
 	}
 
 	desktop_find(&place, width, height);
 	HWND w = create_in_place(inst);
-	if(!w) {
+	if (!w) {
 		fprintf(stderr, "failed to create window\n");
 	}
 	return w;
@@ -121,7 +121,7 @@ static int set_pixel_format(void)
 	pfd.cDepthBits = 32;
 
 	int fmt = ChoosePixelFormat(dc, &pfd);
-	if(!fmt) {
+	if (!fmt) {
 		fprintf(stderr, "failed to find a suitable pixel format\n");
 		return -1;
 	}
@@ -131,10 +131,10 @@ static int set_pixel_format(void)
 
 static int init_gl(void)
 {
-	if(set_pixel_format() == -1) {
+	if (set_pixel_format() == -1) {
 		return -1;
 	}
-	if(!(ctx = wglCreateContext(dc))) {
+	if (!(ctx = wglCreateContext(dc))) {
 		fprintf(stderr, "failed to create an OpenGL context\n");
 		return -1;
 	}
@@ -147,8 +147,7 @@ static int init_gl(void)
 static void wait_for(int32_t wait_msec)
 {
 	fprintf(stderr, "wait_msec: %ld\n", (long)wait_msec);
-	MsgWaitForMultipleObjects(0, 0, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec,
-			QS_ALLINPUT);
+	MsgWaitForMultipleObjects(0, nullptr, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec, QS_ALLINPUT);
 }
 
 // A new window in the place the desktop offers now, when the old one was taken away or
@@ -161,32 +160,32 @@ static void reattach(void)
 {
 	desktop_place now;
 	desktop_find(&now, 400, 300);
-	if(win && (!now.parent || (now.parent == place.parent && now.kind == place.kind))) {
-		return;	// nothing better than where it is
+	if (win && (!now.parent || (now.parent == place.parent && now.kind == place.kind))) {
+		return; // nothing better than where it is
 	}
-	if(!now.parent && place.parent) {
-		wait_for(250);	// the shell is away; look again in a moment
+	if (!now.parent && place.parent) {
+		wait_for(250); // the shell is away; look again in a moment
 		return;
 	}
 	HWND old = win;
-	win = 0;
-	dc = 0;
-	if(old) {
-		wglMakeCurrent(0, 0);
+	win = nullptr;
+	dc = nullptr;
+	if (old) {
+		wglMakeCurrent(nullptr, nullptr);
 		DestroyWindow(old);
 	}
 	place = now;
-	if(!(win = create_in_place(GetModuleHandleA(0))) && ++attach_failures < 20) {
+	if (!(win = create_in_place(GetModuleHandleA(nullptr))) && ++attach_failures < 20) {
 		wait_for(250);
 		return;
 	}
-	if(!win || set_pixel_format() == -1 || !wglMakeCurrent(dc, ctx)) {
+	if (!win || set_pixel_format() == -1 || !wglMakeCurrent(dc, ctx)) {
 		fprintf(stderr, "failed to move onto the new desktop\n");
 		tintloop_cleanup();
-		wglMakeCurrent(0, 0);
+		wglMakeCurrent(nullptr, nullptr);
 		wglDeleteContext(ctx);
 		closing = 1;
-		if(win) {
+		if (win) {
 			DestroyWindow(win);
 		}
 		quit = 1;
@@ -202,7 +201,7 @@ static void relay(void)
 {
 	desktop_place now;
 	desktop_find(&now, 400, 300);
-	if(now.parent != place.parent || now.kind != place.kind) {
+	if (now.parent != place.parent || now.kind != place.kind) {
 		reattach();
 		return;
 	}
@@ -210,7 +209,7 @@ static void relay(void)
 	const RECT &r = place.rect;
 	scr_width = r.right - r.left;
 	scr_height = r.bottom - r.top;
-	MoveWindow(win, r.left, r.top, scr_width, scr_height, 1);	// and repaint
+	MoveWindow(win, r.left, r.top, scr_width, scr_height, 1); // and repaint
 	lay_out(win);
 }
 
@@ -221,7 +220,7 @@ static void draw(void)
 {
 	uint32_t tmsec = timeGetTime() - start_time;
 	tintloop_draw((int32_t)tmsec);
-	if(dc) {	// the window may have gone with its parent during the frame
+	if (dc) { // the window may have gone with its parent during the frame
 		SwapBuffers(dc);
 	}
 	pace_frame_done(&pace, tmsec, tint_next_frame((int32_t)tmsec));
@@ -229,33 +228,33 @@ static void draw(void)
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 {
-	switch(msg) {
+	switch (msg) {
 	case WM_CLOSE:
 		closing = 1;
-		tintloop_cleanup();	// the core releases its images while the context is current
-		wglMakeCurrent(0, 0);
+		tintloop_cleanup(); // the core releases its images while the context is current
+		wglMakeCurrent(nullptr, nullptr);
 		wglDeleteContext(ctx);
 		DestroyWindow(hwnd);
 		return 0;
 
 	case WM_DESTROY:
-		if(closing) {
+		if (closing) {
 			PostQuitMessage(0);
-		} else if(hwnd == win) {
+		} else if (hwnd == win) {
 			// taken away with its parent: the loop finds the desktop a new one
-			win = 0;
-			dc = 0;
-			wglMakeCurrent(0, 0);
+			win = nullptr;
+			dc = nullptr;
+			wglMakeCurrent(nullptr, nullptr);
 		}
 		return 0;
 
 	case WM_DISPLAYCHANGE:
-		display_changed = 1;	// acted on in the loop, where the window can be moved
+		display_changed = 1; // acted on in the loop, where the window can be moved
 		return 0;
 
 	case WM_PAINT:
 		// the loop draws the frame, also when it has nothing else due
-		ValidateRect(hwnd, 0);
+		ValidateRect(hwnd, nullptr);
 		pace.repaint = true;
 		return 0;
 
@@ -274,8 +273,8 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 static HWND find_running(void)
 {
 	HWND w = FindWindowA(class_name, class_name);
-	for(HWND top = 0; !w && (top = FindWindowExA(0, top, 0, 0));) {
-		w = FindWindowExA(top, 0, class_name, class_name);
+	for (HWND top = nullptr; !w && (top = FindWindowExA(nullptr, top, nullptr, nullptr));) {
+		w = FindWindowExA(top, nullptr, class_name, class_name);
 	}
 	return w;
 }
@@ -284,11 +283,11 @@ static HWND find_running(void)
 static int close_running(HWND w)
 {
 	constexpr int wait_msec = 5000, step_msec = 20;
-	if(!PostMessageA(w, WM_CLOSE, 0, 0)) {
+	if (!PostMessageA(w, WM_CLOSE, 0, 0)) {
 		return IsWindow(w) ? -1 : 0;
 	}
-	for(int waited = 0; waited < wait_msec; waited += step_msec) {
-		if(!IsWindow(w)) {
+	for (int waited = 0; waited < wait_msec; waited += step_msec) {
+		if (!IsWindow(w)) {
 			return 0;
 		}
 		Sleep(step_msec);
@@ -302,33 +301,33 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 {
 	int argc = 0;
 	*args = console_args(cmdline, &argc);
-	if(!*args) {
+	if (!*args) {
 		perror("failed to read the command line");
 		return 2;
 	}
 	char err[512];
-	if(tint_parse_options(argc, *args, opt, err, sizeof err) == -1) {
+	if (tint_parse_options(argc, *args, opt, err, sizeof err) == -1) {
 		fprintf(stderr, "%s\n%s\n", err, tint_usage);
 		return 2;
 	}
-	if(opt->action == OPT_HELP) {
+	if (opt->action == OPT_HELP) {
 		console_print(tint_help);
 		return -1;
 	}
 	HWND running = find_running();
-	if(opt->action == OPT_QUIT) {
-		if(!running) {
+	if (opt->action == OPT_QUIT) {
+		if (!running) {
 			fprintf(stderr, "no tintwall is running\n");
 			return 1;
 		}
-		if(close_running(running) == -1) {
+		if (close_running(running) == -1) {
 			fprintf(stderr, "the running tintwall did not close\n");
 			return 1;
 		}
 		return -1;
 	}
 	// Starting again is how the picture changes: this one takes the old one's place.
-	if(running && close_running(running) == -1) {
+	if (running && close_running(running) == -1) {
 		fprintf(stderr, "the running tintwall did not close; starting beside it\n");
 	}
 	return 0;
@@ -338,34 +337,34 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 {
 	console_hold_errors();
 	tint_options opt;
-	char **args = 0;
+	char **args = nullptr;
 	int rc = take_options(cmdline, &opt, &args);
-	if(rc != 0) {
+	if (rc != 0) {
 		free(args);
-		if(rc > 0) {
+		if (rc > 0) {
 			console_show_errors();
 		}
 		console_release_errors();
 		return rc > 0 ? rc : 0;
 	}
-	if(opt.slide_sec) {
-		tint_set_slide_time(static_cast<uint32_t>(opt.slide_sec) * 1000);
+	if (opt.slide_sec) {
+		tint_set_slide_time((uint32_t)opt.slide_sec * 1000);
 	}
 	tint_set_shuffle(opt.shuffle);
 	tintloop_set_fit(opt.fit);
-	if(opt.max_fps) {
+	if (opt.max_fps) {
 		tint_set_max_fps(opt.max_fps);
 	}
 	tintloop_set_filter(opt.filter);
 	span = opt.span;
 
-	if(!(win = create_window(400, 300))) {
+	if (!(win = create_window(400, 300))) {
 		free(args);
 		console_show_errors();
 		return 1;
 	}
 
-	if(init_gl() == -1) {
+	if (init_gl() == -1) {
 		closing = 1;
 		DestroyWindow(win);
 		console_show_errors();
@@ -373,12 +372,12 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	}
 
 	rc = tintloop_init(opt.path);
-	if(rc != 0) {
-		wglMakeCurrent(0, 0);
+	if (rc != 0) {
+		wglMakeCurrent(nullptr, nullptr);
 		wglDeleteContext(ctx);
 		closing = 1;
 		DestroyWindow(win);
-		if(rc == TINTLOOP_NO_PICTURE) {
+		if (rc == TINTLOOP_NO_PICTURE) {
 			fprintf(stderr, "nothing to show: %s\n", opt.path);
 			rc = 1;
 		} else {
@@ -392,34 +391,34 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	start_time = timeGetTime();
 	pace = pace_start(0);
 
-	while(!quit) {
+	while (!quit) {
 		MSG msg;
-		if(PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+		if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
 			TranslateMessage(&msg);
 			DispatchMessageA(&msg);
-			if(msg.message == WM_QUIT) {
+			if (msg.message == WM_QUIT) {
 				quit = 1;
 			}
 			continue;
 		}
-		if(!win || desktop_moved(&place)) {
+		if (!win || desktop_moved(&place)) {
 			reattach();
-			pace.repaint = true;	// a new window shows nothing yet
+			pace.repaint = true; // a new window shows nothing yet
 			continue;
 		}
-		if(display_changed) {
+		if (display_changed) {
 			display_changed = 0;
 			relay();
-			pace.repaint = true;	// the new layout shows at once, a still picture too
+			pace.repaint = true; // the new layout shows at once, a still picture too
 			continue;
 		}
 		uint32_t now = timeGetTime() - start_time;
-		if(pace_check_due(&pace, now)) {
-			pace.hidden = desktop_covered(win, &place) == 1;	// no frames while nobody sees them
+		if (pace_check_due(&pace, now)) {
+			pace.hidden = desktop_covered(win, &place) == 1; // no frames while nobody sees them
 			pace.checked = now;
 		}
 		int32_t wait_msec = pace_wait(&pace, now);
-		if(wait_msec == 0) {
+		if (wait_msec == 0) {
 			draw();
 		} else {
 			wait_for(wait_msec);
@@ -429,7 +428,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 end:
 	free(args);
 	desktop_release();
-	if(wcreg) {
+	if (wcreg) {
 		UnregisterClassA(class_name, hinst);
 	}
 	return rc;

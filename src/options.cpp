@@ -8,10 +8,12 @@
 const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
-	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help";
+	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
+	"[--max-fps N] [PATH] | --quit | --help";
 
 const char tint_help[] =
-	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help\n"
+	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
+	"[--max-fps N] [PATH] | --quit | --help\n"
 	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop\n"
 	"background; foo.lbm in the working directory when no PATH is given. A wallpaper\n"
 	"already running is closed and replaced.\n"
@@ -68,7 +70,7 @@ int parse_count(const char *s, int lo, int hi)
 			return -1;
 		}
 	}
-	return v < lo ? -1 : static_cast<int>(v);
+	return v < lo ? -1 : (int)v;
 }
 
 int is_blank(char c)
@@ -85,7 +87,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 	opt->fit = FIT_FULL;
 	opt->filter = FILTER_NEAREST;
 	const char *path = nullptr;
-	const char *run_option = nullptr;	// the first option that only a running wallpaper uses
+	const char *run_option = nullptr; // the first option that only a running wallpaper uses
 	int quit = 0, help = 0, options_done = 0;
 
 	for (int i = 0; i < argc; i++) {
@@ -109,7 +111,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 
 		// --name VALUE or --name=VALUE for the options that take one
 		const char *eq = strchr(arg, '=');
-		size_t nlen = eq ? static_cast<size_t>(eq - arg) : strlen(arg);
+		size_t nlen = eq ? (size_t)(eq - arg) : strlen(arg);
 		char name[32];
 		if (nlen >= sizeof name) {
 			snprintf(err, errlen, "unknown option: %s", arg);
@@ -117,10 +119,10 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		}
 		memcpy(name, arg, nlen);
 		name[nlen] = 0;
-		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 ||
-				strcmp(name, "--filter") == 0 || strcmp(name, "--max-fps") == 0;
-		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 ||
-				strcmp(name, "--quit") == 0 || strcmp(name, "--help") == 0;
+		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 || strcmp(name, "--filter") == 0 ||
+			strcmp(name, "--max-fps") == 0;
+		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || strcmp(name, "--quit") == 0 ||
+			strcmp(name, "--help") == 0;
 		if (!takes_value && !is_flag) {
 			snprintf(err, errlen, "unknown option: %s", name);
 			return -1;
@@ -141,15 +143,15 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		if (strcmp(name, "--slide") == 0) {
 			opt->slide_sec = parse_count(value, 1, max_slide_sec);
 			if (opt->slide_sec < 0) {
-				snprintf(err, errlen, "bad value for --slide: \"%s\" (whole seconds from 1 to %d)", value,
-						max_slide_sec);
+				snprintf(
+					err, errlen, "bad value for --slide: \"%s\" (whole seconds from 1 to %d)", value, max_slide_sec);
 				return -1;
 			}
 		} else if (strcmp(name, "--max-fps") == 0) {
 			opt->max_fps = parse_count(value, 1, max_fps_limit);
 			if (opt->max_fps < 0) {
-				snprintf(err, errlen, "bad value for --max-fps: \"%s\" (a whole number from 1 to %d)",
-						value, max_fps_limit);
+				snprintf(
+					err, errlen, "bad value for --max-fps: \"%s\" (a whole number from 1 to %d)", value, max_fps_limit);
 				return -1;
 			}
 		} else if (strcmp(name, "--fit") == 0) {
@@ -277,12 +279,12 @@ char **tint_split_args(const char *line, int *argc)
 	int n = 0;
 	split_pass(line, nullptr, nullptr, &n);
 	// every argument is no longer than its text, and ends in one terminator
-	size_t size = (static_cast<size_t>(n) + 1) * sizeof(char *) + strlen(line) + 1 + static_cast<size_t>(n);
-	char **argv = static_cast<char **>(malloc(size));
+	size_t size = ((size_t)n + 1) * sizeof(char *) + strlen(line) + 1 + (size_t)n;
+	char **argv = (char **)malloc(size);
 	if (!argv) {
 		return nullptr;
 	}
-	split_pass(line, argv, reinterpret_cast<char *>(argv + n + 1), argc);
+	split_pass(line, argv, (char *)(argv + n + 1), argc);
 	return argv;
 }
 
@@ -293,7 +295,7 @@ char *tint_join_args(int argc, char *const *args)
 	for (int i = 0; i < argc; i++) {
 		size += 2 * strlen(args[i]) + 3;
 	}
-	char *line = static_cast<char *>(malloc(size));
+	char *line = (char *)malloc(size);
 	if (!line) {
 		return nullptr;
 	}

@@ -11,19 +11,19 @@
 
 #include <cstddef>
 
-#include "tintloop.h"	// the fit and filter modes
+#include "tintloop.h" // the fit and filter modes
 
 enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP };
 
 struct tint_options {
-	int action;		// OPT_RUN, OPT_QUIT or OPT_HELP
-	const char *path;	// points into the arguments; "foo.lbm" when none is given
-	int slide_sec;		// 0: the core's own slide time
+	int action;       // OPT_RUN, OPT_QUIT or OPT_HELP
+	const char *path; // points into the arguments; "foo.lbm" when none is given
+	int slide_sec;    // 0: the core's own slide time
 	int shuffle;
-	int fit;		// FIT_FULL unless --fit says otherwise
-	int filter;		// FILTER_NEAREST unless --filter says otherwise
-	int span;		// 1: one picture across the whole window, not one per monitor
-	int max_fps;		// 0: the host's own ceiling
+	int fit;     // FIT_FULL unless --fit says otherwise
+	int filter;  // FILTER_NEAREST unless --filter says otherwise
+	int span;    // 1: one picture across the whole window, not one per monitor
+	int max_fps; // 0: the host's own ceiling
 };
 
 // The path shown when the command line names none.

@@ -6,7 +6,7 @@ pacing pace_start(uint32_t now)
 {
 	pacing p = {};
 	p.repaint = true;
-	p.checked = now - pace_check_msec;	// ask before the first frame
+	p.checked = now - pace_check_msec; // ask before the first frame
 	return p;
 }
 
@@ -37,7 +37,7 @@ int32_t pace_wait(const pacing *p, uint32_t now)
 bool pace_check_due(const pacing *p, uint32_t now)
 {
 	if (!p->repaint && !p->due_set) {
-		return false;	// idle: there is no frame to hold back
+		return false; // idle: there is no frame to hold back
 	}
 	// a repaint while hidden is most likely the wallpaper showing again
 	return (p->hidden && p->repaint) || now - p->checked >= pace_check_msec;

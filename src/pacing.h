@@ -8,11 +8,11 @@
 #include <cstdint>
 
 struct pacing {
-	bool due_set;		// a frame is due at `due`
+	bool due_set; // a frame is due at `due`
 	uint32_t due;
-	bool repaint;		// the system asked for the window's content
-	bool hidden;		// nobody can see the wallpaper: no frames
-	uint32_t checked;	// when visibility was last asked
+	bool repaint;     // the system asked for the window's content
+	bool hidden;      // nobody can see the wallpaper: no frames
+	uint32_t checked; // when visibility was last asked
 };
 
 // How often visibility is asked while frames run or while hidden.

@@ -48,7 +48,7 @@ typedef HICON HCURSOR;
 typedef struct plat_menu *HMENU;
 typedef void (*PROC)(void);
 
-typedef LRESULT (CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
 struct RECT {
 	LONG left, top, right, bottom;
@@ -145,8 +145,8 @@ BOOL IsWindow(HWND win);
 BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam);
 BOOL GetWindowRect(HWND win, RECT *rect);
 BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL repaint);
-HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
-		int width, int height, HWND parent, HMENU menu, HINSTANCE inst, void *param);
+HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int width, int height,
+	HWND parent, HMENU menu, HINSTANCE inst, void *param);
 BOOL DestroyWindow(HWND win);
 HDC GetDC(HWND win);
 BOOL ValidateRect(HWND win, const RECT *rect);
@@ -157,8 +157,7 @@ LRESULT DefWindowProcA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam);
 void PostQuitMessage(int code);
 // Waits until a message (or a close signal) is there for PeekMessageA, or msec pass
 // (INFINITE: no limit). Only the message queue is waited on here: count must be 0.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL wait_all, DWORD msec,
-		DWORD wake_mask);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL wait_all, DWORD msec, DWORD wake_mask);
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *pfd);
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *pfd);

@@ -37,8 +37,8 @@ struct wnd_class {
 
 struct plat_window {
 	Window xwin;
-	int own;                // 0: somebody else's window, found by FindWindowA
-	plat_window *parent;    // null for a top-level window
+	int own;             // 0: somebody else's window, found by FindWindowA
+	plat_window *parent; // null for a top-level window
 	wnd_class *cls;
 	WNDPROC proc;
 	XVisualInfo *vis;
@@ -69,7 +69,7 @@ static plat_gdiobj the_stock_object;
 
 static Display *dpy;
 static int dpy_failed;
-static int root_watched;	// the root's size changes reach us (WM_DISPLAYCHANGE)
+static int root_watched; // the root's size changes reach us (WM_DISPLAYCHANGE)
 static Atom atom_wm_protocols, atom_wm_delete, atom_wm_type, atom_wm_type_desktop;
 
 // Errors are counted so that a request can be checked after an XSync; while
@@ -100,8 +100,8 @@ static int x_error(Display *d, XErrorEvent *e)
 	if (!x_quiet) {
 		char text[160];
 		XGetErrorText(d, e->error_code, text, sizeof text);
-		fprintf(stderr, "x error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code,
-				e->minor_code, e->resourceid);
+		fprintf(stderr, "x error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code, e->minor_code,
+			e->resourceid);
 	}
 	return 0;
 }
@@ -127,11 +127,11 @@ static Display *get_display(void)
 	if (dpy || dpy_failed) {
 		return dpy;
 	}
-	dpy = XOpenDisplay(0);
+	dpy = XOpenDisplay(nullptr);
 	if (!dpy) {
 		dpy_failed = 1;
-		fprintf(stderr, "failed to open x display \"%s\"\n", XDisplayName(0));
-		return 0;
+		fprintf(stderr, "failed to open x display \"%s\"\n", XDisplayName(nullptr));
+		return nullptr;
 	}
 	XSetErrorHandler(x_error);
 	XSetIOErrorHandler(x_io_error);
@@ -151,15 +151,15 @@ static void install_signals(void)
 	}
 	signals_installed = 1;
 	if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) == -1) {
-		wake_pipe[0] = wake_pipe[1] = -1;	// a signal then waits for the next message
+		wake_pipe[0] = wake_pipe[1] = -1; // a signal then waits for the next message
 	}
 	struct sigaction sa;
 	memset(&sa, 0, sizeof sa);
 	sa.sa_handler = on_signal;
 	sa.sa_flags = SA_RESETHAND;
 	sigemptyset(&sa.sa_mask);
-	sigaction(SIGINT, &sa, 0);
-	sigaction(SIGTERM, &sa, 0);
+	sigaction(SIGINT, &sa, nullptr);
+	sigaction(SIGTERM, &sa, nullptr);
 }
 
 static int has_token(const char *list, const char *token)
@@ -183,7 +183,7 @@ static plat_window *live_window(HWND win)
 			return w;
 		}
 	}
-	return 0;
+	return nullptr;
 }
 
 static plat_window *window_of(Window xwin)
@@ -193,7 +193,7 @@ static plat_window *window_of(Window xwin)
 			return w;
 		}
 	}
-	return 0;
+	return nullptr;
 }
 
 static void unlink_window(plat_window *win)
@@ -247,19 +247,19 @@ static int queued(HWND win, UINT message)
 static wnd_class *find_class(LPCSTR name)
 {
 	if (!name) {
-		return 0;
+		return nullptr;
 	}
 	for (wnd_class *c = classes; c; c = c->next) {
 		if (strcmp(c->name, name) == 0) {
 			return c;
 		}
 	}
-	return 0;
+	return nullptr;
 }
 
 HMODULE GetModuleHandleA(LPCSTR name)
 {
-	return name ? 0 : &the_instance;
+	return name ? nullptr : &the_instance;
 }
 
 HICON LoadIconA(HINSTANCE, LPCSTR)
@@ -282,7 +282,7 @@ WORD RegisterClassExA(const WNDCLASSEXA *wc)
 	if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || find_class(wc->lpszClassName)) {
 		return 0;
 	}
-	wnd_class *c = static_cast<wnd_class *>(calloc(1, sizeof *c));
+	wnd_class *c = (wnd_class *)calloc(1, sizeof *c);
 	if (!c) {
 		perror("failed to allocate window class");
 		return 0;
@@ -324,18 +324,18 @@ BOOL UnregisterClassA(LPCSTR cls, HINSTANCE)
 
 static int class_matches(Window w, LPCSTR cls, LPCSTR title, int *has_class)
 {
-	XClassHint hint = {0, 0};
+	XClassHint hint = {nullptr, nullptr};
 	int match = 0;
 	*has_class = 0;
 	if (XGetClassHint(dpy, w, &hint)) {
 		*has_class = 1;
 		match = !cls || (hint.res_class && strcmp(hint.res_class, cls) == 0) ||
-				(hint.res_name && strcmp(hint.res_name, cls) == 0);
+			(hint.res_name && strcmp(hint.res_name, cls) == 0);
 		XFree(hint.res_name);
 		XFree(hint.res_class);
 	}
 	if (match && title) {
-		char *name = 0;
+		char *name = nullptr;
 		match = XFetchName(dpy, w, &name) && name && strcmp(name, title) == 0;
 		XFree(name);
 	}
@@ -347,12 +347,13 @@ static int is_desktop(Window w)
 	Atom type;
 	int format;
 	unsigned long count, after;
-	unsigned char *data = 0;
+	unsigned char *data = nullptr;
 	int found = 0;
-	if (XGetWindowProperty(dpy, w, atom_wm_type, 0, 16, False, XA_ATOM, &type, &format, &count,
-			&after, &data) == Success && data) {
+	if (XGetWindowProperty(dpy, w, atom_wm_type, 0, 16, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+			Success &&
+		data) {
 		if (type == XA_ATOM && format == 32) {
-			const Atom *atoms = reinterpret_cast<const Atom *>(data);
+			const Atom *atoms = (const Atom *)data;
 			for (unsigned long i = 0; i < count; i++) {
 				found |= atoms[i] == atom_wm_type_desktop;
 			}
@@ -366,7 +367,7 @@ static int is_desktop(Window w)
 // taken for a window manager's frame, and its children are looked at in its place.
 static Window search_top_level(LPCSTR cls, LPCSTR title, int desktop)
 {
-	Window root_ret, parent_ret, *kids = 0;
+	Window root_ret, parent_ret, *kids = nullptr;
 	unsigned int nkids = 0;
 	Window found = 0;
 	if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent_ret, &kids, &nkids)) {
@@ -382,7 +383,7 @@ static Window search_top_level(LPCSTR cls, LPCSTR title, int desktop)
 		if (desktop || has_class) {
 			continue;
 		}
-		Window *inner = 0;
+		Window *inner = nullptr;
 		unsigned int ninner = 0;
 		if (XQueryTree(dpy, kids[i], &root_ret, &parent_ret, &inner, &ninner)) {
 			for (unsigned int j = ninner; j-- > 0;) {
@@ -404,10 +405,10 @@ static plat_window *record_foreign(Window xwin)
 	if (w) {
 		return w;
 	}
-	w = static_cast<plat_window *>(calloc(1, sizeof *w));
+	w = (plat_window *)calloc(1, sizeof *w);
 	if (!w) {
 		perror("failed to allocate window record");
-		return 0;
+		return nullptr;
 	}
 	w->xwin = xwin;
 	w->dc.win = w;
@@ -419,17 +420,17 @@ static plat_window *record_foreign(Window xwin)
 HWND FindWindowA(LPCSTR cls, LPCSTR title)
 {
 	if (!get_display()) {
-		return 0;
+		return nullptr;
 	}
 	// Windows may vanish while we look at them; such errors mean "not this one".
 	x_quiet = 1;
 	Window found = search_top_level(cls, title, 0);
 	if (!found && cls && strcmp(cls, "Progman") == 0) {
-		found = search_top_level(0, 0, 1);
+		found = search_top_level(nullptr, nullptr, 1);
 	}
 	XSync(dpy, False);
 	x_quiet = 0;
-	return found ? record_foreign(found) : 0;
+	return found ? record_foreign(found) : nullptr;
 }
 
 // The children of parent (of the root when it is null) from the top of the stack
@@ -437,9 +438,9 @@ HWND FindWindowA(LPCSTR cls, LPCSTR title)
 HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
 {
 	if (!get_display() || (parent && !live_window(parent)) || (after && !live_window(after))) {
-		return 0;
+		return nullptr;
 	}
-	Window root_ret, parent_ret, *kids = 0;
+	Window root_ret, parent_ret, *kids = nullptr;
 	unsigned int nkids = 0;
 	Window found = 0;
 	x_quiet = 1;
@@ -457,7 +458,7 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
 	}
 	XSync(dpy, False);
 	x_quiet = 0;
-	return found ? record_foreign(found) : 0;
+	return found ? record_foreign(found) : nullptr;
 }
 
 unsigned long x11_window_id(HWND win)
@@ -501,7 +502,7 @@ BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 	ev.xclient.window = win->xwin;
 	ev.xclient.message_type = atom_wm_protocols;
 	ev.xclient.format = 32;
-	ev.xclient.data.l[0] = static_cast<long>(atom_wm_delete);
+	ev.xclient.data.l[0] = (long)atom_wm_delete;
 	ev.xclient.data.l[1] = CurrentTime;
 	unsigned long errors = x_errors;
 	x_quiet = 1;
@@ -535,35 +536,33 @@ BOOL GetWindowRect(HWND win, RECT *rect)
 static XVisualInfo *choose_visual(int screen)
 {
 	int attrs[] = {
-		GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-		GLX_DEPTH_SIZE, 1, None
-	};
+		GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 1, None};
 	XVisualInfo *vis = glXChooseVisual(dpy, screen, attrs);
 	if (!vis) {
-		attrs[8] = None;    // the depth buffer is welcome, not required
+		attrs[8] = None; // the depth buffer is welcome, not required
 		vis = glXChooseVisual(dpy, screen, attrs);
 	}
 	return vis;
 }
 
-HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int width,
-		int height, HWND parent, HMENU, HINSTANCE, void *)
+HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int width, int height, HWND parent,
+	HMENU, HINSTANCE, void *)
 {
 	wnd_class *c = find_class(cls);
 	if (!c) {
 		fprintf(stderr, "window class \"%s\" is not registered\n", cls ? cls : "");
-		return 0;
+		return nullptr;
 	}
 	if (!get_display()) {
-		return 0;
+		return nullptr;
 	}
-	plat_window *up = 0;
+	plat_window *up = nullptr;
 	Window xparent = DefaultRootWindow(dpy);
 	if (style & WS_CHILD) {
 		up = live_window(parent);
 		if (!up) {
 			fprintf(stderr, "a child window needs a parent window\n");
-			return 0;
+			return nullptr;
 		}
 		xparent = up->xwin;
 	}
@@ -572,13 +571,13 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 	XWindowAttributes pa;
 	if (!XGetWindowAttributes(dpy, xparent, &pa)) {
 		fprintf(stderr, "the parent window is gone\n");
-		return 0;
+		return nullptr;
 	}
 	int screen = XScreenNumberOfScreen(pa.screen);
 	XVisualInfo *vis = choose_visual(screen);
 	if (!vis) {
 		fprintf(stderr, "no double-buffered rgba visual on screen %d\n", screen);
-		return 0;
+		return nullptr;
 	}
 
 	XSetWindowAttributes sa;
@@ -589,14 +588,13 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 	sa.event_mask = ExposureMask | StructureNotifyMask;
 	sa.override_redirect = (style & WS_POPUP) ? True : False;
 	unsigned long mask = CWColormap | CWBorderPixel | CWBackPixel | CWEventMask | CWOverrideRedirect;
-	unsigned int w = width > 0 ? static_cast<unsigned int>(width) : 1;
-	unsigned int h = height > 0 ? static_cast<unsigned int>(height) : 1;
-	Window xwin = XCreateWindow(dpy, xparent, x, y, w, h, 0, vis->depth, InputOutput, vis->visual,
-			mask, &sa);
+	unsigned int w = width > 0 ? (unsigned int)width : 1;
+	unsigned int h = height > 0 ? (unsigned int)height : 1;
+	Window xwin = XCreateWindow(dpy, xparent, x, y, w, h, 0, vis->depth, InputOutput, vis->visual, mask, &sa);
 
 	XClassHint hint;
-	hint.res_name = const_cast<char *>(c->name);
-	hint.res_class = const_cast<char *>(c->name);
+	hint.res_name = (char *)c->name;
+	hint.res_class = (char *)c->name;
 	XSetClassHint(dpy, xwin, &hint);
 	XStoreName(dpy, xwin, title ? title : "");
 	XSetWMProtocols(dpy, xwin, &atom_wm_delete, 1);
@@ -605,9 +603,9 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 	}
 	XSync(dpy, False);
 
-	plat_window *win = 0;
+	plat_window *win = nullptr;
 	if (x_errors == errors) {
-		win = static_cast<plat_window *>(calloc(1, sizeof *win));
+		win = (plat_window *)calloc(1, sizeof *win);
 		if (!win) {
 			perror("failed to allocate window record");
 		}
@@ -619,7 +617,7 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 		XFreeColormap(dpy, sa.colormap);
 		XFree(vis);
 		XSync(dpy, False);
-		return 0;
+		return nullptr;
 	}
 	win->xwin = xwin;
 	win->own = 1;
@@ -645,8 +643,8 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 	if (!live_window(win) || !win->own) {
 		return 0;
 	}
-	unsigned int w = width > 0 ? static_cast<unsigned int>(width) : 1;
-	unsigned int h = height > 0 ? static_cast<unsigned int>(height) : 1;
+	unsigned int w = width > 0 ? (unsigned int)width : 1;
+	unsigned int h = height > 0 ? (unsigned int)height : 1;
 	unsigned long errors = x_errors;
 	XMoveResizeWindow(dpy, win->xwin, x, y, w, h);
 	XSync(dpy, False);
@@ -692,12 +690,12 @@ BOOL DestroyWindow(HWND win)
 
 HDC GetDC(HWND win)
 {
-	return live_window(win) && win->own ? &win->dc : 0;
+	return live_window(win) && win->own ? &win->dc : nullptr;
 }
 
 BOOL ValidateRect(HWND win, const RECT *)
 {
-	return live_window(win) != 0;
+	return live_window(win) != nullptr;
 }
 
 // Our outermost windows: top-level, or children of someone else's window. They hear
@@ -731,7 +729,7 @@ static int translate(const XEvent *ev)
 		return 0;
 	case ClientMessage:
 		if (ev->xclient.message_type == atom_wm_protocols && ev->xclient.format == 32 &&
-				static_cast<Atom>(ev->xclient.data.l[0]) == atom_wm_delete) {
+			(Atom)ev->xclient.data.l[0] == atom_wm_delete) {
 			return post(win, WM_CLOSE, 0, 0);
 		}
 		return 0;
@@ -799,7 +797,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD msec, D
 				return WAIT_TIMEOUT;
 			}
 			uint32_t left = msec - spent;
-			timeout = left > 0x7fffffffu ? 0x7fffffff : static_cast<int>(left);
+			timeout = left > 0x7fffffffu ? 0x7fffffff : (int)left;
 		}
 		pollfd fds[2];
 		nfds_t n = 0;
@@ -809,7 +807,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD msec, D
 		if (wake_pipe[0] >= 0) {
 			fds[n++] = {wake_pipe[0], POLLIN, 0};
 		}
-		poll(fds, n, timeout);	// interrupted by a signal: the flag is looked at next
+		poll(fds, n, timeout); // interrupted by a signal: the flag is looked at next
 		if (wake_pipe[0] >= 0) {
 			char buf[16];
 			while (read(wake_pipe[0], buf, sizeof buf) > 0) {
@@ -838,16 +836,16 @@ LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM)
 
 void PostQuitMessage(int code)
 {
-	post(0, WM_QUIT, static_cast<WPARAM>(code), 0);
+	post(nullptr, WM_QUIT, (WPARAM)code, 0);
 }
 
 static plat_window *dc_window(HDC dc)
 {
 	if (!dc) {
-		return 0;
+		return nullptr;
 	}
 	plat_window *win = live_window(dc->win);
-	return win && win->own ? win : 0;
+	return win && win->own ? win : nullptr;
 }
 
 // The visual was chosen with the window, so the one format there is fits any
@@ -884,22 +882,22 @@ HGLRC wglCreateContext(HDC dc)
 {
 	plat_window *win = dc_window(dc);
 	if (!win || !win->pixel_format) {
-		return 0;
+		return nullptr;
 	}
 	unsigned long errors = x_errors;
-	GLXContext ctx = glXCreateContext(dpy, win->vis, 0, True);
+	GLXContext ctx = glXCreateContext(dpy, win->vis, nullptr, True);
 	XSync(dpy, False);
 	if (!ctx || x_errors != errors) {
 		if (ctx) {
 			glXDestroyContext(dpy, ctx);
 		}
-		return 0;
+		return nullptr;
 	}
-	plat_glrc *rc = static_cast<plat_glrc *>(calloc(1, sizeof *rc));
+	plat_glrc *rc = (plat_glrc *)calloc(1, sizeof *rc);
 	if (!rc) {
 		perror("failed to allocate context record");
 		glXDestroyContext(dpy, ctx);
-		return 0;
+		return nullptr;
 	}
 	rc->ctx = ctx;
 	rc->next = contexts;
@@ -914,14 +912,14 @@ static plat_glrc *live_context(HGLRC ctx)
 			return c;
 		}
 	}
-	return 0;
+	return nullptr;
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC ctx)
 {
 	if (!ctx) {
 		if (dpy) {
-			glXMakeCurrent(dpy, None, 0);
+			glXMakeCurrent(dpy, None, nullptr);
 		}
 		return 1;
 	}
@@ -938,7 +936,7 @@ BOOL wglDeleteContext(HGLRC ctx)
 		return 0;
 	}
 	if (glXGetCurrentContext() == ctx->ctx) {
-		glXMakeCurrent(dpy, None, 0);
+		glXMakeCurrent(dpy, None, nullptr);
 	}
 	glXDestroyContext(dpy, ctx->ctx);
 	for (plat_glrc **p = &contexts; *p; p = &(*p)->next) {
@@ -972,10 +970,10 @@ static swap_control swap_control_kind(void)
 static const char *WINAPI get_extensions_string(void)
 {
 	if (!dpy) {
-		return 0;
+		return nullptr;
 	}
-	return swap_control_kind() != SWAP_NONE ? "WGL_EXT_extensions_string WGL_EXT_swap_control" :
-			"WGL_EXT_extensions_string";
+	return swap_control_kind() != SWAP_NONE ? "WGL_EXT_extensions_string WGL_EXT_swap_control"
+											: "WGL_EXT_extensions_string";
 }
 
 typedef void (*glx_swap_interval_ext)(Display *, GLXDrawable, int);
@@ -984,7 +982,7 @@ typedef int (*glx_swap_interval_sgi)(int);
 
 static void (*glx_proc(const char *name))(void)
 {
-	return glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name));
+	return glXGetProcAddressARB((const GLubyte *)name);
 }
 
 static BOOL WINAPI swap_interval(int interval)
@@ -995,7 +993,7 @@ static BOOL WINAPI swap_interval(int interval)
 	}
 	switch (swap_control_kind()) {
 	case SWAP_EXT: {
-		auto fn = reinterpret_cast<glx_swap_interval_ext>(glx_proc("glXSwapIntervalEXT"));
+		auto fn = (glx_swap_interval_ext)glx_proc("glXSwapIntervalEXT");
 		if (!fn) {
 			return 0;
 		}
@@ -1003,11 +1001,11 @@ static BOOL WINAPI swap_interval(int interval)
 		return 1;
 	}
 	case SWAP_MESA: {
-		auto fn = reinterpret_cast<glx_swap_interval_mesa>(glx_proc("glXSwapIntervalMESA"));
-		return fn && fn(static_cast<unsigned int>(interval)) == 0;
+		auto fn = (glx_swap_interval_mesa)glx_proc("glXSwapIntervalMESA");
+		return fn && fn((unsigned int)interval) == 0;
 	}
 	case SWAP_SGI: {
-		auto fn = reinterpret_cast<glx_swap_interval_sgi>(glx_proc("glXSwapIntervalSGI"));
+		auto fn = (glx_swap_interval_sgi)glx_proc("glXSwapIntervalSGI");
 		return fn && interval > 0 && fn(interval) == 0;
 	}
 	default:
@@ -1021,83 +1019,83 @@ static BOOL WINAPI swap_interval(int interval)
 // refused.
 struct gl_entry {
 	const char *name;
-	int major, minor;           // core since; 0.0 when only the extension has it
-	const char *extension;      // or null
+	int major, minor;      // core since; 0.0 when only the extension has it
+	const char *extension; // or null
 };
 
 static const gl_entry gl_entries[] = {
-	{"glActiveTexture", 1, 3, 0},
+	{"glActiveTexture", 1, 3, nullptr},
 	{"glActiveTextureARB", 0, 0, "GL_ARB_multitexture"},
-	{"glAttachShader", 2, 0, 0},
-	{"glCompileShader", 2, 0, 0},
-	{"glCreateProgram", 2, 0, 0},
-	{"glCreateShader", 2, 0, 0},
-	{"glDeleteProgram", 2, 0, 0},
-	{"glDeleteShader", 2, 0, 0},
-	{"glGetAttachedShaders", 2, 0, 0},
-	{"glGetProgramInfoLog", 2, 0, 0},
-	{"glGetProgramiv", 2, 0, 0},
-	{"glGetShaderInfoLog", 2, 0, 0},
-	{"glGetShaderiv", 2, 0, 0},
-	{"glGetUniformLocation", 2, 0, 0},
-	{"glGetUniformfv", 2, 0, 0},
-	{"glGetUniformiv", 2, 0, 0},
-	{"glIsProgram", 2, 0, 0},
-	{"glIsShader", 2, 0, 0},
-	{"glLinkProgram", 2, 0, 0},
-	{"glShaderSource", 2, 0, 0},
-	{"glUniform1i", 2, 0, 0},
-	{"glUniform2f", 2, 0, 0},
-	{"glUniformMatrix4fv", 2, 0, 0},
-	{"glUseProgram", 2, 0, 0},
+	{"glAttachShader", 2, 0, nullptr},
+	{"glCompileShader", 2, 0, nullptr},
+	{"glCreateProgram", 2, 0, nullptr},
+	{"glCreateShader", 2, 0, nullptr},
+	{"glDeleteProgram", 2, 0, nullptr},
+	{"glDeleteShader", 2, 0, nullptr},
+	{"glGetAttachedShaders", 2, 0, nullptr},
+	{"glGetProgramInfoLog", 2, 0, nullptr},
+	{"glGetProgramiv", 2, 0, nullptr},
+	{"glGetShaderInfoLog", 2, 0, nullptr},
+	{"glGetShaderiv", 2, 0, nullptr},
+	{"glGetUniformLocation", 2, 0, nullptr},
+	{"glGetUniformfv", 2, 0, nullptr},
+	{"glGetUniformiv", 2, 0, nullptr},
+	{"glIsProgram", 2, 0, nullptr},
+	{"glIsShader", 2, 0, nullptr},
+	{"glLinkProgram", 2, 0, nullptr},
+	{"glShaderSource", 2, 0, nullptr},
+	{"glUniform1i", 2, 0, nullptr},
+	{"glUniform2f", 2, 0, nullptr},
+	{"glUniformMatrix4fv", 2, 0, nullptr},
+	{"glUseProgram", 2, 0, nullptr},
 };
 
 static int gl_offers(const gl_entry *e)
 {
 	int major = 0, minor = 0;
-	const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+	const char *version = (const char *)glGetString(GL_VERSION);
 	if (version && sscanf(version, "%d.%d", &major, &minor) == 2 && e->major > 0 &&
-			(major > e->major || (major == e->major && minor >= e->minor))) {
+		(major > e->major || (major == e->major && minor >= e->minor))) {
 		return 1;
 	}
-	return e->extension && has_token(reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS)), e->extension);
+	return e->extension && has_token((const char *)glGetString(GL_EXTENSIONS), e->extension);
 }
 
 PROC wglGetProcAddress(LPCSTR name)
 {
 	if (!name) {
-		return 0;
+		return nullptr;
 	}
 	if (strcmp(name, "wglGetExtensionsStringEXT") == 0) {
-		return reinterpret_cast<PROC>(get_extensions_string);
+		return (PROC)get_extensions_string;
 	}
 	if (strcmp(name, "wglSwapIntervalEXT") == 0) {
-		return swap_control_kind() != SWAP_NONE ? reinterpret_cast<PROC>(swap_interval) : 0;
+		return swap_control_kind() != SWAP_NONE ? (PROC)swap_interval : nullptr;
 	}
 	if (!glXGetCurrentContext()) {
-		return 0;
+		return nullptr;
 	}
 	for (const gl_entry &e : gl_entries) {
 		if (strcmp(e.name, name) == 0) {
-			return gl_offers(&e) ? glx_proc(name) : 0;
+			return gl_offers(&e) ? glx_proc(name) : nullptr;
 		}
 	}
-	return 0;
+	return nullptr;
 }
 
 DWORD timeGetTime(void)
 {
 	struct timespec ts;
 	clock_gettime(CLOCK_MONOTONIC, &ts);
-	uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-	return static_cast<DWORD>(ms);
+	uint64_t ms = (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;
+	return (DWORD)ms;
 }
 
 void Sleep(DWORD msec)
 {
 	struct timespec left;
 	left.tv_sec = msec / 1000;
-	left.tv_nsec = static_cast<long>(msec % 1000) * 1000000L;
+	left.tv_nsec = (long)(msec % 1000) * 1000000L;
 	while (nanosleep(&left, &left) == -1 && errno == EINTR) {
 	}
 }

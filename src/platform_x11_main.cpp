@@ -14,7 +14,7 @@ int main(int argc, char **argv)
 		perror("failed to read the command line");
 		return 2;
 	}
-	int rc = WinMain(GetModuleHandleA(0), 0, cmdline, 1);
+	int rc = WinMain(GetModuleHandleA(nullptr), nullptr, cmdline, 1);
 	free(cmdline);
 	return rc;
 }

@@ -65,12 +65,9 @@ static size_t fb_capacity;
 static int max_tex_size;
 static int max_tex_reported;
 
-static const float ident[16] = {
-	1, 0, 0, 0,
-	0, 1, 0, 0,
-	0, 0, 1, 0,
-	0, 0, 0, 1
-};
+// clang-format off: a matrix reads best as rows
+static const float ident[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+// clang-format on
 
 static const char vsdr[] =
 	"uniform mat4 xform;\n"
@@ -102,23 +99,22 @@ static_assert(sizeof psdr - 1 == 221, "pixel shader text changed");
 // and free of cast-function-type warnings on both platforms.
 template <typename fn> static void resolve(fn &ptr, const char *name)
 {
-	ptr = reinterpret_cast<fn>(reinterpret_cast<void (*)(void)>(wglGetProcAddress(name)));
+	ptr = (fn)((void (*)(void))wglGetProcAddress(name));
 }
 
 // Prints the driver's compile or link log when it has one, warnings of a good build
 // included. what is "compiler" or "linker".
-static void print_info_log(PFNGLGETSHADERINFOLOGPROC get_log, GLuint obj, GLint info_len,
-		const char *what)
+static void print_info_log(PFNGLGETSHADERINFOLOGPROC get_log, GLuint obj, GLint info_len, const char *what)
 {
 	if (info_len <= 0) {
 		return;
 	}
-	char *buf = static_cast<char *>(malloc(static_cast<size_t>(info_len) + 1));
+	char *buf = (char *)malloc((size_t)info_len + 1);
 	if (!buf) {
 		fprintf(stderr, "failed to allocate the %s log: %s\n", what, strerror(errno));
 		return;
 	}
-	get_log(obj, info_len, 0, buf);
+	get_log(obj, info_len, nullptr, buf);
 	buf[info_len] = 0;
 	if (buf[0]) {
 		fprintf(stderr, "%s output:\n%s\n", what, buf);
@@ -129,7 +125,7 @@ static void print_info_log(PFNGLGETSHADERINFOLOGPROC get_log, GLuint obj, GLint 
 static GLuint create_shader(GLenum type, const char *src)
 {
 	GLuint sdr = gl_create_shader(type);
-	gl_shader_source(sdr, 1, &src, 0);
+	gl_shader_source(sdr, 1, &src, nullptr);
 	gl_compile_shader(sdr);
 
 	GLint status = 0;
@@ -275,11 +271,10 @@ static uint32_t next_pow2(uint32_t x)
 static void set_sizes(void)
 {
 	if (uvscale_loc >= 0) {
-		gl_uniform2f(uvscale_loc, static_cast<float>(fbwidth) / static_cast<float>(tex_xsz),
-				static_cast<float>(fbheight) / static_cast<float>(tex_ysz));
+		gl_uniform2f(uvscale_loc, (float)fbwidth / (float)tex_xsz, (float)fbheight / (float)tex_ysz);
 	}
 	if (texsize_loc >= 0) {
-		gl_uniform2f(texsize_loc, static_cast<float>(tex_xsz), static_cast<float>(tex_ysz));
+		gl_uniform2f(texsize_loc, (float)tex_xsz, (float)tex_ysz);
 	}
 }
 
@@ -292,7 +287,7 @@ static void upload_pixels(void)
 
 static void define_image_texture(void)
 {
-	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, tex_xsz, tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, 0);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, tex_xsz, tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
 }
 
 int tintloop_init(const char *path)
@@ -320,8 +315,8 @@ int tintloop_init(const char *path)
 
 	fbwidth = fb_init_width;
 	fbheight = fb_init_height;
-	fb_capacity = static_cast<size_t>(fbwidth) * static_cast<size_t>(fbheight);
-	fbpixels = static_cast<unsigned char *>(malloc(fb_capacity));
+	fb_capacity = (size_t)fbwidth * (size_t)fbheight;
+	fbpixels = (unsigned char *)malloc(fb_capacity);
 	if (!fbpixels) {
 		fb_capacity = 0;
 		perror("failed to allocate the framebuffer");
@@ -331,19 +326,19 @@ int tintloop_init(const char *path)
 	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_size);
 
 	static char arg0[] = "tintloop";
-	char *argv[] = {arg0, const_cast<char *>(path), 0};
+	char *argv[] = {arg0, (char *)path, nullptr};
 	if (tint_init(path ? 2 : 1, argv) == -1) {
 		// Nothing to show: a window that stays black would look like success. The
 		// core releases what it kept (a slideshow list in which nothing loaded).
 		tint_cleanup();
 		free(fbpixels);
-		fbpixels = 0;
+		fbpixels = nullptr;
 		fb_capacity = 0;
 		return TINTLOOP_NO_PICTURE;
 	}
 
-	tex_xsz = static_cast<int>(next_pow2(static_cast<uint32_t>(fbwidth)));
-	tex_ysz = static_cast<int>(next_pow2(static_cast<uint32_t>(fbheight)));
+	tex_xsz = (int)next_pow2((uint32_t)fbwidth);
+	tex_ysz = (int)next_pow2((uint32_t)fbheight);
 
 	glGenTextures(1, &img_tex);
 	glBindTexture(GL_TEXTURE_2D, img_tex);
@@ -407,34 +402,34 @@ void resize(int xsz, int ysz)
 		return;
 	}
 
-	uint32_t txsz = next_pow2(static_cast<uint32_t>(xsz));
-	uint32_t tysz = next_pow2(static_cast<uint32_t>(ysz));
-	if (max_tex_size > 0 && (txsz > static_cast<uint32_t>(max_tex_size) || tysz > static_cast<uint32_t>(max_tex_size))) {
+	uint32_t txsz = next_pow2((uint32_t)xsz);
+	uint32_t tysz = next_pow2((uint32_t)ysz);
+	if (max_tex_size > 0 && (txsz > (uint32_t)max_tex_size || tysz > (uint32_t)max_tex_size)) {
 		// Keeping the old size lets the core crop the picture into it, and
 		// keeps every upload within the texture we have.
 		if (!max_tex_reported) {
-			fprintf(stderr, "resize: %dx%d exceeds the largest texture of %d, keeping %dx%d\n",
-					xsz, ysz, max_tex_size, fbwidth, fbheight);
+			fprintf(stderr, "resize: %dx%d exceeds the largest texture of %d, keeping %dx%d\n", xsz, ysz, max_tex_size,
+				fbwidth, fbheight);
 			max_tex_reported = 1;
 		}
 		return;
 	}
 
-	uint64_t need = static_cast<uint64_t>(xsz) * static_cast<uint64_t>(ysz);
+	uint64_t need = (uint64_t)xsz * (uint64_t)ysz;
 	if (need > fb_capacity) {
-		void *grown = need <= SIZE_MAX ? realloc(fbpixels, static_cast<size_t>(need)) : 0;
+		void *grown = need <= SIZE_MAX ? realloc(fbpixels, (size_t)need) : nullptr;
 		if (!grown) {
 			perror("failed to grow the framebuffer");
 			return;
 		}
-		fbpixels = static_cast<unsigned char *>(grown);
-		fb_capacity = static_cast<size_t>(need);
+		fbpixels = (unsigned char *)grown;
+		fb_capacity = (size_t)need;
 	}
 
 	fbwidth = xsz;
 	fbheight = ysz;
-	tex_xsz = static_cast<int>(txsz);
-	tex_ysz = static_cast<int>(tysz);
+	tex_xsz = (int)txsz;
+	tex_ysz = (int)tysz;
 
 	glBindTexture(GL_TEXTURE_2D, img_tex);
 	define_image_texture();
@@ -448,9 +443,9 @@ void set_palette(int idx, int r, int g, int b)
 	if (idx < 0 || idx > 255) {
 		return;
 	}
-	pal[idx * 3] = static_cast<unsigned char>(r);
-	pal[idx * 3 + 1] = static_cast<unsigned char>(g);
-	pal[idx * 3 + 2] = static_cast<unsigned char>(b);
+	pal[idx * 3] = (unsigned char)r;
+	pal[idx * 3 + 1] = (unsigned char)g;
+	pal[idx * 3 + 2] = (unsigned char)b;
 	pal_valid = 0;
 }
 
@@ -467,7 +462,7 @@ void tintloop_set_filter(int mode)
 void tintloop_set_areas(const tint_rect *list, int count)
 {
 	area_count = count < 0 ? 0 : count > tintloop_max_areas ? tintloop_max_areas : count;
-	memcpy(areas, list, static_cast<size_t>(area_count) * sizeof *areas);
+	memcpy(areas, list, (size_t)area_count * sizeof *areas);
 }
 
 // The quad spans the viewport, which is one area; the fit scales it, and for
@@ -496,8 +491,7 @@ static void put_sentinel(unsigned char *p)
 
 static int has_sentinel(const unsigned char *p)
 {
-	uint32_t v = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-			static_cast<uint32_t>(p[3]) << 24;
+	uint32_t v = p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 	return v == fb_sentinel;
 }
 

@@ -5,6 +5,6 @@
 
 // WINAPI is __stdcall on 32-bit Windows and empty in our own platform subset.
 typedef const char *(WINAPI *PFNWGLGETEXTENSIONSSTRINGEXTPROC)(void);
-typedef BOOL (WINAPI *PFNWGLSWAPINTERVALEXTPROC)(int interval);
+typedef BOOL(WINAPI *PFNWGLSWAPINTERVALEXTPROC)(int interval);
 
 #endif

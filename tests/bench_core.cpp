@@ -44,21 +44,21 @@ namespace {
 // 16 ranges of 9 or 10 entries (150 in all), spread over the palette, modes in turn.
 image *cycling_picture()
 {
-	image *im = (image*)calloc(1, sizeof *im);
+	image *im = (image *)calloc(1, sizeof *im);
 	im->width = 640;
 	im->height = 480;
 	im->bpp = 8;
-	im->pixels = (unsigned char*)malloc(640 * 480);
+	im->pixels = (unsigned char *)malloc(640 * 480);
 	for (size_t i = 0; i < 640 * 480; i++) {
 		im->pixels[i] = (unsigned char)i;
 	}
 	for (int i = 0; i < 256; i++) {
 		im->palette[i] = {(uint8_t)i, (uint8_t)(3 * i), (uint8_t)(255 - i)};
 	}
-	const int modes[] = {CYCLE_NORMAL, CYCLE_REVERSE, CYCLE_PINGPONG, CYCLE_NORMAL,
-		CYCLE_REVERSE, CYCLE_SINE_HALF, CYCLE_NORMAL, CYCLE_SINE};
+	const int modes[] = {CYCLE_NORMAL, CYCLE_REVERSE, CYCLE_PINGPONG, CYCLE_NORMAL, CYCLE_REVERSE, CYCLE_SINE_HALF,
+		CYCLE_NORMAL, CYCLE_SINE};
 	im->num_ranges = 16;
-	im->range = (colrange*)calloc(16, sizeof(colrange));
+	im->range = (colrange *)calloc(16, sizeof(colrange));
 	for (int i = 0; i < 16; i++) {
 		colrange &r = im->range[i];
 		r.low = i * 16;
@@ -108,7 +108,7 @@ void fade_frame(benchmark::State &state)
 	char name[] = "bench";
 	char *argv[] = {name, dir, nullptr};
 	if (tint_init(2, argv) == 0) {
-		tint_draw(15001);	// the fade-out starts
+		tint_draw(15001); // the fade-out starts
 		uint32_t dt = 0;
 		size_t before = allocs;
 		for (auto _ : state) {

@@ -20,7 +20,7 @@ gl_harness::gl_window window;
 
 gl_harness::rgb colour(int i)
 {
-	return gl_harness::rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(255 - i)};
+	return gl_harness::rgb{(uint8_t)i, (uint8_t)(i * 3), (uint8_t)(255 - i)};
 }
 
 // A cycling frame as the core makes it: every entry of the range set once.
@@ -36,14 +36,14 @@ void cycle(int time_msec)
 void rewrite(int time_msec)
 {
 	for (int i = 0; i < fbwidth * fbheight; i++) {
-		fbpixels[i] = static_cast<unsigned char>((i + time_msec) & 255);
+		fbpixels[i] = (unsigned char)((i + time_msec) & 255);
 	}
 }
 
 void run_frames(benchmark::State &state, void (*core_draw)(int), bool swap)
 {
-	scr_width = static_cast<int>(state.range(0));
-	scr_height = static_cast<int>(state.range(1));
+	scr_width = (int)state.range(0);
+	scr_height = (int)state.range(1);
 	gl_harness::core.draw = core_draw;
 	int t = 0;
 	for (auto _ : state) {
@@ -94,8 +94,8 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	gl_harness::core.init = [](int, char **) {
-		gl_harness::put_up(gl_harness::make_picture(640, 480,
-				[](int x, int y) { return static_cast<uint8_t>(32 + (x + y) % 224); }, colour));
+		gl_harness::put_up(gl_harness::make_picture(
+			640, 480, [](int x, int y) { return (uint8_t)(32 + (x + y) % 224); }, colour));
 		return 0;
 	};
 	if (tintloop_init("pic.lbm") == -1) {

@@ -45,8 +45,7 @@ void free_loaded(image *img)
 void set_counters(benchmark::State &state, const bench_file &f)
 {
 	// Shown with an SI prefix: "pixels=1.2G/s" is 1200 million pixels a second.
-	state.counters["pixels"] = benchmark::Counter((double)f.pixels,
-			benchmark::Counter::kIsIterationInvariantRate);
+	state.counters["pixels"] = benchmark::Counter((double)f.pixels, benchmark::Counter::kIsIterationInvariantRate);
 	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)f.size);
 }
 

@@ -19,14 +19,12 @@ std::string text_picture(bool noisy)
 {
 	std::string s = "{\n  filename: 'bench',\n  width: 640, height: 480,\n  colors: [\n";
 	for (int i = 0; i < 256; i++) {
-		s += "    [" + std::to_string(i) + ", " + std::to_string(255 - i) + ", " +
-			std::to_string(i * 7 % 256) + "],\n";
+		s += "    [" + std::to_string(i) + ", " + std::to_string(255 - i) + ", " + std::to_string(i * 7 % 256) + "],\n";
 	}
 	s += "  ],\n  cycles: [\n";
 	for (int i = 0; i < 16; i++) {
-		s += "    { reverse: " + std::to_string(i % 3 == 2 ? 2 : 0) + ", rate: " +
-			std::to_string(1000 + 500 * i) + ", low: " + std::to_string(16 * i) + ", high: " +
-			std::to_string(16 * i + 15) + " },\n";
+		s += "    { reverse: " + std::to_string(i % 3 == 2 ? 2 : 0) + ", rate: " + std::to_string(1000 + 500 * i) +
+			", low: " + std::to_string(16 * i) + ", high: " + std::to_string(16 * i + 15) + " },\n";
 	}
 	s += "  ],\n  pixels: [\n";
 	uint32_t h = 12345;

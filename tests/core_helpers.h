@@ -26,15 +26,14 @@ using rgb = std::array<int, 3>;
 
 // A malloc'd record (as the core releases it): w x h pixels (byte i = pix(i)),
 // palette entry i = (i, 255 - i, i / 2) unless changed afterwards, the given ranges.
-inline image *new_image(int w, int h, const std::vector<range_spec> &ranges,
-		unsigned char (*pix)(size_t) = nullptr)
+inline image *new_image(int w, int h, const std::vector<range_spec> &ranges, unsigned char (*pix)(size_t) = nullptr)
 {
-	image *im = (image*)calloc(1, sizeof *im);
+	image *im = (image *)calloc(1, sizeof *im);
 	im->width = w;
 	im->height = h;
 	im->bpp = 8;
 	size_t n = (size_t)w * (size_t)h;
-	im->pixels = (unsigned char*)malloc(n ? n : 1);
+	im->pixels = (unsigned char *)malloc(n ? n : 1);
 	for (size_t i = 0; i < n; i++) {
 		im->pixels[i] = pix ? pix(i) : (unsigned char)(i * 7 + 3);
 	}
@@ -42,7 +41,7 @@ inline image *new_image(int w, int h, const std::vector<range_spec> &ranges,
 		im->palette[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i / 2)};
 	}
 	if (!ranges.empty()) {
-		im->range = (colrange*)calloc(ranges.size(), sizeof(colrange));
+		im->range = (colrange *)calloc(ranges.size(), sizeof(colrange));
 		for (size_t i = 0; i < ranges.size(); i++) {
 			im->range[i].low = ranges[i].low;
 			im->range[i].high = ranges[i].high;
@@ -55,20 +54,19 @@ inline image *new_image(int w, int h, const std::vector<range_spec> &ranges,
 }
 
 // A picture in the plain-text format; ranges are written in the order given.
-inline std::string text_picture(int w, int h, const std::vector<rgb> &colors,
-		const std::vector<range_spec> &ranges, const std::vector<int> &pixels)
+inline std::string text_picture(
+	int w, int h, const std::vector<rgb> &colors, const std::vector<range_spec> &ranges, const std::vector<int> &pixels)
 {
-	std::string s = "{ width: " + std::to_string(w) + ", height: " + std::to_string(h) +
-		",\n colors: [";
+	std::string s = "{ width: " + std::to_string(w) + ", height: " + std::to_string(h) + ",\n colors: [";
 	for (size_t i = 0; i < colors.size(); i++) {
-		s += (i ? ", [" : "[") + std::to_string(colors[i][0]) + ", " +
-			std::to_string(colors[i][1]) + ", " + std::to_string(colors[i][2]) + "]";
+		s += (i ? ", [" : "[") + std::to_string(colors[i][0]) + ", " + std::to_string(colors[i][1]) + ", " +
+			std::to_string(colors[i][2]) + "]";
 	}
 	s += "],\n cycles: [";
 	for (size_t i = 0; i < ranges.size(); i++) {
 		s += (i ? ", { reverse: " : "{ reverse: ") + std::to_string(ranges[i].cmode) +
-			", rate: " + std::to_string(ranges[i].rate) + ", low: " +
-			std::to_string(ranges[i].low) + ", high: " + std::to_string(ranges[i].high) + " }";
+			", rate: " + std::to_string(ranges[i].rate) + ", low: " + std::to_string(ranges[i].low) +
+			", high: " + std::to_string(ranges[i].high) + " }";
 	}
 	s += "],\n pixels: [";
 	for (size_t i = 0; i < pixels.size(); i++) {
@@ -110,8 +108,7 @@ inline unsigned __int128 ref_position(int mode, uint32_t rate, int rsize, uint32
 // Displayed colours of entries low..low+rsize-1 at position pos: in the forward modes
 // entry j shows stored entry (j - k) mod rsize blending towards (j - k - 1) mod rsize,
 // reversed the colours travel the other way.
-inline std::vector<rgb> ref_colours(const color *pal, int low, int rsize, bool reverse,
-		unsigned __int128 pos)
+inline std::vector<rgb> ref_colours(const color *pal, int low, int rsize, bool reverse, unsigned __int128 pos)
 {
 	int k = (int)((pos / 256) % (unsigned)rsize);
 	int f = (int)(pos % 256);
@@ -120,8 +117,8 @@ inline std::vector<rgb> ref_colours(const color *pal, int low, int rsize, bool r
 		int from = reverse ? (j + k) % rsize : ((j - k) % rsize + rsize) % rsize;
 		int to = reverse ? (from + 1) % rsize : (from - 1 + rsize) % rsize;
 		const color &p = pal[low + from], &q = pal[low + to];
-		out.push_back({(p.r * (256 - f) + q.r * f) / 256, (p.g * (256 - f) + q.g * f) / 256,
-			(p.b * (256 - f) + q.b * f) / 256});
+		out.push_back(
+			{(p.r * (256 - f) + q.r * f) / 256, (p.g * (256 - f) + q.g * f) / 256, (p.b * (256 - f) + q.b * f) / 256});
 	}
 	return out;
 }

@@ -25,8 +25,8 @@ struct loaded {
 	std::string out, err, path;
 
 	loaded() = default;
-	loaded(const loaded&) = delete;
-	loaded &operator=(const loaded&) = delete;
+	loaded(const loaded &) = delete;
+	loaded &operator=(const loaded &) = delete;
 	~loaded() { tint_destroy_image(&img); }
 
 	int px(int i) const { return img.pixels[i]; }

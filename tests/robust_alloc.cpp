@@ -57,7 +57,7 @@ extern "C" void *__wrap_realloc(void *ptr, size_t size)
 	if (!ptr && p) {
 		live++;
 	} else if (ptr && size == 0 && !p) {
-		live--;		// released
+		live--; // released
 	}
 	return p;
 }

@@ -44,8 +44,8 @@ struct load_result {
 	size_t largest = 0;
 
 	load_result() = default;
-	load_result(const load_result&) = delete;
-	load_result &operator=(const load_result&) = delete;
+	load_result(const load_result &) = delete;
+	load_result &operator=(const load_result &) = delete;
 	~load_result() { tint_destroy_image(&img); }
 
 	// Releases the record; the result is the number of blocks still held.
@@ -82,8 +82,8 @@ public:
 		signal(SIGALRM, fire);
 		alarm(seconds);
 	}
-	watchdog(const watchdog&) = delete;
-	watchdog &operator=(const watchdog&) = delete;
+	watchdog(const watchdog &) = delete;
+	watchdog &operator=(const watchdog &) = delete;
 	~watchdog() { alarm(0); }
 
 private:
@@ -91,8 +91,7 @@ private:
 	{
 		const char head[] = "watchdog: hung in ";
 		int fd = original_stderr();
-		if (write(fd, head, sizeof head - 1) < 0 || write(fd, what_, strlen(what_)) < 0 ||
-				write(fd, "\n", 1) < 0) {
+		if (write(fd, head, sizeof head - 1) < 0 || write(fd, what_, strlen(what_)) < 0 || write(fd, "\n", 1) < 0) {
 			// nothing more can be said
 		}
 		_exit(3);

@@ -73,10 +73,10 @@ TEST(CoreInit, TestImageCallOrderAndPixels)
 	ASSERT_EQ(tint_gen_test_image(&ref), 0);
 	struct {
 		const char *name;
-		std::vector<char*> argv;
+		std::vector<char *> argv;
 	} cases[] = {
-		{"program name then null", {(char*)"tintwall", nullptr}},
-		{"null at index 1 with more after", {(char*)"tintwall", nullptr, (char*)"ignored", nullptr}},
+		{"program name then null", {(char *)"tintwall", nullptr}},
+		{"null at index 1 with more after", {(char *)"tintwall", nullptr, (char *)"ignored", nullptr}},
 	};
 	for (auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -125,13 +125,16 @@ TEST(CoreInit, FailuresLeaveNoImageAndMakeNoCalls)
 		std::string path, err;
 	} cases[] = {
 		{missing, "failed to stat path: " + missing + "\n"},
-		{junk, "invalid image format, no image block found: " + junk + "\n"
-			"failed to load image: " + junk + "\n"},
+		{junk,
+			"invalid image format, no image block found: " + junk +
+				"\n"
+				"failed to load image: " +
+				junk + "\n"},
 	};
 	for (auto &c : cases) {
 		SCOPED_TRACE(c.path);
 		recording::reset(640, 480, 640 * 480);
-		char *argv[] = {(char*)"tintwall", (char*)c.path.c_str(), nullptr};
+		char *argv[] = {(char *)"tintwall", (char *)c.path.c_str(), nullptr};
 		tint_test::capture err(stderr);
 		EXPECT_EQ(tint_init(2, argv), -1);
 		EXPECT_EQ(err.finish(), c.err);
@@ -149,7 +152,10 @@ TEST(CoreInit, FailuresLeaveNoImageAndMakeNoCalls)
 
 // ---- putting an image up
 
-unsigned char pix_one_up(size_t i) { return (unsigned char)(i + 1); }
+unsigned char pix_one_up(size_t i)
+{
+	return (unsigned char)(i + 1);
+}
 
 TEST(ShowImage, CropsAndPadsToTheSizeResizeLeaves)
 {
@@ -193,8 +199,7 @@ TEST(ShowImage, LargePictureInSmallerBuffer)
 	EXPECT_EQ(fbheight, 200);
 	const std::vector<unsigned char> &buf = recording::buffer();
 	EXPECT_TRUE(std::equal(pix.begin(), pix.end(), buf.begin()));
-	EXPECT_TRUE(std::all_of(buf.begin() + 64000, buf.end(),
-		[](unsigned char b) { return b == recording::fill; }));
+	EXPECT_TRUE(std::all_of(buf.begin() + 64000, buf.end(), [](unsigned char b) { return b == recording::fill; }));
 }
 
 // ---- the update interval
@@ -221,14 +226,13 @@ TEST(UpdateInterval, FastestRangeMovesASixteenthStepPerFrameAtMostThirtyTimesASe
 		// The sine modes peak at pi (full swing) or pi / 2 (half swing) times the rate.
 		{"full sine peaks at pi times the rate", {{0, 15, CYCLE_SINE, 167}}, 33355},
 		{"half sine peaks at pi / 2 times the rate", {{0, 15, CYCLE_SINE_HALF, 334}}, 33355},
-		{"slow full sine outruns a faster linear range",
-			{{0, 15, CYCLE_NORMAL, 280}, {20, 30, CYCLE_SINE, 100}}, 55704},
+		{"slow full sine outruns a faster linear range", {{0, 15, CYCLE_NORMAL, 280}, {20, 30, CYCLE_SINE, 100}},
+			55704},
 		{"fast sine at the ceiling", {{0, 15, CYCLE_SINE, 16384}}, 33333},
 		{"rate 0 does not count", {{0, 15, CYCLE_NORMAL, 0}, {20, 30, CYCLE_NORMAL, 280}}, 62500},
 		{"only rate 0", {{0, 15, CYCLE_NORMAL, 0}}, 33333},
 		{"range outside the palette does not count",
-			{{-1, 15, CYCLE_NORMAL, 16384}, {250, 256, CYCLE_NORMAL, 16384},
-				{20, 30, CYCLE_NORMAL, 280}}, 62500},
+			{{-1, 15, CYCLE_NORMAL, 16384}, {250, 256, CYCLE_NORMAL, 16384}, {20, 30, CYCLE_NORMAL, 280}}, 62500},
 		{"backwards range does not count", {{30, 20, CYCLE_NORMAL, 16384}, {0, 9, CYCLE_NORMAL, 280}}, 62500},
 		{"one-entry range does not count", {{7, 7, CYCLE_NORMAL, 16384}, {0, 9, CYCLE_NORMAL, 280}}, 62500},
 	};
@@ -249,14 +253,14 @@ TEST(UpdateInterval, CeilingCanBeSet)
 		uint32_t rate;
 		int want;
 	} cases[] = {
-		{60, 5000, 16666},	// fast: the ceiling's period
-		{60, 700, 25000},	// slower than the ceiling: its own need
+		{60, 5000, 16666}, // fast: the ceiling's period
+		{60, 700, 25000},  // slower than the ceiling: its own need
 		{60, 0, 16666},
 		{1, 5000, 1000000},
-		{0, 5000, 1000000},	// below 1: 1
+		{0, 5000, 1000000}, // below 1: 1
 		{-5, 5000, 1000000},
 		{1000, 16384, 1068},
-		{5000, 16384, 1068},	// above 1000: 1000, then the sixteenth step wins
+		{5000, 16384, 1068}, // above 1000: 1000, then the sixteenth step wins
 		{1000, 17500000, 1000},
 	};
 	for (auto &c : cases) {
@@ -301,7 +305,7 @@ TEST(NextFrame, SinglePictureAsksForItsPeriodOrNothing)
 		}
 	}
 	core_guard g;
-	EXPECT_EQ(tint_next_frame(0), TINT_IDLE);	// no picture
+	EXPECT_EQ(tint_next_frame(0), TINT_IDLE); // no picture
 }
 
 // ---- palette cycling
@@ -350,7 +354,7 @@ TEST(Cycling, TestImageAt56msShiftsByOneStep)
 	ASSERT_EQ(tint_gen_test_image(&ref), 0);
 	core_guard g;
 	recording::reset(640, 480, 640 * 480);
-	char *argv[] = {(char*)"tintwall", nullptr};
+	char *argv[] = {(char *)"tintwall", nullptr};
 	ASSERT_EQ(tint_init(1, argv), 0);
 	recording::take();
 	std::vector<event> want;
@@ -372,9 +376,14 @@ TEST(Cycling, SineModesFollowTheSwing)
 		uint32_t t;
 		int32_t want;
 	} points[] = {
-		{CYCLE_SINE_HALF, 0, 256}, {CYCLE_SINE_HALF, 200, 512}, {CYCLE_SINE_HALF, 600, 0},
-		{CYCLE_SINE_HALF, 800, 256}, {CYCLE_SINE, 0, 512}, {CYCLE_SINE, 200, 1024},
-		{CYCLE_SINE, 600, 0}, {CYCLE_SINE, 800, 512},
+		{CYCLE_SINE_HALF, 0, 256},
+		{CYCLE_SINE_HALF, 200, 512},
+		{CYCLE_SINE_HALF, 600, 0},
+		{CYCLE_SINE_HALF, 800, 256},
+		{CYCLE_SINE, 0, 512},
+		{CYCLE_SINE, 200, 1024},
+		{CYCLE_SINE, 600, 0},
+		{CYCLE_SINE, 800, 512},
 	};
 	for (auto &p : points) {
 		EXPECT_EQ(cycle_offset(p.mode, 1400, 4, p.t), p.want) << p.mode << " at " << p.t;
@@ -389,15 +398,16 @@ TEST(Cycling, SineModesFollowTheSwing)
 		uint32_t rate;
 		int rsize;
 	} sweeps[] = {
-		{CYCLE_SINE_HALF, 0.25, 1400, 4}, {CYCLE_SINE, 0.5, 1400, 4},
-		{CYCLE_SINE_HALF, 0.25, 16384, 37}, {CYCLE_SINE, 0.5, 16384, 256},
+		{CYCLE_SINE_HALF, 0.25, 1400, 4},
+		{CYCLE_SINE, 0.5, 1400, 4},
+		{CYCLE_SINE_HALF, 0.25, 16384, 37},
+		{CYCLE_SINE, 0.5, 16384, 256},
 		{CYCLE_SINE, 0.5, 280, 2},
 	};
 	for (auto &s : sweeps) {
 		for (uint32_t t = 0; t < 20000; t += 7) {
 			long double steps = (long double)((uint64_t)s.rate * 256u * t / 280000u) / 256;
-			long double want = 256.0L * s.rsize * s.k *
-				(sinl(2 * 3.14159265358979323846L * steps / s.rsize) + 1);
+			long double want = 256.0L * s.rsize * s.k * (sinl(2 * 3.14159265358979323846L * steps / s.rsize) + 1);
 			int32_t got = cycle_offset(s.mode, s.rate, s.rsize, t);
 			EXPECT_LE((long double)got, want + 0.05L) << s.mode << " rsize " << s.rsize << " t " << t;
 			EXPECT_GT((long double)got, want - 1.05L) << s.mode << " rsize " << s.rsize << " t " << t;
@@ -417,10 +427,14 @@ TEST(Cycling, EveryMillisecondMatchesTheDefinition)
 		int low, rsize;
 		uint32_t rate;
 	} cases[] = {
-		{CYCLE_NORMAL, false, 0, 2, 16384}, {CYCLE_NORMAL, false, 100, 3, 9000},
-		{CYCLE_NORMAL, false, 250, 6, 16384}, {CYCLE_REVERSE, true, 0, 2, 16384},
-		{CYCLE_REVERSE, true, 17, 4, 9000}, {CYCLE_REVERSE, true, 250, 6, 16384},
-		{CYCLE_PINGPONG, false, 1, 3, 16384}, {CYCLE_PINGPONG, false, 200, 5, 12000},
+		{CYCLE_NORMAL, false, 0, 2, 16384},
+		{CYCLE_NORMAL, false, 100, 3, 9000},
+		{CYCLE_NORMAL, false, 250, 6, 16384},
+		{CYCLE_REVERSE, true, 0, 2, 16384},
+		{CYCLE_REVERSE, true, 17, 4, 9000},
+		{CYCLE_REVERSE, true, 250, 6, 16384},
+		{CYCLE_PINGPONG, false, 1, 3, 16384},
+		{CYCLE_PINGPONG, false, 200, 5, 12000},
 	};
 	for (auto &c : cases) {
 		SCOPED_TRACE("mode " + std::to_string(c.mode) + " rsize " + std::to_string(c.rsize));
@@ -429,8 +443,8 @@ TEST(Cycling, EveryMillisecondMatchesTheDefinition)
 		image copy = *im;
 		start(im);
 		for (uint32_t t = 0; t < 2000; t++) {
-			std::vector<event> want = colour_events(c.low, ref_colours(copy.palette, c.low,
-				c.rsize, c.reverse, ref_position(c.mode, c.rate, c.rsize, t)));
+			std::vector<event> want = colour_events(
+				c.low, ref_colours(copy.palette, c.low, c.rsize, c.reverse, ref_position(c.mode, c.rate, c.rsize, t)));
 			ASSERT_EQ(frame(t), want) << "t " << t;
 		}
 	}
@@ -469,11 +483,9 @@ TEST(Cycling, RangesRunInArrayOrderAndTheLaterWins)
 	start(im);
 	for (uint32_t t : {0u, 150u, 1234u, 99999u}) {
 		SCOPED_TRACE(t);
-		std::vector<event> want = concat(
-			colour_events(10, ref_colours(copy.palette, 10, 11, false,
-				ref_position(CYCLE_NORMAL, 2800, 11, t))),
-			colour_events(15, ref_colours(copy.palette, 15, 11, true,
-				ref_position(CYCLE_REVERSE, 1400, 11, t))));
+		std::vector<event> want =
+			concat(colour_events(10, ref_colours(copy.palette, 10, 11, false, ref_position(CYCLE_NORMAL, 2800, 11, t))),
+				colour_events(15, ref_colours(copy.palette, 15, 11, true, ref_position(CYCLE_REVERSE, 1400, 11, t))));
 		EXPECT_EQ(frame(t), want);
 		// Shared entries 15..20 show the second range's colours.
 		for (const event &ev : std::vector<event>(want.begin() + 11, want.end())) {
@@ -509,11 +521,11 @@ TEST(Cycling, RangesThatChangeNothing)
 			std::vector<event> evs = frame(t);
 			if (c.bad.low == 7) {
 				// A one-entry range cycles to itself: its colour never changes.
-				evs.erase(std::remove(evs.begin(), evs.end(),
-					recording::palette_ev(7, 7, 248, 3)), evs.end());
+				evs.erase(std::remove(evs.begin(), evs.end(), recording::palette_ev(7, 7, 248, 3)), evs.end());
 			}
-			EXPECT_EQ(evs, colour_events(30, ref_colours(copy.palette, 30, 4, false,
-				ref_position(CYCLE_NORMAL, 1400, 4, t)))) << "t " << t;
+			EXPECT_EQ(
+				evs, colour_events(30, ref_colours(copy.palette, 30, 4, false, ref_position(CYCLE_NORMAL, 1400, 4, t))))
+				<< "t " << t;
 		}
 	}
 }
@@ -531,8 +543,9 @@ TEST(Cycling, TimeWrapRestartsFromTimeZero)
 		image copy = *im;
 		start(im);
 		for (uint32_t t : {4294967294u, 4294967295u, 0u, 1u}) {
-			EXPECT_EQ(frame(t), colour_events(40, ref_colours(copy.palette, 40, 10, c.reverse,
-				ref_position(c.mode, 16384, 10, t)))) << "t " << t;
+			EXPECT_EQ(frame(t),
+				colour_events(40, ref_colours(copy.palette, 40, 10, c.reverse, ref_position(c.mode, 16384, 10, t))))
+				<< "t " << t;
 		}
 		// Time 0 again shows every stored colour in its own entry.
 		std::vector<rgb> stored;
@@ -553,8 +566,10 @@ TEST(Cycling, LongRunMatchesTheUnreducedPosition)
 		bool reverse;
 		int low, rsize;
 	} cases[] = {
-		{CYCLE_NORMAL, false, 0, 256}, {CYCLE_NORMAL, false, 10, 7},
-		{CYCLE_REVERSE, true, 100, 150}, {CYCLE_PINGPONG, false, 3, 4},
+		{CYCLE_NORMAL, false, 0, 256},
+		{CYCLE_NORMAL, false, 10, 7},
+		{CYCLE_REVERSE, true, 100, 150},
+		{CYCLE_PINGPONG, false, 3, 4},
 		{CYCLE_PINGPONG, false, 0, 256},
 	};
 	for (auto &c : cases) {
@@ -574,8 +589,8 @@ TEST(Cycling, LongRunMatchesTheUnreducedPosition)
 						ASSERT_LE(std::abs(step), 15) << "t " << t;
 					} else {
 						int32_t turn = 256 * c.rsize;
-						ASSERT_TRUE(((step % turn) + turn) % turn == 14 ||
-							((step % turn) + turn) % turn == 15) << "t " << t << " step " << step;
+						ASSERT_TRUE(((step % turn) + turn) % turn == 14 || ((step % turn) + turn) % turn == 15)
+							<< "t " << t << " step " << step;
 					}
 				}
 				prev = offs;
@@ -589,8 +604,10 @@ TEST(Cycling, LongRunMatchesTheUnreducedPosition)
 		for (uint32_t w0 : windows) {
 			for (uint32_t d : {0u, 1u, 333u, 1000u}) {
 				uint32_t t = w0 + d;
-				EXPECT_EQ(frame(t), colour_events(c.low, ref_colours(copy.palette, c.low,
-					c.rsize, c.reverse, ref_position(c.mode, 16384, c.rsize, t)))) << "t " << t;
+				EXPECT_EQ(frame(t),
+					colour_events(c.low,
+						ref_colours(copy.palette, c.low, c.rsize, c.reverse, ref_position(c.mode, 16384, c.rsize, t))))
+					<< "t " << t;
 			}
 		}
 	}
@@ -608,8 +625,7 @@ TEST(Cycling, RateIsKeptTo32BitsTimes256)
 {
 	// rate x 256 wraps: 2^24 + 5 moves like 5.
 	for (uint32_t t : {0u, 56u, 1000u, 4000000000u}) {
-		EXPECT_EQ(cycle_offset(CYCLE_NORMAL, (1u << 24) + 5, 256, t),
-			cycle_offset(CYCLE_NORMAL, 5, 256, t)) << t;
+		EXPECT_EQ(cycle_offset(CYCLE_NORMAL, (1u << 24) + 5, 256, t), cycle_offset(CYCLE_NORMAL, 5, 256, t)) << t;
 	}
 }
 
@@ -617,7 +633,7 @@ TEST(Cycling, CyclingFrameLeavesPixelsAndIntervalAlone)
 {
 	core_guard g;
 	recording::reset(640, 480, 640 * 480);
-	char *argv[] = {(char*)"tintwall", nullptr};
+	char *argv[] = {(char *)"tintwall", nullptr};
 	ASSERT_EQ(tint_init(1, argv), 0);
 	recording::take();
 	for (uint32_t t : {1u, 56u, 1000u, 15001u, 16000u, 4294967295u}) {

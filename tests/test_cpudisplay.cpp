@@ -21,8 +21,8 @@ TEST(CpuDisplay, CapacityGrowsAndNeverShrinks)
 	struct {
 		int x, y;
 		size_t cap;
-	} steps[] = {{4, 2, 8}, {2, 2, 8}, {3, 3, 9}, {1, 1, 9}, {100, 50, 5000}, {70, 70, 5000},
-		{71, 71, 5041}, {0, 0, 5041}, {-3, 5, 5041}, {1, 5041, 5041}};
+	} steps[] = {{4, 2, 8}, {2, 2, 8}, {3, 3, 9}, {1, 1, 9}, {100, 50, 5000}, {70, 70, 5000}, {71, 71, 5041},
+		{0, 0, 5041}, {-3, 5, 5041}, {1, 5041, 5041}};
 	for (auto &s : steps) {
 		resize(s.x, s.y);
 		EXPECT_EQ(fbwidth, std::max(s.x, 0)) << s.x << "x" << s.y;
@@ -46,7 +46,7 @@ TEST(CpuDisplay, RendersThroughTheDisplayedPalette)
 	set_palette(1, 40, 50, 60);
 	set_palette(255, 255, 254, 253);
 	set_palette(7, 9, 8, 7);
-	set_palette(1, 41, 51, 61);	// the last value counts
+	set_palette(1, 41, 51, 61); // the last value counts
 	unsigned char out[18];
 	cpudisplay_render(out);
 	const unsigned char want[] = {1, 2, 3, 41, 51, 61, 255, 254, 253, 41, 51, 61, 9, 8, 7, 1, 2, 3};

@@ -12,20 +12,20 @@ namespace {
 std::string str(const RECT &r)
 {
 	return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-			std::to_string(r.bottom);
+		std::to_string(r.bottom);
 }
 
 struct span_case {
 	const char *name;
-	std::vector<RECT> monitors;	// screen coordinates
-	POINT origin;			// the parent's client origin on the screen
-	int width, height;		// the parent's client size
-	RECT want;			// in the parent's client coordinates
+	std::vector<RECT> monitors; // screen coordinates
+	POINT origin;               // the parent's client origin on the screen
+	int width, height;          // the parent's client size
+	RECT want;                  // in the parent's client coordinates
 };
 
-class desktop_geometry : public testing::TestWithParam<span_case> {};
+class DesktopGeometry : public testing::TestWithParam<span_case> {};
 
-TEST_P(desktop_geometry, spans_the_monitors_inside_the_parent)
+TEST_P(DesktopGeometry, spans_the_monitors_inside_the_parent)
 {
 	const span_case &c = GetParam();
 	RECT got = desktop_span(c.monitors.data(), (int)c.monitors.size(), c.origin, c.width, c.height);
@@ -37,13 +37,11 @@ const span_case span_cases[] = {
 	// the shell's window spans the virtual screen, whose origin is left of and above the primary
 	{"second_monitor_left_and_above", {{0, 0, 1920, 1080}, {-1280, -200, 0, 824}}, {-1280, -200}, 3200, 1280,
 		{0, 0, 3200, 1280}},
-	{"second_monitor_right", {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, {0, 0}, 3840, 1080,
-		{0, 0, 3840, 1080}},
+	{"second_monitor_right", {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}, {0, 0}, 3840, 1080, {0, 0, 3840, 1080}},
 	{"three_monitors_stacked_and_offset", {{0, 0, 2560, 1440}, {2560, 300, 4480, 1380}, {-1080, -400, 0, 1520}},
 		{-1080, -400}, 5560, 1920, {0, 0, 5560, 1920}},
 	// a parent smaller than the monitors: the wallpaper stays within what can be seen
-	{"parent_on_the_primary_only", {{0, 0, 1920, 1080}, {-1920, 0, 0, 1080}}, {0, 0}, 1920, 1080,
-		{0, 0, 1920, 1080}},
+	{"parent_on_the_primary_only", {{0, 0, 1920, 1080}, {-1920, 0, 0, 1080}}, {0, 0}, 1920, 1080, {0, 0, 1920, 1080}},
 	// a parent larger than the monitors: the wallpaper covers the monitors only
 	{"parent_larger_than_the_screen", {{0, 0, 1024, 768}}, {-100, -50}, 1280, 1024, {100, 50, 1124, 818}},
 	{"empty_monitor_rects_ignored", {{0, 0, 0, 0}, {0, 0, 800, 600}, {900, 0, 900, 600}}, {0, 0}, 800, 600,
@@ -52,10 +50,10 @@ const span_case span_cases[] = {
 	{"monitors_outside_the_parent_whole_parent", {{5000, 0, 6000, 800}}, {0, 0}, 640, 480, {0, 0, 640, 480}},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, desktop_geometry, testing::ValuesIn(span_cases),
-		[](const testing::TestParamInfo<span_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopGeometry, testing::ValuesIn(span_cases),
+	[](const testing::TestParamInfo<span_case> &i) { return std::string(i.param.name); });
 
-TEST(desktop_geometry_monitors, are_moved_into_the_window_coordinates)
+TEST(DesktopGeometryMonitors, are_moved_into_the_window_coordinates)
 {
 	const RECT mons[] = {{0, 0, 1920, 1080}, {-1280, -200, 0, 824}};
 	RECT out[2];
@@ -66,7 +64,7 @@ TEST(desktop_geometry_monitors, are_moved_into_the_window_coordinates)
 
 // When the wallpaper counts as hidden: every monitor (or the window) it spans lies
 // inside one covering window.
-TEST(desktop_pause_rule, hidden_only_when_every_target_is_covered)
+TEST(DesktopPauseRule, hidden_only_when_every_target_is_covered)
 {
 	const RECT one = {0, 0, 1920, 1080}, left = {-1280, 0, 0, 1024};
 	const struct {
@@ -85,11 +83,11 @@ TEST(desktop_pause_rule, hidden_only_when_every_target_is_covered)
 		{"an empty target counts as covered", {one, {5, 5, 5, 9}}, {one}, 1},
 		{"no targets", {}, {one}, 0},
 	};
-	for(const auto &c : cases) {
+	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
-		EXPECT_EQ(desktop_hidden_by(c.targets.data(), (int)c.targets.size(), c.covers.data(), (int)c.covers.size()),
-				c.want);
+		EXPECT_EQ(
+			desktop_hidden_by(c.targets.data(), (int)c.targets.size(), c.covers.data(), (int)c.covers.size()), c.want);
 	}
 }
 
-}	// namespace
+} // namespace

@@ -50,15 +50,15 @@ struct definition {
 std::vector<upload> sub2d, sub1d;
 std::vector<definition> def2d, def1d;
 
-std::vector<std::string> lookups;       // names asked of wglGetProcAddress
-std::vector<std::string> missing;       // names it answers with null
+std::vector<std::string> lookups; // names asked of wglGetProcAddress
+std::vector<std::string> missing; // names it answers with null
 const char *wgl_ext = "WGL_EXT_extensions_string";
 bool gl_ext_null;
-std::vector<int> intervals;             // swap intervals requested
-void (*substitute_proc)(void);          // answer for substitute_name
+std::vector<int> intervals;    // swap intervals requested
+void (*substitute_proc)(void); // answer for substitute_name
 std::string substitute_name;
 
-size_t fail_malloc_size;                // 0: no malloc fails
+size_t fail_malloc_size; // 0: no malloc fails
 bool fail_realloc;
 int realloc_calls;
 
@@ -95,29 +95,29 @@ static GLint unpack_alignment()
 	return a;
 }
 
-void APIENTRY tex_sub_image_2d(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
-		GLenum format, GLenum type, const void *data)
+void APIENTRY tex_sub_image_2d(
+	GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, const void *data)
 {
 	sub2d.push_back({target, level, x, y, w, h, format, type, data, unpack_alignment()});
 	glTexSubImage2D(target, level, x, y, w, h, format, type, data);
 }
 
-void APIENTRY tex_sub_image_1d(GLenum target, GLint level, GLint x, GLsizei w, GLenum format,
-		GLenum type, const void *data)
+void APIENTRY tex_sub_image_1d(
+	GLenum target, GLint level, GLint x, GLsizei w, GLenum format, GLenum type, const void *data)
 {
 	sub1d.push_back({target, level, x, 0, w, 1, format, type, data, unpack_alignment()});
 	glTexSubImage1D(target, level, x, w, format, type, data);
 }
 
-void APIENTRY tex_image_2d(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h,
-		GLint border, GLenum format, GLenum type, const void *data)
+void APIENTRY tex_image_2d(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
+	GLenum format, GLenum type, const void *data)
 {
 	def2d.push_back({target, level, internal, w, h, border, format, type, data});
 	glTexImage2D(target, level, internal, w, h, border, format, type, data);
 }
 
-void APIENTRY tex_image_1d(GLenum target, GLint level, GLint internal, GLsizei w, GLint border,
-		GLenum format, GLenum type, const void *data)
+void APIENTRY tex_image_1d(
+	GLenum target, GLint level, GLint internal, GLsizei w, GLint border, GLenum format, GLenum type, const void *data)
 {
 	def1d.push_back({target, level, internal, w, 1, border, format, type, data});
 	glTexImage1D(target, level, internal, w, border, format, type, data);
@@ -151,13 +151,13 @@ PROC get_proc_address(LPCSTR name)
 		}
 	}
 	if (substitute_proc && substitute_name == name) {
-		return reinterpret_cast<PROC>(substitute_proc);
+		return (PROC)substitute_proc;
 	}
 	if (strcmp(name, "wglGetExtensionsStringEXT") == 0) {
-		return reinterpret_cast<PROC>(extensions_string);
+		return (PROC)extensions_string;
 	}
 	if (strcmp(name, "wglSwapIntervalEXT") == 0) {
-		return reinterpret_cast<PROC>(swap_interval);
+		return (PROC)swap_interval;
 	}
 	return wglGetProcAddress(name);
 }
@@ -248,12 +248,12 @@ void reset_display()
 	fbwidth = fbheight = 0;
 }
 
-typedef void (APIENTRYP get_uniformfv_fn)(GLuint, GLint, GLfloat *);
-typedef void (APIENTRYP get_uniformiv_fn)(GLuint, GLint, GLint *);
+typedef void(APIENTRYP get_uniformfv_fn)(GLuint, GLint, GLfloat *);
+typedef void(APIENTRYP get_uniformiv_fn)(GLuint, GLint, GLint *);
 
 std::vector<float> uniform_floats(const char *name, size_t count)
 {
-	auto get = reinterpret_cast<get_uniformfv_fn>(gl_harness::proc("glGetUniformfv"));
+	auto get = (get_uniformfv_fn)gl_harness::proc("glGetUniformfv");
 	std::vector<float> v(count, NAN);
 	if (get && prog) {
 		get(prog, gl_get_uniform_location(prog, name), v.data());
@@ -263,7 +263,7 @@ std::vector<float> uniform_floats(const char *name, size_t count)
 
 GLint uniform_int(const char *name)
 {
-	auto get = reinterpret_cast<get_uniformiv_fn>(gl_harness::proc("glGetUniformiv"));
+	auto get = (get_uniformiv_fn)gl_harness::proc("glGetUniformiv");
 	GLint v = -12345;
 	if (get && prog) {
 		get(prog, gl_get_uniform_location(prog, name), &v);
@@ -273,12 +273,12 @@ GLint uniform_int(const char *name)
 
 rgb palette_p(int i)
 {
-	return rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>((i * 3 + 7) & 255)};
+	return rgb{(uint8_t)i, (uint8_t)(255 - i), (uint8_t)((i * 3 + 7) & 255)};
 }
 
 rgb palette_q(int i)
 {
-	return rgb{static_cast<uint8_t>((i * 5 + 1) & 255), static_cast<uint8_t>(i), static_cast<uint8_t>(128 ^ i)};
+	return rgb{(uint8_t)((i * 5 + 1) & 255), (uint8_t)i, (uint8_t)(128 ^ i)};
 }
 
 // Compares a window read back at the picture's own size with the colours its
@@ -289,15 +289,15 @@ std::string compare_shown(const picture &pic, const std::vector<rgb> &palette, c
 	std::string first;
 	for (int y = 0; y < pic.height; y++) {
 		for (int x = 0; x < pic.width; x++) {
-			size_t at = static_cast<size_t>(y) * static_cast<size_t>(pic.width) + static_cast<size_t>(x);
+			size_t at = (size_t)y * (size_t)pic.width + (size_t)x;
 			uint8_t idx = pic.pixels[at];
 			rgb want = palette[idx];
 			rgb got = shown[at];
 			if (!(want == got)) {
 				if (!bad) {
 					char text[160];
-					snprintf(text, sizeof text, "at (%d, %d) index %d: want %d,%d,%d got %d,%d,%d", x, y, idx,
-							want.r, want.g, want.b, got.r, got.g, got.b);
+					snprintf(text, sizeof text, "at (%d, %d) index %d: want %d,%d,%d got %d,%d,%d", x, y, idx, want.r,
+						want.g, want.b, got.r, got.g, got.b);
 					first = text;
 				}
 				bad++;
@@ -307,7 +307,7 @@ std::string compare_shown(const picture &pic, const std::vector<rgb> &palette, c
 	return bad ? first + " (" + std::to_string(bad) + " pixels differ)" : "";
 }
 
-class gl_display : public ::testing::Test {
+class GlDisplay : public ::testing::Test {
 protected:
 	gl_harness::gl_window window;
 
@@ -353,19 +353,19 @@ void PrintTo(const shown_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class frame_shows : public gl_display, public ::testing::WithParamInterface<shown_case> {};
+class FrameShows : public GlDisplay, public ::testing::WithParamInterface<shown_case> {};
 
 const shown_case shown_cases[] = {
 	// row 0 walks every index upwards, row 1 downwards: 0 and 255 sit at both ends
-	{"every_index", 256, 2, [](int x, int y) { return static_cast<uint8_t>(y ? 255 - x : x); }},
+	{"every_index", 256, 2, [](int x, int y) { return (uint8_t)(y ? 255 - x : x); }},
 	// rows of 321 bytes are not a multiple of 4: a wrong unpack alignment shears them
-	{"odd_width", 321, 5, [](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 31) & 255); }},
+	{"odd_width", 321, 5, [](int x, int y) { return (uint8_t)((x * 7 + y * 31) & 255); }},
 	// each row its own index, so a flipped picture cannot pass
-	{"rows_top_down", 9, 12, [](int, int y) { return static_cast<uint8_t>(y * 20 + 3); }},
-	{"full_buffer", 640, 480, [](int x, int y) { return static_cast<uint8_t>((x ^ (y * 3)) & 255); }},
+	{"rows_top_down", 9, 12, [](int, int y) { return (uint8_t)(y * 20 + 3); }},
+	{"full_buffer", 640, 480, [](int x, int y) { return (uint8_t)((x ^ (y * 3)) & 255); }},
 };
 
-TEST_P(frame_shows, each_index_through_the_palette)
+TEST_P(FrameShows, each_index_through_the_palette)
 {
 	const shown_case &c = GetParam();
 	picture pic = gl_harness::make_picture(c.width, c.height, c.index, palette_p);
@@ -375,8 +375,8 @@ TEST_P(frame_shows, each_index_through_the_palette)
 	EXPECT_EQ(compare_shown(pic, pic.palette, shown), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, frame_shows, ::testing::ValuesIn(shown_cases),
-		[](const ::testing::TestParamInfo<shown_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, FrameShows, ::testing::ValuesIn(shown_cases),
+	[](const ::testing::TestParamInfo<shown_case> &i) { return std::string(i.param.name); });
 
 // ---- set_palette keeps the low 8 bits of each component
 
@@ -385,12 +385,13 @@ struct component_case {
 	rgb want;
 };
 
-class palette_components : public gl_display, public ::testing::WithParamInterface<component_case> {};
+class PaletteComponents : public GlDisplay, public ::testing::WithParamInterface<component_case> {};
 
-TEST_P(palette_components, low_eight_bits_are_shown)
+TEST_P(PaletteComponents, low_eight_bits_are_shown)
 {
 	const component_case &c = GetParam();
-	picture pic = gl_harness::make_picture(4, 4, [](int, int) { return uint8_t{7}; }, palette_p);
+	picture pic = gl_harness::make_picture(
+		4, 4, [](int, int) { return uint8_t{7}; }, palette_p);
 	ASSERT_EQ(window.open(4, 4), "");
 	gl_harness::core.init = [&](int, char **) {
 		gl_harness::put_up(pic);
@@ -407,14 +408,14 @@ TEST_P(palette_components, low_eight_bits_are_shown)
 	EXPECT_EQ(shown[5].b, c.want.b);
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, palette_components, ::testing::Values(
-		component_case{0, 128, 255, {0, 128, 255}},
-		component_case{266, -1, 511, {10, 255, 255}},
+INSTANTIATE_TEST_SUITE_P(Gl, PaletteComponents,
+	::testing::Values(component_case{0, 128, 255, {0, 128, 255}}, component_case{266, -1, 511, {10, 255, 255}},
 		component_case{-256, 1024, 257, {0, 0, 1}}));
 
-TEST_F(gl_display, palette_index_out_of_range_is_ignored)
+TEST_F(GlDisplay, palette_index_out_of_range_is_ignored)
 {
-	picture pic = gl_harness::make_picture(16, 16, [](int x, int y) { return static_cast<uint8_t>(x * 16 + y); }, palette_p);
+	picture pic = gl_harness::make_picture(
+		16, 16, [](int x, int y) { return (uint8_t)(x * 16 + y); }, palette_p);
 	start(16, 16, pic);
 	tintloop_draw(0);
 	unsigned char before[sizeof pal];
@@ -437,7 +438,7 @@ struct fit_case {
 	const char *name;
 	int win_w, win_h, img_w, img_h;
 	float x_scale, y_scale;
-	int x0, y0, x1, y1;     // where the picture lands, top-left origin, exclusive ends
+	int x0, y0, x1, y1; // where the picture lands, top-left origin, exclusive ends
 };
 
 void PrintTo(const fit_case &c, std::ostream *os)
@@ -445,7 +446,7 @@ void PrintTo(const fit_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class fit : public gl_display, public ::testing::WithParamInterface<fit_case> {};
+class Fit : public GlDisplay, public ::testing::WithParamInterface<fit_case> {};
 
 const fit_case fit_cases[] = {
 	{"bars_left_and_right", 1920, 1080, 640, 480, 0.75f, 1.0f, 240, 0, 1680, 1080},
@@ -453,44 +454,53 @@ const fit_case fit_cases[] = {
 	{"same_aspect", 640, 480, 320, 240, 1.0f, 1.0f, 0, 0, 640, 480},
 };
 
-TEST_P(fit, keeps_the_aspect_ratio_with_bars)
+TEST_P(Fit, keeps_the_aspect_ratio_with_bars)
 {
 	const fit_case &c = GetParam();
 	// index 1 everywhere, a colour that is not the black of the bars
-	picture pic = gl_harness::make_picture(c.img_w, c.img_h, [](int, int) { return uint8_t{1}; },
-			[](int i) { return i == 1 ? rgb{200, 100, 50} : rgb{0, 0, 0}; });
+	picture pic = gl_harness::make_picture(
+		c.img_w, c.img_h, [](int, int) { return uint8_t{1}; },
+		[](int i) {
+			return i == 1 ? rgb{200, 100, 50} : rgb{0, 0, 0};
+		});
 	start(c.win_w, c.win_h, pic);
 	tintloop_draw(0);
 
 	std::vector<float> m = uniform_floats("xform", 16);
 	for (int i = 0; i < 16; i++) {
 		float want = i == 0 ? c.x_scale : i == 5 ? c.y_scale : (i == 10 || i == 15) ? 1.0f : 0.0f;
-		EXPECT_NEAR(m[static_cast<size_t>(i)], want, 1e-5) << "xform element " << i;
+		EXPECT_NEAR(m[(size_t)i], want, 1e-5) << "xform element " << i;
 	}
 
 	std::vector<rgb> shown = gl_harness::read_back(c.win_w, c.win_h);
-	auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * static_cast<size_t>(c.win_w) + static_cast<size_t>(x)]; };
+	auto at = [&](int x, int y) { return shown[(size_t)y * (size_t)c.win_w + (size_t)x]; };
 	const rgb image{200, 100, 50}, bar{0, 0, 0};
 	int mx = (c.x0 + c.x1) / 2, my = (c.y0 + c.y1) / 2;
 	struct probe_point {
 		int x, y;
 		rgb want;
 	} points[] = {
-		{c.x0, my, image}, {c.x1 - 1, my, image}, {mx, c.y0, image}, {mx, c.y1 - 1, image},
-		{c.x0 - 1, my, bar}, {c.x1, my, bar}, {mx, c.y0 - 1, bar}, {mx, c.y1, bar},
+		{c.x0, my, image},
+		{c.x1 - 1, my, image},
+		{mx, c.y0, image},
+		{mx, c.y1 - 1, image},
+		{c.x0 - 1, my, bar},
+		{c.x1, my, bar},
+		{mx, c.y0 - 1, bar},
+		{mx, c.y1, bar},
 	};
 	for (const probe_point &p : points) {
 		if (p.x < 0 || p.y < 0 || p.x >= c.win_w || p.y >= c.win_h) {
-			continue;    // no bar on this side
+			continue; // no bar on this side
 		}
 		rgb got = at(p.x, p.y);
 		EXPECT_TRUE(got == p.want) << "(" << p.x << ", " << p.y << "): " << int(got.r) << "," << int(got.g) << ","
-				<< int(got.b);
+								   << int(got.b);
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, fit, ::testing::ValuesIn(fit_cases),
-		[](const ::testing::TestParamInfo<fit_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, Fit, ::testing::ValuesIn(fit_cases),
+	[](const ::testing::TestParamInfo<fit_case> &i) { return std::string(i.param.name); });
 
 // Fill and stretch cover the window: no black anywhere. The picture is coded along
 // one axis (index = column / 4, or row / 2) in colours without black, so the index
@@ -500,9 +510,9 @@ struct cover_case {
 	const char *name;
 	int mode;
 	int win_w, win_h;
-	bool by_row;		// the picture is coded by row (crop at top and bottom)
+	bool by_row; // the picture is coded by row (crop at top and bottom)
 	float x_scale, y_scale;
-	int first, last;	// the index shown at the window's first and last row or column
+	int first, last; // the index shown at the window's first and last row or column
 };
 
 void PrintTo(const cover_case &c, std::ostream *os)
@@ -510,7 +520,7 @@ void PrintTo(const cover_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class fit_cover : public gl_display, public ::testing::WithParamInterface<cover_case> {};
+class FitCover : public GlDisplay, public ::testing::WithParamInterface<cover_case> {};
 
 // 640 x 480 picture; fill on 1920 x 1080 shows 1920 x 1440 of it: 180 window rows
 // (60 picture rows) cut at the top and at the bottom. On 400 x 600, 800 x 600: 200
@@ -523,13 +533,15 @@ const cover_case cover_cases[] = {
 	{"stretch_tall_window_shows_every_column", FIT_STRETCH, 400, 600, false, 1.0f, 1.0f, 0, 159},
 };
 
-TEST_P(fit_cover, covers_the_window_without_bars)
+TEST_P(FitCover, covers_the_window_without_bars)
 {
 	const cover_case &c = GetParam();
 	bool by_row = c.by_row;
-	picture pic = gl_harness::make_picture(640, 480,
-			[by_row](int x, int y) { return static_cast<uint8_t>(by_row ? y / 2 : x / 4); },
-			[](int i) { return rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 77}; });
+	picture pic = gl_harness::make_picture(
+		640, 480, [by_row](int x, int y) { return (uint8_t)(by_row ? y / 2 : x / 4); },
+		[](int i) {
+			return rgb{(uint8_t)i, (uint8_t)(255 - i), 77};
+		});
 	start(c.win_w, c.win_h, pic);
 	tintloop_set_fit(c.mode);
 	tintloop_draw(0);
@@ -544,9 +556,7 @@ TEST_P(fit_cover, covers_the_window_without_bars)
 		black += p.r == 0 && p.g == 0 && p.b == 0;
 	}
 	EXPECT_EQ(black, 0u) << "black pixels: bars where the picture should cover";
-	auto index_at = [&](int x, int y) {
-		return static_cast<int>(shown[static_cast<size_t>(y) * static_cast<size_t>(c.win_w) + static_cast<size_t>(x)].r);
-	};
+	auto index_at = [&](int x, int y) { return (int)(shown[(size_t)y * (size_t)c.win_w + (size_t)x].r); };
 	int last_x = c.win_w - 1, last_y = c.win_h - 1;
 	if (c.by_row) {
 		for (int x : {0, c.win_w / 2, last_x}) {
@@ -561,10 +571,10 @@ TEST_P(fit_cover, covers_the_window_without_bars)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, fit_cover, ::testing::ValuesIn(cover_cases),
-		[](const ::testing::TestParamInfo<cover_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, FitCover, ::testing::ValuesIn(cover_cases),
+	[](const ::testing::TestParamInfo<cover_case> &i) { return std::string(i.param.name); });
 
-TEST(fit_transform, depends_only_on_sizes_and_mode)
+TEST(FitTransform, depends_only_on_sizes_and_mode)
 {
 	const struct {
 		int img_w, img_h, win_w, win_h, mode;
@@ -583,7 +593,7 @@ TEST(fit_transform, depends_only_on_sizes_and_mode)
 		for (int i = 0; i < 16; i++) {
 			float want = i == 0 ? c.x : i == 5 ? c.y : (i == 10 || i == 15) ? 1.0f : 0.0f;
 			EXPECT_NEAR(m[i], want, 1e-5) << c.img_w << "x" << c.img_h << " in " << c.win_w << "x" << c.win_h
-					<< " mode " << c.mode << " element " << i;
+										  << " mode " << c.mode << " element " << i;
 		}
 	}
 }
@@ -614,11 +624,12 @@ void PrintTo(const areas_param &p, std::ostream *os)
 	*os << p.c.name << (p.filter == FILTER_SHARP ? " sharp" : " nearest");
 }
 
-class areas_shown : public gl_display, public ::testing::WithParamInterface<areas_param> {};
+class AreasShown : public GlDisplay, public ::testing::WithParamInterface<areas_param> {};
 
 const areas_case areas_cases[] = {
 	// 100 x 50 at 4x in each half, bars of 50 rows above and below
-	{"fit_side_by_side", 800, 300, 100, 50, FIT_FULL, {{{0, 0, 400, 300}, 4, 4, 0, 50}, {{400, 0, 400, 300}, 4, 4, 0, 50}}},
+	{"fit_side_by_side", 800, 300, 100, 50, FIT_FULL,
+		{{{0, 0, 400, 300}, 4, 4, 0, 50}, {{400, 0, 400, 300}, 4, 4, 0, 50}}},
 	// rows counted from the top: an upside-down viewport would swap the two
 	{"integer_stacked_uneven", 600, 700, 37, 23, FIT_INTEGER,
 		{{{0, 0, 600, 300}, 13, 13, 59, 0}, {{0, 300, 600, 400}, 16, 16, 4, 16}}},
@@ -642,11 +653,11 @@ std::vector<areas_param> areas_params()
 }
 
 // At whole-number scales on whole pixels the sharp filter is nearest sampling exactly.
-TEST_P(areas_shown, each_area_its_own_fit_of_the_same_picture)
+TEST_P(AreasShown, each_area_its_own_fit_of_the_same_picture)
 {
 	const areas_case &c = GetParam().c;
-	picture pic = gl_harness::make_picture(c.pic_w, c.pic_h,
-			[](int x, int y) { return static_cast<uint8_t>(1 + (x * 7 + y * 13) % 250); }, palette_q);
+	picture pic = gl_harness::make_picture(
+		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x * 7 + y * 13) % 250); }, palette_q);
 	tintloop_set_filter(GetParam().filter);
 	start(c.win_w, c.win_h, pic);
 	EXPECT_EQ(texsize_loc >= 0, GetParam().filter == FILTER_SHARP) << "the program of the filter";
@@ -655,7 +666,7 @@ TEST_P(areas_shown, each_area_its_own_fit_of_the_same_picture)
 		rects.push_back(a.area);
 	}
 	tintloop_set_fit(c.mode);
-	tintloop_set_areas(rects.data(), static_cast<int>(rects.size()));
+	tintloop_set_areas(rects.data(), (int)rects.size());
 	capture err(stderr);
 	tintloop_draw(0);
 	EXPECT_EQ(err.finish(), "");
@@ -673,14 +684,14 @@ TEST_P(areas_shown, each_area_its_own_fit_of_the_same_picture)
 				}
 				int px = ax - a.ox, py = ay - a.oy;
 				if (px >= 0 && py >= 0 && px / a.sx < c.pic_w && py / a.sy < c.pic_h) {
-					want = pic.palette[pic.pixels[static_cast<size_t>(py / a.sy * c.pic_w + px / a.sx)]];
+					want = pic.palette[pic.pixels[(size_t)(py / a.sy * c.pic_w + px / a.sx)]];
 				}
 			}
-			rgb got = shown[static_cast<size_t>(y) * static_cast<size_t>(c.win_w) + static_cast<size_t>(x)];
+			rgb got = shown[(size_t)y * (size_t)c.win_w + (size_t)x];
 			if (!(got == want) && bad++ == 0) {
 				char text[160];
-				snprintf(text, sizeof text, "at (%d, %d): want %d,%d,%d got %d,%d,%d", x, y, want.r, want.g,
-						want.b, got.r, got.g, got.b);
+				snprintf(text, sizeof text, "at (%d, %d): want %d,%d,%d got %d,%d,%d", x, y, want.r, want.g, want.b,
+					got.r, got.g, got.b);
 				first = text;
 			}
 		}
@@ -688,10 +699,10 @@ TEST_P(areas_shown, each_area_its_own_fit_of_the_same_picture)
 	EXPECT_EQ(bad, 0) << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, areas_shown, ::testing::ValuesIn(areas_params()),
-		[](const ::testing::TestParamInfo<areas_param> &i) {
-			return std::string(i.param.c.name) + (i.param.filter == FILTER_SHARP ? "_sharp" : "_nearest");
-		});
+INSTANTIATE_TEST_SUITE_P(
+	Gl, AreasShown, ::testing::ValuesIn(areas_params()), [](const ::testing::TestParamInfo<areas_param> &i) {
+		return std::string(i.param.c.name) + (i.param.filter == FILTER_SHARP ? "_sharp" : "_nearest");
+	});
 
 // At fractional scales the sharp filter's screen pixels are the picture pixels' exact
 // colours inside them and coverage blends across their edges, wherever the fit and the
@@ -699,7 +710,7 @@ INSTANTIATE_TEST_SUITE_P(gl, areas_shown, ::testing::ValuesIn(areas_params()),
 struct sharp_case {
 	const char *name;
 	int win_w, win_h, pic_w, pic_h, mode;
-	tint_rect area;	// w 0: no areas, the whole window
+	tint_rect area; // w 0: no areas, the whole window
 };
 
 void PrintTo(const sharp_case &c, std::ostream *os)
@@ -707,7 +718,7 @@ void PrintTo(const sharp_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class sharp_shown : public gl_display, public ::testing::WithParamInterface<sharp_case> {};
+class SharpShown : public GlDisplay, public ::testing::WithParamInterface<sharp_case> {};
 
 const sharp_case sharp_cases[] = {
 	{"fit_whole_window_5_4x", 200, 150, 37, 23, FIT_FULL, {0, 0, 0, 0}},
@@ -717,11 +728,11 @@ const sharp_case sharp_cases[] = {
 	{"integer_falls_back_to_fit_when_larger", 30, 20, 37, 23, FIT_INTEGER, {0, 0, 0, 0}},
 };
 
-TEST_P(sharp_shown, interiors_exact_edges_blended_by_coverage)
+TEST_P(SharpShown, interiors_exact_edges_blended_by_coverage)
 {
 	const sharp_case &c = GetParam();
-	picture pic = gl_harness::make_picture(c.pic_w, c.pic_h,
-			[](int x, int y) { return static_cast<uint8_t>((x * 37 + y * 101) % 251); }, palette_q);
+	picture pic = gl_harness::make_picture(
+		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)((x * 37 + y * 101) % 251); }, palette_q);
 	tintloop_set_filter(FILTER_SHARP);
 	start(c.win_w, c.win_h, pic);
 	tintloop_set_fit(c.mode);
@@ -733,30 +744,30 @@ TEST_P(sharp_shown, interiors_exact_edges_blended_by_coverage)
 	tint_fit f = layout_fit(c.pic_w, c.pic_h, area.w, area.h, c.mode);
 	double left = area.x + (f.tx - f.sx + 1) / 2 * area.w, top = area.y + (1 - f.ty - f.sy) / 2 * area.h;
 	double sx = f.sx * area.w / c.pic_w, sy = f.sy * area.h / c.pic_h;
-	tint_test::picture_colours colours = {c.pic_w, c.pic_h, [&](int x, int y) {
-		return pic.palette[pic.pixels[static_cast<size_t>(y * c.pic_w + x)]];
-	}};
+	tint_test::picture_colours colours = {
+		c.pic_w, c.pic_h, [&](int x, int y) { return pic.palette[pic.pixels[(size_t)(y * c.pic_w + x)]]; }};
 	EXPECT_EQ(tint_test::check_coverage(shown, c.win_w, c.win_h, colours, sx, sy, left, top, 2), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, sharp_shown, ::testing::ValuesIn(sharp_cases),
-		[](const ::testing::TestParamInfo<sharp_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, SharpShown, ::testing::ValuesIn(sharp_cases),
+	[](const ::testing::TestParamInfo<sharp_case> &i) { return std::string(i.param.name); });
 
-TEST_F(gl_display, areas_beyond_the_limit_are_left_out_and_none_is_the_whole_window)
+TEST_F(GlDisplay, areas_beyond_the_limit_are_left_out_and_none_is_the_whole_window)
 {
-	picture pic = gl_harness::make_picture(4, 4, [](int, int) { return uint8_t{9}; }, palette_p);
+	picture pic = gl_harness::make_picture(
+		4, 4, [](int, int) { return uint8_t{9}; }, palette_p);
 	start(64, 8, pic);
 	tintloop_set_fit(FIT_STRETCH);
 	std::vector<tint_rect> many;
 	for (int i = 0; i < tintloop_max_areas + 4; i++) {
 		many.push_back({i * 2, 0, 1, 8});
 	}
-	tintloop_set_areas(many.data(), static_cast<int>(many.size()));
+	tintloop_set_areas(many.data(), (int)many.size());
 	tintloop_draw(0);
 	std::vector<rgb> shown = gl_harness::read_back(64, 8);
 	for (int x = 0; x < 64; x++) {
 		bool drawn = x % 2 == 0 && x / 2 < tintloop_max_areas;
-		EXPECT_EQ(shown[static_cast<size_t>(64 * 4 + x)] == palette_p(9), drawn) << "column " << x;
+		EXPECT_EQ(shown[(size_t)(64 * 4 + x)] == palette_p(9), drawn) << "column " << x;
 	}
 	tintloop_set_areas(nullptr, 0);
 	tintloop_draw(16);
@@ -766,9 +777,10 @@ TEST_F(gl_display, areas_beyond_the_limit_are_left_out_and_none_is_the_whole_win
 	}
 }
 
-TEST_F(gl_display, zero_sized_window_still_runs_the_core_and_uploads)
+TEST_F(GlDisplay, zero_sized_window_still_runs_the_core_and_uploads)
 {
-	picture pic = gl_harness::make_picture(8, 8, [](int x, int) { return static_cast<uint8_t>(x); }, palette_p);
+	picture pic = gl_harness::make_picture(
+		8, 8, [](int x, int) { return (uint8_t)x; }, palette_p);
 	start(8, 8, pic);
 	for (int dims : {0, 1}) {
 		scr_width = dims ? 8 : 0;
@@ -798,7 +810,7 @@ struct size_case {
 
 struct uvscale_case {
 	const char *name;
-	std::vector<size_case> sizes;   // the first at start-up, the others by resize in a frame
+	std::vector<size_case> sizes; // the first at start-up, the others by resize in a frame
 };
 
 void PrintTo(const uvscale_case &c, std::ostream *os)
@@ -806,21 +818,23 @@ void PrintTo(const uvscale_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class uvscale : public gl_display, public ::testing::WithParamInterface<uvscale_case> {};
+class UvScale : public GlDisplay, public ::testing::WithParamInterface<uvscale_case> {};
 
 const uvscale_case uvscale_cases[] = {
-	{"small_to_full_and_back", {{320, 200, 512, 256, 0.625f, 0.78125f}, {640, 480, 1024, 512, 0.625f, 0.9375f},
+	{"small_to_full_and_back",
+		{{320, 200, 512, 256, 0.625f, 0.78125f}, {640, 480, 1024, 512, 0.625f, 0.9375f},
 			{320, 200, 512, 256, 0.625f, 0.78125f}}},
 	{"full_to_small", {{640, 480, 1024, 512, 0.625f, 0.9375f}, {320, 200, 512, 256, 0.625f, 0.78125f}}},
-	{"odd_and_exact_powers", {{321, 5, 512, 8, 321.0f / 512.0f, 0.625f}, {256, 256, 256, 256, 1.0f, 1.0f},
-			{1, 1, 1, 1, 1.0f, 1.0f}}},
+	{"odd_and_exact_powers",
+		{{321, 5, 512, 8, 321.0f / 512.0f, 0.625f}, {256, 256, 256, 256, 1.0f, 1.0f}, {1, 1, 1, 1, 1.0f, 1.0f}}},
 };
 
-TEST_P(uvscale, follows_the_framebuffer_size)
+TEST_P(UvScale, follows_the_framebuffer_size)
 {
 	const uvscale_case &c = GetParam();
 	auto pic_of = [](const size_case &s) {
-		return gl_harness::make_picture(s.w, s.h, [](int x, int) { return static_cast<uint8_t>(x); }, palette_p);
+		return gl_harness::make_picture(
+			s.w, s.h, [](int x, int) { return (uint8_t)x; }, palette_p);
 	};
 	start(64, 64, pic_of(c.sizes[0]));
 	for (size_t step = 0; step < c.sizes.size(); step++) {
@@ -830,7 +844,7 @@ TEST_P(uvscale, follows_the_framebuffer_size)
 			gl_harness::core.draw = [pic](int) { gl_harness::put_up(pic); };
 		}
 		capture err(stderr);
-		tintloop_draw(static_cast<int>(step) * 20);
+		tintloop_draw((int)step * 20);
 		EXPECT_EQ(err.finish(), "") << "step " << step;
 		gl_harness::core.draw = nullptr;
 
@@ -848,8 +862,8 @@ TEST_P(uvscale, follows_the_framebuffer_size)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, uvscale, ::testing::ValuesIn(uvscale_cases),
-		[](const ::testing::TestParamInfo<uvscale_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, UvScale, ::testing::ValuesIn(uvscale_cases),
+	[](const ::testing::TestParamInfo<uvscale_case> &i) { return std::string(i.param.name); });
 
 // ---- next_pow2
 
@@ -857,28 +871,28 @@ struct pow2_case {
 	uint32_t in, out;
 };
 
-class pow2 : public ::testing::TestWithParam<pow2_case> {};
+class Pow2 : public ::testing::TestWithParam<pow2_case> {};
 
-TEST_P(pow2, smallest_power_of_two_not_below)
+TEST_P(Pow2, smallest_power_of_two_not_below)
 {
 	EXPECT_EQ(next_pow2(GetParam().in), GetParam().out) << GetParam().in;
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, pow2, ::testing::Values(
-		pow2_case{0, 0}, pow2_case{1, 1}, pow2_case{2, 2}, pow2_case{3, 4}, pow2_case{5, 8},
-		pow2_case{200, 256}, pow2_case{255, 256}, pow2_case{256, 256}, pow2_case{257, 512},
-		pow2_case{320, 512}, pow2_case{321, 512}, pow2_case{480, 512}, pow2_case{640, 1024},
-		pow2_case{16385, 32768}, pow2_case{65537, 131072}, pow2_case{0x40000001u, 0x80000000u},
-		pow2_case{0x7fffffffu, 0x80000000u}, pow2_case{0x80000000u, 0x80000000u}, pow2_case{0x80000001u, 0}));
+INSTANTIATE_TEST_SUITE_P(Gl, Pow2,
+	::testing::Values(pow2_case{0, 0}, pow2_case{1, 1}, pow2_case{2, 2}, pow2_case{3, 4}, pow2_case{5, 8},
+		pow2_case{200, 256}, pow2_case{255, 256}, pow2_case{256, 256}, pow2_case{257, 512}, pow2_case{320, 512},
+		pow2_case{321, 512}, pow2_case{480, 512}, pow2_case{640, 1024}, pow2_case{16385, 32768},
+		pow2_case{65537, 131072}, pow2_case{0x40000001u, 0x80000000u}, pow2_case{0x7fffffffu, 0x80000000u},
+		pow2_case{0x80000000u, 0x80000000u}, pow2_case{0x80000001u, 0}));
 
 // ---- uploads per frame
 
 struct upload_case {
 	const char *name;
-	void (*action)();       // what the core does in the frame
+	void (*action)(); // what the core does in the frame
 	size_t pixel_uploads, palette_uploads;
-	bool shows_b;           // picture B's indices instead of A's
-	bool shows_q;           // palette Q instead of P
+	bool shows_b; // picture B's indices instead of A's
+	bool shows_q; // palette Q instead of P
 };
 
 void PrintTo(const upload_case &c, std::ostream *os)
@@ -888,12 +902,12 @@ void PrintTo(const upload_case &c, std::ostream *os)
 
 uint8_t index_a(int x, int y)
 {
-	return static_cast<uint8_t>(x * 16 + y);
+	return (uint8_t)(x * 16 + y);
 }
 
 uint8_t index_b(int x, int y)
 {
-	return static_cast<uint8_t>(255 - index_a(x, y));
+	return (uint8_t)(255 - index_a(x, y));
 }
 
 void write_b()
@@ -913,39 +927,45 @@ void set_q()
 	}
 }
 
-class uploads : public gl_display, public ::testing::WithParamInterface<upload_case> {};
+class Uploads : public GlDisplay, public ::testing::WithParamInterface<upload_case> {};
 
 const upload_case upload_cases[] = {
 	{"nothing_changes", [] {}, 0, 0, false, false},
 	{"palette_only", set_q, 0, 1, false, true},
-	{"many_palette_calls_one_upload", [] {
-		for (int round = 0; round < 4; round++) {
-			set_q();
-		}
-	}, 0, 1, false, true},
+	{"many_palette_calls_one_upload",
+		[] {
+			for (int round = 0; round < 4; round++) {
+				set_q();
+			}
+		},
+		0, 1, false, true},
 	{"pixels_rewritten", write_b, 1, 0, true, false},
-	{"pixels_and_palette", [] {
-		write_b();
-		set_q();
-	}, 1, 1, true, true},
+	{"pixels_and_palette",
+		[] {
+			write_b();
+			set_q();
+		},
+		1, 1, true, true},
 	// a rewrite that happens to begin with the marker's bytes counts as no rewrite,
 	// and the texture keeps what it had
-	{"rewrite_starting_with_the_marker", [] {
-		write_b();
-		const unsigned char marker[] = {0x0D, 0xF0, 0xAD, 0x0B};
-		memcpy(fbpixels, marker, sizeof marker);
-	}, 0, 0, false, false},
+	{"rewrite_starting_with_the_marker",
+		[] {
+			write_b();
+			const unsigned char marker[] = {0x0D, 0xF0, 0xAD, 0x0B};
+			memcpy(fbpixels, marker, sizeof marker);
+		},
+		0, 0, false, false},
 	// one changed byte is a rewrite
 	{"first_byte_changed", [] { fbpixels[0] = 0x0E; }, 1, 0, false, false},
 	{"last_marker_byte_changed", [] { fbpixels[3] = 0x0C; }, 1, 0, false, false},
 };
 
-TEST_P(uploads, only_what_changed)
+TEST_P(Uploads, only_what_changed)
 {
 	const upload_case &c = GetParam();
 	picture a = gl_harness::make_picture(16, 16, index_a, palette_p);
 	start(16, 16, a);
-	tintloop_draw(0);    // the first frame sends the palette once more
+	tintloop_draw(0); // the first frame sends the palette once more
 	probe::clear_uploads();
 
 	gl_harness::core.draw = [&](int) { c.action(); };
@@ -976,7 +996,7 @@ TEST_P(uploads, only_what_changed)
 		EXPECT_EQ(u.w, 256);
 		EXPECT_EQ(u.format, GLenum(GL_RGB));
 		EXPECT_EQ(u.type, GLenum(GL_UNSIGNED_BYTE));
-		EXPECT_EQ(u.data, static_cast<const void *>(pal));
+		EXPECT_EQ(u.data, (const void *)pal);
 	}
 
 	// what the frame shows: the texture's content, not the buffer's
@@ -984,7 +1004,7 @@ TEST_P(uploads, only_what_changed)
 	if (c.pixel_uploads) {
 		// the rewrite may have been partial (a changed byte): the texture holds the buffer
 		for (size_t i = 0; i < want.pixels.size(); i++) {
-			int x = static_cast<int>(i % 16), y = static_cast<int>(i / 16);
+			int x = (int)(i % 16), y = (int)(i / 16);
 			want.pixels[i] = fbpixels[y * 16 + x];
 		}
 	}
@@ -998,10 +1018,10 @@ TEST_P(uploads, only_what_changed)
 	EXPECT_TRUE(probe::sub1d.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, uploads, ::testing::ValuesIn(upload_cases),
-		[](const ::testing::TestParamInfo<upload_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, Uploads, ::testing::ValuesIn(upload_cases),
+	[](const ::testing::TestParamInfo<upload_case> &i) { return std::string(i.param.name); });
 
-TEST_F(gl_display, start_up_defines_both_textures_and_uploads_the_picture)
+TEST_F(GlDisplay, start_up_defines_both_textures_and_uploads_the_picture)
 {
 	picture pic = gl_harness::make_picture(320, 200, index_a, palette_p);
 	ASSERT_EQ(window.open(32, 32), "");
@@ -1041,7 +1061,7 @@ TEST_F(gl_display, start_up_defines_both_textures_and_uploads_the_picture)
 	EXPECT_EQ(probe::def1d[0].w, 256);
 	EXPECT_EQ(probe::def1d[0].format, GLenum(GL_RGB));
 	EXPECT_EQ(probe::def1d[0].type, GLenum(GL_UNSIGNED_BYTE));
-	EXPECT_EQ(probe::def1d[0].data, static_cast<const void *>(pal));
+	EXPECT_EQ(probe::def1d[0].data, (const void *)pal);
 	EXPECT_TRUE(probe::sub1d.empty());
 
 	GLint v = 0;
@@ -1070,14 +1090,14 @@ TEST_F(gl_display, start_up_defines_both_textures_and_uploads_the_picture)
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &v);
 	EXPECT_EQ(v, GL_TEXTURE0);
 	glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
-	EXPECT_EQ(static_cast<GLuint>(v), img_tex);
+	EXPECT_EQ((GLuint)v, img_tex);
 	gl_active_texture(GL_TEXTURE1);
 	glGetIntegerv(GL_TEXTURE_BINDING_1D, &v);
-	EXPECT_EQ(static_cast<GLuint>(v), pal_tex);
+	EXPECT_EQ((GLuint)v, pal_tex);
 	gl_active_texture(GL_TEXTURE0);
 }
 
-TEST_F(gl_display, core_gets_the_hosts_path_and_the_cleanup)
+TEST_F(GlDisplay, core_gets_the_hosts_path_and_the_cleanup)
 {
 	ASSERT_EQ(window.open(16, 16), "");
 	bool null_after_last = false;
@@ -1101,7 +1121,7 @@ TEST_F(gl_display, core_gets_the_hosts_path_and_the_cleanup)
 	EXPECT_EQ(gl_harness::draw_calls, 1);
 }
 
-TEST_F(gl_display, no_path_starts_the_core_on_its_test_image)
+TEST_F(GlDisplay, no_path_starts_the_core_on_its_test_image)
 {
 	ASSERT_EQ(window.open(16, 16), "");
 	capture err(stderr);
@@ -1111,7 +1131,7 @@ TEST_F(gl_display, no_path_starts_the_core_on_its_test_image)
 	EXPECT_EQ(gl_harness::init_args, (std::vector<std::string>{"tintloop"}));
 }
 
-TEST_F(gl_display, core_with_nothing_to_show_stops_the_start_and_releases_everything)
+TEST_F(GlDisplay, core_with_nothing_to_show_stops_the_start_and_releases_everything)
 {
 	ASSERT_EQ(window.open(16, 16), "");
 	gl_harness::core.init = [](int, char **) {
@@ -1143,17 +1163,15 @@ void PrintTo(const error_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class gl_errors : public gl_display, public ::testing::WithParamInterface<error_case> {};
+class GlErrors : public GlDisplay, public ::testing::WithParamInterface<error_case> {};
 
 const error_case error_cases[] = {
 	{"clean_frame", [] {}, ""},
-	{"invalid_enum", [] { glEnable(0x7fff); },
-			"tintloop_draw: check failed: glGetError() == GL_NO_ERROR (0x500)\n"},
-	{"invalid_value", [] { glLineWidth(-1.0f); },
-			"tintloop_draw: check failed: glGetError() == GL_NO_ERROR (0x501)\n"},
+	{"invalid_enum", [] { glEnable(0x7fff); }, "tintloop_draw: check failed: glGetError() == GL_NO_ERROR (0x500)\n"},
+	{"invalid_value", [] { glLineWidth(-1.0f); }, "tintloop_draw: check failed: glGetError() == GL_NO_ERROR (0x501)\n"},
 };
 
-TEST_P(gl_errors, reported_in_one_line_and_the_next_frame_runs)
+TEST_P(GlErrors, reported_in_one_line_and_the_next_frame_runs)
 {
 	const error_case &c = GetParam();
 	start(8, 8, gl_harness::make_picture(8, 8, index_a, palette_p));
@@ -1170,16 +1188,29 @@ TEST_P(gl_errors, reported_in_one_line_and_the_next_frame_runs)
 	EXPECT_EQ(gl_harness::draw_calls, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, gl_errors, ::testing::ValuesIn(error_cases),
-		[](const ::testing::TestParamInfo<error_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, GlErrors, ::testing::ValuesIn(error_cases),
+	[](const ::testing::TestParamInfo<error_case> &i) { return std::string(i.param.name); });
 
 // ---- entry-point set-up
 
 const std::vector<std::string> shader_names = {
-	"glCreateProgram", "glDeleteProgram", "glCreateShader", "glDeleteShader", "glShaderSource",
-	"glCompileShader", "glGetShaderiv", "glGetShaderInfoLog", "glAttachShader", "glLinkProgram",
-	"glGetProgramiv", "glGetProgramInfoLog", "glUseProgram", "glGetUniformLocation", "glUniform1i",
-	"glUniform2f", "glUniformMatrix4fv",
+	"glCreateProgram",
+	"glDeleteProgram",
+	"glCreateShader",
+	"glDeleteShader",
+	"glShaderSource",
+	"glCompileShader",
+	"glGetShaderiv",
+	"glGetShaderInfoLog",
+	"glAttachShader",
+	"glLinkProgram",
+	"glGetProgramiv",
+	"glGetProgramInfoLog",
+	"glUseProgram",
+	"glGetUniformLocation",
+	"glUniform1i",
+	"glUniform2f",
+	"glUniformMatrix4fv",
 };
 
 std::vector<std::string> names(std::initializer_list<std::string> head, bool shaders, bool multitexture)
@@ -1210,35 +1241,33 @@ void PrintTo(const init_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class entry_points : public gl_display, public ::testing::WithParamInterface<init_case> {};
+class EntryPoints : public GlDisplay, public ::testing::WithParamInterface<init_case> {};
 
 const char *const with_swap = "WGL_EXT_extensions_string WGL_EXT_swap_control";
 
 const init_case init_cases[] = {
 	{"all_there_with_swap_control", {}, with_swap, false, 0, "",
-			names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, true, true), {1}},
+		names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, true, true), {1}},
 	{"no_swap_control", {}, "WGL_EXT_extensions_string", false, 0, "failed to enable vsync\n",
-			names({"wglGetExtensionsStringEXT"}, true, true), {}},
+		names({"wglGetExtensionsStringEXT"}, true, true), {}},
 	// a plain substring search, as the extension string is read
 	{"swap_control_as_a_prefix", {}, "WGL_EXT_swap_control_tear", false, 0, "",
-			names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, true, true), {1}},
+		names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, true, true), {1}},
 	{"swap_control_listed_entry_missing", {"wglSwapIntervalEXT"}, with_swap, false, 0, "failed to enable vsync\n",
-			names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, true, true), {}},
+		names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, true, true), {}},
 	{"no_extension_string_entry", {"wglGetExtensionsStringEXT"}, with_swap, false, -1,
-			"wglGetExtensionsString not found\n", names({"wglGetExtensionsStringEXT"}, false, false), {}},
+		"wglGetExtensionsString not found\n", names({"wglGetExtensionsStringEXT"}, false, false), {}},
 	{"null_extension_string", {}, nullptr, false, -1, "failed to retrieve WGL extensions string\n",
-			names({"wglGetExtensionsStringEXT"}, false, false), {}},
+		names({"wglGetExtensionsStringEXT"}, false, false), {}},
 	{"no_gl_extension_string", {}, with_swap, true, -1, "failed to retrieve GL extensions string\n",
-			names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, false, false), {}},
-	{"no_shader_api", {"glCreateProgram"}, with_swap, false, -1,
-			"failed to find the OpenGL shader API entry points\n",
-			names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT", "glCreateProgram"}, false, false), {}},
-	{"no_multitexturing", {"glActiveTexture"}, with_swap, false, -1,
-			"failed to find the multitexturing entry points\n",
-			names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, true, true), {}},
+		names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, false, false), {}},
+	{"no_shader_api", {"glCreateProgram"}, with_swap, false, -1, "failed to find the OpenGL shader API entry points\n",
+		names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT", "glCreateProgram"}, false, false), {}},
+	{"no_multitexturing", {"glActiveTexture"}, with_swap, false, -1, "failed to find the multitexturing entry points\n",
+		names({"wglGetExtensionsStringEXT", "wglSwapIntervalEXT"}, true, true), {}},
 };
 
-TEST_P(entry_points, resolved_in_order_with_their_null_tests)
+TEST_P(EntryPoints, resolved_in_order_with_their_null_tests)
 {
 	const init_case &c = GetParam();
 	ASSERT_EQ(window.open(16, 16), "");
@@ -1277,10 +1306,10 @@ TEST_P(entry_points, resolved_in_order_with_their_null_tests)
 	EXPECT_EQ(gl_harness::init_calls, c.result == 0 ? 2 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, entry_points, ::testing::ValuesIn(init_cases),
-		[](const ::testing::TestParamInfo<init_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, EntryPoints, ::testing::ValuesIn(init_cases),
+	[](const ::testing::TestParamInfo<init_case> &i) { return std::string(i.param.name); });
 
-TEST_F(gl_display, repeated_start_keeps_one_framebuffer_and_a_working_display)
+TEST_F(GlDisplay, repeated_start_keeps_one_framebuffer_and_a_working_display)
 {
 	picture pic = gl_harness::make_picture(16, 16, index_a, palette_p);
 	start(16, 16, pic);
@@ -1293,14 +1322,14 @@ TEST_F(gl_display, repeated_start_keeps_one_framebuffer_and_a_working_display)
 
 void APIENTRY no_compile_status(GLuint, GLenum, GLint *out)
 {
-	*out = 0;    // no compile ever succeeds, and no log
+	*out = 0; // no compile ever succeeds, and no log
 }
 
-TEST_F(gl_display, without_a_program_frames_still_run_the_core)
+TEST_F(GlDisplay, without_a_program_frames_still_run_the_core)
 {
 	ASSERT_EQ(window.open(8, 8), "");
 	probe::substitute_name = "glGetShaderiv";
-	probe::substitute_proc = reinterpret_cast<void (*)(void)>(no_compile_status);
+	probe::substitute_proc = (void (*)(void))no_compile_status;
 	picture pic = gl_harness::make_picture(8, 8, index_a, palette_p);
 	gl_harness::core.init = [pic](int, char **) {
 		gl_harness::put_up(pic);
@@ -1322,7 +1351,7 @@ TEST_F(gl_display, without_a_program_frames_still_run_the_core)
 	EXPECT_TRUE(shown[9] == (rgb{255, 255, 255}));
 }
 
-TEST_F(gl_display, framebuffer_that_cannot_be_allocated)
+TEST_F(GlDisplay, framebuffer_that_cannot_be_allocated)
 {
 	ASSERT_EQ(window.open(8, 8), "");
 	probe::fail_malloc_size = 640 * 480;
@@ -1342,8 +1371,8 @@ struct resize_step {
 
 struct resize_case {
 	const char *name;
-	std::vector<resize_step> steps;    // one frame each, from 640 x 480
-	int w, h;                          // the size after the last step
+	std::vector<resize_step> steps; // one frame each, from 640 x 480
+	int w, h;                       // the size after the last step
 	size_t capacity;
 	int reallocs;
 	std::string err;
@@ -1354,7 +1383,7 @@ void PrintTo(const resize_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class resizing : public gl_display, public ::testing::WithParamInterface<resize_case> {};
+class Resizing : public GlDisplay, public ::testing::WithParamInterface<resize_case> {};
 
 const std::string grow_failed = std::string("failed to grow the framebuffer: ") + strerror(ENOMEM) + "\n";
 
@@ -1371,7 +1400,7 @@ const resize_case resize_cases[] = {
 	{"zero_size", {{0, 0, false}}, 0, 0, 307200, 0, ""},
 };
 
-TEST_P(resizing, grows_the_buffer_when_needed)
+TEST_P(Resizing, grows_the_buffer_when_needed)
 {
 	const resize_case &c = GetParam();
 	ASSERT_EQ(window.open(32, 32), "");
@@ -1386,7 +1415,7 @@ TEST_P(resizing, grows_the_buffer_when_needed)
 		gl_harness::core.draw = [s](int) {
 			resize(s.w, s.h);
 			// the core writes exactly what the sizes say
-			memset(fbpixels, 7, static_cast<size_t>(fbwidth) * static_cast<size_t>(fbheight));
+			memset(fbpixels, 7, (size_t)fbwidth * (size_t)fbheight);
 		};
 		tintloop_draw(10);
 	}
@@ -1401,13 +1430,13 @@ TEST_P(resizing, grows_the_buffer_when_needed)
 	EXPECT_EQ(probe::realloc_calls, c.reallocs);
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, resizing, ::testing::ValuesIn(resize_cases),
-		[](const ::testing::TestParamInfo<resize_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, Resizing, ::testing::ValuesIn(resize_cases),
+	[](const ::testing::TestParamInfo<resize_case> &i) { return std::string(i.param.name); });
 
-TEST_F(gl_display, grown_framebuffer_is_shown_whole)
+TEST_F(GlDisplay, grown_framebuffer_is_shown_whole)
 {
-	picture big = gl_harness::make_picture(800, 600, [](int x, int y) { return static_cast<uint8_t>((x + 3 * y) & 255); },
-			palette_q);
+	picture big = gl_harness::make_picture(
+		800, 600, [](int x, int y) { return (uint8_t)((x + 3 * y) & 255); }, palette_q);
 	start(800, 600, big);
 	EXPECT_EQ(fbwidth, 800);
 	EXPECT_EQ(fbheight, 600);
@@ -1416,7 +1445,7 @@ TEST_F(gl_display, grown_framebuffer_is_shown_whole)
 	EXPECT_EQ(compare_shown(big, big.palette, gl_harness::read_back(800, 600)), "");
 }
 
-TEST_F(gl_display, picture_beyond_the_largest_texture_is_refused_once)
+TEST_F(GlDisplay, picture_beyond_the_largest_texture_is_refused_once)
 {
 	GLint max = 0;
 	ASSERT_EQ(window.open(16, 16), "");
@@ -1442,14 +1471,14 @@ TEST_F(gl_display, picture_beyond_the_largest_texture_is_refused_once)
 		int before_w = fbwidth, before_h = fbheight;
 		gl_harness::core.draw = [s](int) {
 			resize(s.w, s.h);
-			memset(fbpixels, 1, static_cast<size_t>(fbwidth) * static_cast<size_t>(fbheight));
+			memset(fbpixels, 1, (size_t)fbwidth * (size_t)fbheight);
 		};
 		tintloop_draw(10);
 		EXPECT_EQ(fbwidth, s.taken ? s.w : before_w) << s.w << "x" << s.h;
 		EXPECT_EQ(fbheight, s.taken ? s.h : before_h) << s.w << "x" << s.h;
 	}
 	std::string want = "resize: " + std::to_string(max + 1) + "x1 exceeds the largest texture of " +
-			std::to_string(max) + ", keeping 16x16\n";
+		std::to_string(max) + ", keeping 16x16\n";
 	EXPECT_EQ(err.finish(), want) << "one line, once, and no GL error";
 }
 
@@ -1479,7 +1508,9 @@ std::string num(GLuint n)
 
 GLuint APIENTRY create_shader(GLenum type)
 {
-	events.push_back(type == GL_VERTEX_SHADER ? "create vertex" : type == GL_FRAGMENT_SHADER ? "create pixel" : "create ?");
+	events.push_back(type == GL_VERTEX_SHADER ? "create vertex"
+			: type == GL_FRAGMENT_SHADER      ? "create pixel"
+											  : "create ?");
 	return type == GL_VERTEX_SHADER ? 11 : 12;
 }
 
@@ -1506,12 +1537,13 @@ void APIENTRY get_shaderiv(GLuint sdr, GLenum pname, GLint *out)
 void write_log(const stage &st, GLsizei bufsize, GLsizei *length, GLchar *buf)
 {
 	if (bufsize != st.log_len) {
-		problems.push_back("log fetched with room for " + std::to_string(bufsize) + ", reported " + std::to_string(st.log_len));
+		problems.push_back(
+			"log fetched with room for " + std::to_string(bufsize) + ", reported " + std::to_string(st.log_len));
 	}
 	if (length) {
 		problems.push_back("log fetched with a length output");
 	}
-	size_t n = std::min(static_cast<size_t>(bufsize), st.log.size());
+	size_t n = std::min((size_t)bufsize, st.log.size());
 	memcpy(buf, st.log.data(), n);
 }
 
@@ -1609,37 +1641,37 @@ const fake_gl::stage ok{1, 0, ""};
 const builder_case builder_cases[] = {
 	{"clean_build", ok, ok, ok, 20, "", seq({vs_compiled, ps_compiled, linked})},
 	{"vertex_warnings_are_printed", {1, 9, "warning 1"}, ok, ok, 20, "compiler output:\nwarning 1\n",
-			seq({vs_compiled, {"log 11"}, ps_compiled, linked})},
+		seq({vs_compiled, {"log 11"}, ps_compiled, linked})},
 	{"both_shaders_warn", {1, 2, "w1"}, {1, 2, "w2"}, ok, 20, "compiler output:\nw1\ncompiler output:\nw2\n",
-			seq({vs_compiled, {"log 11"}, ps_compiled, {"log 12"}, linked})},
+		seq({vs_compiled, {"log 11"}, ps_compiled, {"log 12"}, linked})},
 	{"vertex_fails_pixel_never_compiled", {0, 6, "bad vs"}, ok, ok, 0,
-			"failed to compile vertex shader\ncompiler output:\nbad vs\n",
-			seq({vs_compiled, {"log 11", "delete shader 11"}})},
+		"failed to compile vertex shader\ncompiler output:\nbad vs\n",
+		seq({vs_compiled, {"log 11", "delete shader 11"}})},
 	{"vertex_fails_without_log", {0, 0, ""}, ok, ok, 0, "failed to compile vertex shader\n",
-			seq({vs_compiled, {"delete shader 11"}})},
+		seq({vs_compiled, {"delete shader 11"}})},
 	{"pixel_fails_vertex_deleted", ok, {0, 6, "bad ps"}, ok, 0,
-			"failed to compile pixel shader\ncompiler output:\nbad ps\n",
-			seq({vs_compiled, ps_compiled, {"log 12", "delete shader 12", "delete shader 11"}})},
+		"failed to compile pixel shader\ncompiler output:\nbad ps\n",
+		seq({vs_compiled, ps_compiled, {"log 12", "delete shader 12", "delete shader 11"}})},
 	{"link_fails_log_read_before_delete", ok, ok, {0, 8, "bad link"}, 0,
-			"failed to link shader program\nlinker output:\nbad link\n",
-			seq({vs_compiled, ps_compiled, linked,
-					{"program log 20", "delete program 20", "delete shader 11", "delete shader 12"}})},
+		"failed to link shader program\nlinker output:\nbad link\n",
+		seq({vs_compiled, ps_compiled, linked,
+			{"program log 20", "delete program 20", "delete shader 11", "delete shader 12"}})},
 	{"link_warnings_are_printed", ok, ok, {1, 4, "note"}, 20, "linker output:\nnote\n",
-			seq({vs_compiled, ps_compiled, linked, {"program log 20"}})},
+		seq({vs_compiled, ps_compiled, linked, {"program log 20"}})},
 	// a log whose length is reported but whose text is empty prints nothing
 	{"empty_compiler_log_text", {1, 5, std::string("\0abcd", 5)}, ok, ok, 20, "",
-			seq({vs_compiled, {"log 11"}, ps_compiled, linked})},
+		seq({vs_compiled, {"log 11"}, ps_compiled, linked})},
 	{"empty_linker_log_text", ok, ok, {0, 3, std::string("\0xy", 3)}, 0, "failed to link shader program\n",
-			seq({vs_compiled, ps_compiled, linked,
-					{"program log 20", "delete program 20", "delete shader 11", "delete shader 12"}})},
+		seq({vs_compiled, ps_compiled, linked,
+			{"program log 20", "delete program 20", "delete shader 11", "delete shader 12"}})},
 };
 
-class builder : public ::testing::TestWithParam<builder_case> {
+class Builder : public ::testing::TestWithParam<builder_case> {
 protected:
 	void TearDown() override { reset_display(); }
 };
 
-TEST_P(builder, reports_and_cleans_up)
+TEST_P(Builder, reports_and_cleans_up)
 {
 	const builder_case &c = GetParam();
 	fake_gl::install();
@@ -1654,8 +1686,8 @@ TEST_P(builder, reports_and_cleans_up)
 	EXPECT_EQ(fake_gl::problems, std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, builder, ::testing::ValuesIn(builder_cases),
-		[](const ::testing::TestParamInfo<builder_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, Builder, ::testing::ValuesIn(builder_cases),
+	[](const ::testing::TestParamInfo<builder_case> &i) { return std::string(i.param.name); });
 
 // ---- the shader builder against the real driver
 
@@ -1663,8 +1695,8 @@ struct driver_case {
 	const char *name;
 	const char *vs, *ps;
 	bool builds;
-	const char *head;       // what stderr starts with
-	const char *absent;     // what it must not contain
+	const char *head;   // what stderr starts with
+	const char *absent; // what it must not contain
 };
 
 void PrintTo(const driver_case &c, std::ostream *os)
@@ -1672,19 +1704,19 @@ void PrintTo(const driver_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class driver_builder : public gl_display, public ::testing::WithParamInterface<driver_case> {};
+class DriverBuilder : public GlDisplay, public ::testing::WithParamInterface<driver_case> {};
 
 const driver_case driver_cases[] = {
 	{"the_display_texts_build_silently", vsdr, psdr, true, "", nullptr},
 	{"broken_vertex_shader", "void main()\n{\n\tgl_Position = ;\n}\n", psdr, false,
-			"failed to compile vertex shader\ncompiler output:\n", "failed to compile pixel"},
+		"failed to compile vertex shader\ncompiler output:\n", "failed to compile pixel"},
 	{"broken_pixel_shader", vsdr, "void main()\n{\n\tgl_FragColor = vec4(1.0)\n}\n", false,
-			"failed to compile pixel shader\ncompiler output:\n", "failed to compile vertex"},
+		"failed to compile pixel shader\ncompiler output:\n", "failed to compile vertex"},
 	{"pixel_shader_without_main", vsdr, "void unused()\n{\n}\n", false,
-			"failed to link shader program\nlinker output:\n", "failed to compile"},
+		"failed to link shader program\nlinker output:\n", "failed to compile"},
 };
 
-TEST_P(driver_builder, prints_the_driver_logs)
+TEST_P(DriverBuilder, prints_the_driver_logs)
 {
 	const driver_case &c = GetParam();
 	ASSERT_EQ(window.open(8, 8), "");
@@ -1706,7 +1738,7 @@ TEST_P(driver_builder, prints_the_driver_logs)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, driver_builder, ::testing::ValuesIn(driver_cases),
-		[](const ::testing::TestParamInfo<driver_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, DriverBuilder, ::testing::ValuesIn(driver_cases),
+	[](const ::testing::TestParamInfo<driver_case> &i) { return std::string(i.param.name); });
 
 }

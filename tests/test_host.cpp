@@ -13,8 +13,9 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-const std::string popup_create = "CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test "
-		"style=0x90000000 x=0 y=0 w=400 h=300 parent=null menu=null inst=inst param=null";
+const std::string popup_create =
+	"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test "
+	"style=0x90000000 x=0 y=0 w=400 h=300 parent=null menu=null inst=inst param=null";
 const std::string peek = "PeekMessageA null 0 0 1 -> ";
 
 fake_action close_after(int frame)
@@ -25,23 +26,23 @@ fake_action close_after(int frame)
 // The log from just after the GL display started up.
 lines after_init(const lines &log)
 {
-	auto it = std::find_if(log.begin(), log.end(),
-			[](const std::string &l) { return l.rfind("tintloop_init", 0) == 0; });
+	auto it =
+		std::find_if(log.begin(), log.end(), [](const std::string &l) { return l.rfind("tintloop_init", 0) == 0; });
 	return it == log.end() ? lines() : lines(it + 1, log.end());
 }
 
 // The log from just after the last frame.
 lines after_last_frame(const lines &log)
 {
-	auto it = std::find_if(log.rbegin(), log.rend(),
-			[](const std::string &l) { return l.rfind("tintloop_draw", 0) == 0; });
+	auto it =
+		std::find_if(log.rbegin(), log.rend(), [](const std::string &l) { return l.rfind("tintloop_draw", 0) == 0; });
 	return it == log.rend() ? lines() : lines(it.base(), log.end());
 }
 
 int index_of(const lines &log, const std::string &prefix)
 {
-	for(size_t i = 0; i < log.size(); i++) {
-		if(log[i].rfind(prefix, 0) == 0) return (int)i;
+	for (size_t i = 0; i < log.size(); i++) {
+		if (log[i].rfind(prefix, 0) == 0) return (int)i;
 	}
 	return -1;
 }
@@ -50,14 +51,14 @@ int index_of(const lines &log, const std::string &prefix)
 
 struct window_case {
 	const char *name;
-	std::vector<fake_place> places;	// what the desktop offers; none: no desktop
-	std::string create;	// the CreateWindowExA line
-	std::string init;	// the tintloop_init line, which shows scr_width x scr_height
+	std::vector<fake_place> places; // what the desktop offers; none: no desktop
+	std::string create;             // the CreateWindowExA line
+	std::string init;               // the tintloop_init line, which shows scr_width x scr_height
 };
 
-class host_window : public testing::TestWithParam<window_case> {};
+class HostWindow : public testing::TestWithParam<window_case> {};
 
-TEST_P(host_window, creates_the_window_of_the_desktop_it_finds)
+TEST_P(HostWindow, creates_the_window_of_the_desktop_it_finds)
 {
 	const window_case &c = GetParam();
 	fake_script s;
@@ -72,8 +73,9 @@ TEST_P(host_window, creates_the_window_of_the_desktop_it_finds)
 	std::string parent = kind == DESKTOP_NONE ? "null" : "progman";
 	lines want = {"desktop_find 400 300 -> " + parent + " kind=" + std::to_string(kind), c.create,
 		"desktop_attach win kind=" + std::to_string(kind), "GetDC win", c.init, "desktop_release"};
-	EXPECT_EQ(fake_filter(r.log, {"desktop_find", "CreateWindowExA", "desktop_attach", "GetDC", "tintloop_init",
-			"desktop_release"}), want);
+	EXPECT_EQ(fake_filter(r.log,
+				  {"desktop_find", "CreateWindowExA", "desktop_attach", "GetDC", "tintloop_init", "desktop_release"}),
+		want);
 }
 
 const window_case window_cases[] = {
@@ -92,13 +94,13 @@ const window_case window_cases[] = {
 		"tintloop_init current=ctx scr=1920x1080"},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_window, testing::ValuesIn(window_cases),
-		[](const testing::TestParamInfo<window_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostWindow, testing::ValuesIn(window_cases),
+	[](const testing::TestParamInfo<window_case> &i) { return std::string(i.param.name); });
 
-TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
+TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 {
 	fake_script s;
-	s.init_msec = 500;	// a slow picture load must not count as frame time
+	s.init_msec = 500; // a slow picture load must not count as frame time
 	s.actions = {close_after(1)};
 	fake_result r = fake_run_host(s);
 
@@ -109,7 +111,8 @@ TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
 		"FindWindowExA null null null null",
 		"FindWindowExA top null fenwix_test fenwix_test",
 		"FindWindowExA null top null null",
-		"RegisterClassExA size=" + std::to_string(sizeof(WNDCLASSEXA)) + " style=0x23 proc=set "
+		"RegisterClassExA size=" + std::to_string(sizeof(WNDCLASSEXA)) +
+			" style=0x23 proc=set "
 			"clsextra=0 wndextra=0 inst=inst icon=icon cursor=cursor brush=black-brush menu=null "
 			"class=fenwix_test iconsm=icon",
 		"desktop_find 400 300 -> null kind=0",
@@ -124,16 +127,17 @@ TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
 		peek + "none",
 		"tintloop_draw 0 current=ctx",
 	};
-	lines got = fake_filter(r.log, {"FindWindowA", "FindWindowExA", "RegisterClassExA", "desktop_find", "desktop_attach",
-			"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
-			"wglMakeCurrent", "tintloop_init", "PeekMessageA", "tintloop_draw"});
+	lines got = fake_filter(r.log,
+		{"FindWindowA", "FindWindowExA", "RegisterClassExA", "desktop_find", "desktop_attach", "CreateWindowExA",
+			"GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext", "wglMakeCurrent", "tintloop_init",
+			"PeekMessageA", "tintloop_draw"});
 	got.resize(std::min(got.size(), want.size()));
 	EXPECT_EQ(got, want);
 
 	// what the class record is built from comes before the registration
 	int reg = index_of(r.log, "RegisterClassExA");
-	for(const char *p : {"GetModuleHandleA null", "LoadIconA null 32512", "LoadCursorA null 32512",
-			"GetStockObject 4"}) {
+	for (const char *p :
+		{"GetModuleHandleA null", "LoadIconA null 32512", "LoadCursorA null 32512", "GetStockObject 4"}) {
 		int at = index_of(r.log, p);
 		EXPECT_GE(at, 0) << p;
 		EXPECT_LT(at, reg) << p;
@@ -142,7 +146,7 @@ TEST(host_start, registers_class_sets_pixel_format_and_starts_display_in_order)
 	EXPECT_EQ(r.log[r.log.size() - 2], "desktop_release");
 }
 
-TEST(host_start, messages_during_creation_reach_the_default_procedure_for_the_new_window)
+TEST(HostStart, messages_during_creation_reach_the_default_procedure_for_the_new_window)
 {
 	fake_script s;
 	s.actions = {close_after(1)};
@@ -166,21 +170,21 @@ std::string wait_line(int msec)
 }
 
 struct frame_expect {
-	int time_msec;	// handed to tintloop_draw
-	int wait_msec;	// the wait after it; 0: none (the last frame's is never reached)
+	int time_msec; // handed to tintloop_draw
+	int wait_msec; // the wait after it; 0: none (the last frame's is never reached)
 };
 
 struct pacing_case {
 	const char *name;
-	std::vector<int> next_frame;	// the core's answers, in ms
+	std::vector<int> next_frame; // the core's answers, in ms
 	uint32_t clock_start;
 	std::vector<uint32_t> frame_msec;
 	std::vector<frame_expect> frames;
 };
 
-class host_pacing : public testing::TestWithParam<pacing_case> {};
+class HostPacing : public testing::TestWithParam<pacing_case> {};
 
-TEST_P(host_pacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_next)
+TEST_P(HostPacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_next)
 {
 	const pacing_case &c = GetParam();
 	fake_script s;
@@ -194,11 +198,11 @@ TEST_P(host_pacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_
 	EXPECT_EQ(r.exit_code, 0);
 	lines want;
 	std::string err;
-	for(size_t i = 0; i < c.frames.size(); i++) {
+	for (size_t i = 0; i < c.frames.size(); i++) {
 		const frame_expect &f = c.frames[i];
 		want.push_back("tintloop_draw " + std::to_string(f.time_msec) + " current=ctx");
 		want.push_back("SwapBuffers dc");
-		if(f.wait_msec > 0 && i + 1 < c.frames.size()) {
+		if (f.wait_msec > 0 && i + 1 < c.frames.size()) {
 			want.push_back(wait_line(f.wait_msec));
 			err += "wait_msec: " + std::to_string(f.wait_msec) + "\n";
 		}
@@ -222,8 +226,8 @@ const pacing_case pacing_cases[] = {
 		{{0, 0}, {-2147483647 - 1, 163}, {-2147483647 - 1 + 163, 163}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_pacing, testing::ValuesIn(pacing_cases),
-		[](const testing::TestParamInfo<pacing_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostPacing, testing::ValuesIn(pacing_cases),
+	[](const testing::TestParamInfo<pacing_case> &i) { return std::string(i.param.name); });
 
 // ---- idle: no frame due ----
 
@@ -238,13 +242,13 @@ struct idle_case {
 	const char *name;
 	std::vector<int> next_frame;
 	std::vector<fake_action> actions;
-	lines want;	// frames, waits and the messages taken, after the GL display started
+	lines want; // frames, waits and the messages taken, after the GL display started
 	std::string err;
 };
 
-class host_idle : public testing::TestWithParam<idle_case> {};
+class HostIdle : public testing::TestWithParam<idle_case> {};
 
-TEST_P(host_idle, blocks_until_a_message_and_draws_only_what_is_due)
+TEST_P(HostIdle, blocks_until_a_message_and_draws_only_what_is_due)
 {
 	const idle_case &c = GetParam();
 	fake_script s;
@@ -256,9 +260,9 @@ TEST_P(host_idle, blocks_until_a_message_and_draws_only_what_is_due)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	lines got;
-	for(const std::string &l : fake_filter(after_init(r.log), {"tintloop_draw", "MsgWaitForMultipleObjects",
-			"PeekMessageA", "fake:"})) {
-		if(l != peek + "none") got.push_back(l);
+	for (const std::string &l :
+		fake_filter(after_init(r.log), {"tintloop_draw", "MsgWaitForMultipleObjects", "PeekMessageA", "fake:"})) {
+		if (l != peek + "none") got.push_back(l);
 	}
 	EXPECT_EQ(got, c.want);
 	EXPECT_EQ(r.err, c.err);
@@ -266,47 +270,43 @@ TEST_P(host_idle, blocks_until_a_message_and_draws_only_what_is_due)
 
 const idle_case idle_cases[] = {
 	{"still_picture_draws_once_then_on_each_repaint", {-1},
-		{in_wait(1, WM_PAINT), in_wait(2, WM_PAINT), in_wait(3, WM_CLOSE)}, {
-			"tintloop_draw 0 current=ctx", wait_line(-1), peek + "win 0xf",
-			"tintloop_draw 2 current=ctx", wait_line(-1), peek + "win 0xf",
-			"tintloop_draw 4 current=ctx", wait_line(-1), peek + "win 0x10", peek + "null 0x12"},
+		{in_wait(1, WM_PAINT), in_wait(2, WM_PAINT), in_wait(3, WM_CLOSE)},
+		{"tintloop_draw 0 current=ctx", wait_line(-1), peek + "win 0xf", "tintloop_draw 2 current=ctx", wait_line(-1),
+			peek + "win 0xf", "tintloop_draw 4 current=ctx", wait_line(-1), peek + "win 0x10", peek + "null 0x12"},
 		"wait_msec: -1\nwait_msec: -1\nwait_msec: -1\n"},
-	{"close_request_ends_a_long_wait_at_once", {15000}, {in_wait(1, WM_CLOSE)}, {
-			"tintloop_draw 0 current=ctx", wait_line(14998), peek + "win 0x10", peek + "null 0x12"},
-		"wait_msec: 14998\n"},
-	{"close_request_ends_an_endless_wait", {-1}, {in_wait(1, WM_CLOSE)}, {
-			"tintloop_draw 0 current=ctx", wait_line(-1), peek + "win 0x10", peek + "null 0x12"},
-		"wait_msec: -1\n"},
-	{"other_message_waits_again_for_the_rest", {100}, {in_wait(1, 0x0401, false), close_after(2)}, {
-			"tintloop_draw 0 current=ctx", wait_line(98), peek + "null 0x401", wait_line(98),
+	{"close_request_ends_a_long_wait_at_once", {15000}, {in_wait(1, WM_CLOSE)},
+		{"tintloop_draw 0 current=ctx", wait_line(14998), peek + "win 0x10", peek + "null 0x12"}, "wait_msec: 14998\n"},
+	{"close_request_ends_an_endless_wait", {-1}, {in_wait(1, WM_CLOSE)},
+		{"tintloop_draw 0 current=ctx", wait_line(-1), peek + "win 0x10", peek + "null 0x12"}, "wait_msec: -1\n"},
+	{"other_message_waits_again_for_the_rest", {100}, {in_wait(1, 0x0401, false), close_after(2)},
+		{"tintloop_draw 0 current=ctx", wait_line(98), peek + "null 0x401", wait_line(98),
 			"tintloop_draw 100 current=ctx", peek + "win 0x10", peek + "null 0x12"},
 		"wait_msec: 98\nwait_msec: 98\n"},
-	{"repaint_draws_at_once_and_the_period_starts_again", {100}, {in_wait(1, WM_PAINT), close_after(3)}, {
-			"tintloop_draw 0 current=ctx", wait_line(98), peek + "win 0xf",
-			"tintloop_draw 2 current=ctx", wait_line(98),
+	{"repaint_draws_at_once_and_the_period_starts_again", {100}, {in_wait(1, WM_PAINT), close_after(3)},
+		{"tintloop_draw 0 current=ctx", wait_line(98), peek + "win 0xf", "tintloop_draw 2 current=ctx", wait_line(98),
 			"tintloop_draw 102 current=ctx", peek + "win 0x10", peek + "null 0x12"},
 		"wait_msec: 98\nwait_msec: 98\n"},
-	{"nothing_ever_comes", {-1}, {}, {
-			"tintloop_draw 0 current=ctx", wait_line(-1), "fake: nothing will ever come", peek + "null 0x12"},
+	{"nothing_ever_comes", {-1}, {},
+		{"tintloop_draw 0 current=ctx", wait_line(-1), "fake: nothing will ever come", peek + "null 0x12"},
 		"wait_msec: -1\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_idle, testing::ValuesIn(idle_cases),
-		[](const testing::TestParamInfo<idle_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostIdle, testing::ValuesIn(idle_cases),
+	[](const testing::TestParamInfo<idle_case> &i) { return std::string(i.param.name); });
 
 // ---- paused while nobody can see it ----
 
 struct pause_case {
 	const char *name;
-	std::vector<int> covered;	// what the desktop answers, in turn
+	std::vector<int> covered; // what the desktop answers, in turn
 	std::vector<int> next_frame;
 	std::vector<fake_action> actions;
-	lines want;	// frames, looks and waits
+	lines want; // frames, looks and waits
 };
 
-class host_pause : public testing::TestWithParam<pause_case> {};
+class HostPause : public testing::TestWithParam<pause_case> {};
 
-TEST_P(host_pause, draws_no_frames_while_covered_and_goes_on_at_the_right_time)
+TEST_P(HostPause, draws_no_frames_while_covered_and_goes_on_at_the_right_time)
 {
 	const pause_case &c = GetParam();
 	fake_script s;
@@ -318,8 +318,8 @@ TEST_P(host_pause, draws_no_frames_while_covered_and_goes_on_at_the_right_time)
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
-	EXPECT_EQ(fake_filter(after_init(r.log), {"tintloop_draw", "desktop_covered", "MsgWaitForMultipleObjects"}),
-			c.want);
+	EXPECT_EQ(
+		fake_filter(after_init(r.log), {"tintloop_draw", "desktop_covered", "MsgWaitForMultipleObjects"}), c.want);
 }
 
 const std::string look = "desktop_covered win -> ";
@@ -327,9 +327,9 @@ const std::string look = "desktop_covered win -> ";
 lines frames_every_100(int from, int to)
 {
 	lines l;
-	for(int t = from; t <= to; t += 100) {
+	for (int t = from; t <= to; t += 100) {
 		l.push_back("tintloop_draw " + std::to_string(t) + " current=ctx");
-		if(t + 100 <= to) l.push_back(wait_line(100));
+		if (t + 100 <= to) l.push_back(wait_line(100));
 	}
 	return l;
 }
@@ -337,41 +337,42 @@ lines frames_every_100(int from, int to)
 lines joined(std::initializer_list<lines> parts)
 {
 	lines all;
-	for(const lines &p : parts) all.insert(all.end(), p.begin(), p.end());
+	for (const lines &p : parts) all.insert(all.end(), p.begin(), p.end());
 	return all;
 }
 
 const pause_case pause_cases[] = {
-	{"covered_from_the_start_draws_nothing", {1}, {100}, {in_wait(3, WM_CLOSE)}, {
-		look + "1", wait_line(250), look + "1", wait_line(250), look + "1", wait_line(250)}},
+	{"covered_from_the_start_draws_nothing", {1}, {100}, {in_wait(3, WM_CLOSE)},
+		{look + "1", wait_line(250), look + "1", wait_line(250), look + "1", wait_line(250)}},
 	// looks every 250 ms while frames run; covered at the look of 300, seen again at 800,
 	// where the frame due at 300 is drawn with the time of 800
-	{"covered_then_seen_again", {0, 1, 1, 0}, {100}, {close_after(6)}, joined({
-		{look + "0"}, frames_every_100(0, 200), {wait_line(100), look + "1", wait_line(250), look + "1",
-			wait_line(250), look + "0", "tintloop_draw 800 current=ctx", wait_line(100),
-			"tintloop_draw 900 current=ctx", wait_line(100), "tintloop_draw 1000 current=ctx"}})},
+	{"covered_then_seen_again", {0, 1, 1, 0}, {100}, {close_after(6)},
+		joined({{look + "0"}, frames_every_100(0, 200),
+			{wait_line(100), look + "1", wait_line(250), look + "1", wait_line(250), look + "0",
+				"tintloop_draw 800 current=ctx", wait_line(100), "tintloop_draw 900 current=ctx", wait_line(100),
+				"tintloop_draw 1000 current=ctx"}})},
 	{"a_repaint_while_covered_looks_at_once", {1, 1, 0}, {-1},
-		{in_wait(1, WM_PAINT), in_wait(2, WM_PAINT), in_wait(3, WM_CLOSE)}, {
-		look + "1", wait_line(250), look + "1", wait_line(250), look + "0", "tintloop_draw 0 current=ctx",
-		wait_line(-1)}},
-	{"a_still_picture_is_not_looked_after", {0, 1}, {-1}, {in_wait(1, 0x0401, false), in_wait(2, WM_CLOSE)}, {
-		look + "0", "tintloop_draw 0 current=ctx", wait_line(-1), wait_line(-1)}},
+		{in_wait(1, WM_PAINT), in_wait(2, WM_PAINT), in_wait(3, WM_CLOSE)},
+		{look + "1", wait_line(250), look + "1", wait_line(250), look + "0", "tintloop_draw 0 current=ctx",
+			wait_line(-1)}},
+	{"a_still_picture_is_not_looked_after", {0, 1}, {-1}, {in_wait(1, 0x0401, false), in_wait(2, WM_CLOSE)},
+		{look + "0", "tintloop_draw 0 current=ctx", wait_line(-1), wait_line(-1)}},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_pause, testing::ValuesIn(pause_cases),
-		[](const testing::TestParamInfo<pause_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostPause, testing::ValuesIn(pause_cases),
+	[](const testing::TestParamInfo<pause_case> &i) { return std::string(i.param.name); });
 
 // ---- messages ----
 
 struct message_case {
 	const char *name;
 	UINT message;
-	lines handling;	// the lines between dispatching it and the next turn of the loop
+	lines handling; // the lines between dispatching it and the next turn of the loop
 };
 
-class host_message : public testing::TestWithParam<message_case> {};
+class HostMessage : public testing::TestWithParam<message_case> {};
 
-TEST_P(host_message, window_procedure_answers)
+TEST_P(HostMessage, window_procedure_answers)
 {
 	const message_case &c = GetParam();
 	fake_script s;
@@ -382,11 +383,11 @@ TEST_P(host_message, window_procedure_answers)
 	EXPECT_EQ(r.exit_code, 0);
 	char hex[16];
 	snprintf(hex, sizeof hex, "0x%x", c.message);
-	lines want = {peek + "win " + hex, std::string("TranslateMessage ") + hex,
-		std::string("DispatchMessageA win ") + hex};
+	lines want = {
+		peek + "win " + hex, std::string("TranslateMessage ") + hex, std::string("DispatchMessageA win ") + hex};
 	want.insert(want.end(), c.handling.begin(), c.handling.end());
 	want.push_back(peek + "none");
-	want.push_back("desktop_covered win -> 0");	// asked before the first frame
+	want.push_back("desktop_covered win -> 0"); // asked before the first frame
 	want.push_back("tintloop_draw 0 current=ctx");
 	lines got = after_init(r.log);
 	got.resize(std::min(got.size(), want.size()));
@@ -400,10 +401,10 @@ const message_case message_cases[] = {
 	{"size_goes_to_default", 0x0005, {"DefWindowProcA win 0x5 0x105 0x205", "returned 28677"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_message, testing::ValuesIn(message_cases),
-		[](const testing::TestParamInfo<message_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostMessage, testing::ValuesIn(message_cases),
+	[](const testing::TestParamInfo<message_case> &i) { return std::string(i.param.name); });
 
-TEST(host_loop, handles_one_message_per_turn_and_draws_only_when_none_waits)
+TEST(HostLoop, handles_one_message_per_turn_and_draws_only_when_none_waits)
 {
 	fake_script s;
 	s.actions = {
@@ -441,13 +442,13 @@ TEST(host_loop, handles_one_message_per_turn_and_draws_only_when_none_waits)
 struct ending_case {
 	const char *name;
 	std::vector<fake_action> actions;
-	int frames;	// frames drawn before the end
-	lines tail;	// everything after the last frame
+	int frames; // frames drawn before the end
+	lines tail; // everything after the last frame
 };
 
-class host_ending : public testing::TestWithParam<ending_case> {};
+class HostEnding : public testing::TestWithParam<ending_case> {};
 
-TEST_P(host_ending, leaves_the_loop_and_unregisters)
+TEST_P(HostEnding, leaves_the_loop_and_unregisters)
 {
 	const ending_case &c = GetParam();
 	fake_script s;
@@ -463,81 +464,85 @@ TEST_P(host_ending, leaves_the_loop_and_unregisters)
 
 	// nothing reaches the GL display once it has been torn down
 	int cleanup = index_of(r.log, "tintloop_cleanup");
-	if(cleanup >= 0) {
+	if (cleanup >= 0) {
 		lines rest(r.log.begin() + cleanup, r.log.end());
 		EXPECT_EQ(index_of(rest, "tintloop_draw"), -1);
 	}
 }
 
 const ending_case ending_cases[] = {
-	{"close_request", {close_after(2)}, 2, {
-		"SwapBuffers dc",
-		peek + "win 0x10",
-		"TranslateMessage 0x10",
-		"DispatchMessageA win 0x10",
-		"tintloop_cleanup current=ctx",
-		"wglMakeCurrent null null",
-		"wglDeleteContext ctx",
-		"DestroyWindow win",
-		"SendMessage win 0x2",
-		"PostQuitMessage 0",
-		"sent -> 0",
-		"returned 0",
-		peek + "null 0x12",
-		"TranslateMessage 0x12",
-		"DispatchMessageA null 0x12",
-		"desktop_release",
-		"UnregisterClassA fenwix_test inst",
-	}},
-	{"close_with_messages_behind_it", {close_after(1), {1, FAKE_POST, true, WM_PAINT},
-			{1, FAKE_POST, false, 0x0401}}, 1, {
-		"SwapBuffers dc",
-		peek + "win 0x10",
-		"TranslateMessage 0x10",
-		"DispatchMessageA win 0x10",
-		"tintloop_cleanup current=ctx",
-		"wglMakeCurrent null null",
-		"wglDeleteContext ctx",
-		"DestroyWindow win",
-		"SendMessage win 0x2",
-		"PostQuitMessage 0",
-		"sent -> 0",
-		"returned 0",
-		peek + "null 0x401",
-		"TranslateMessage 0x401",
-		"DispatchMessageA null 0x401",
-		peek + "null 0x12",
-		"TranslateMessage 0x12",
-		"DispatchMessageA null 0x12",
-		"desktop_release",
-		"UnregisterClassA fenwix_test inst",
-	}},
-	{"quit_message_of_the_thread", {{1, FAKE_POST, false, WM_QUIT}}, 1, {
-		"SwapBuffers dc",
-		peek + "null 0x12",
-		"TranslateMessage 0x12",
-		"DispatchMessageA null 0x12",
-		"desktop_release",
-		"UnregisterClassA fenwix_test inst",
-	}},
-	{"quit_message_to_the_window_procedure", {{1, FAKE_SEND, true, WM_QUIT}}, 1, {
-		"SendMessage win 0x12",
-		"sent -> 0",
-		"SwapBuffers dc",
-		"desktop_release",
-		"UnregisterClassA fenwix_test inst",
-	}},
+	{"close_request", {close_after(2)}, 2,
+		{
+			"SwapBuffers dc",
+			peek + "win 0x10",
+			"TranslateMessage 0x10",
+			"DispatchMessageA win 0x10",
+			"tintloop_cleanup current=ctx",
+			"wglMakeCurrent null null",
+			"wglDeleteContext ctx",
+			"DestroyWindow win",
+			"SendMessage win 0x2",
+			"PostQuitMessage 0",
+			"sent -> 0",
+			"returned 0",
+			peek + "null 0x12",
+			"TranslateMessage 0x12",
+			"DispatchMessageA null 0x12",
+			"desktop_release",
+			"UnregisterClassA fenwix_test inst",
+		}},
+	{"close_with_messages_behind_it", {close_after(1), {1, FAKE_POST, true, WM_PAINT}, {1, FAKE_POST, false, 0x0401}},
+		1,
+		{
+			"SwapBuffers dc",
+			peek + "win 0x10",
+			"TranslateMessage 0x10",
+			"DispatchMessageA win 0x10",
+			"tintloop_cleanup current=ctx",
+			"wglMakeCurrent null null",
+			"wglDeleteContext ctx",
+			"DestroyWindow win",
+			"SendMessage win 0x2",
+			"PostQuitMessage 0",
+			"sent -> 0",
+			"returned 0",
+			peek + "null 0x401",
+			"TranslateMessage 0x401",
+			"DispatchMessageA null 0x401",
+			peek + "null 0x12",
+			"TranslateMessage 0x12",
+			"DispatchMessageA null 0x12",
+			"desktop_release",
+			"UnregisterClassA fenwix_test inst",
+		}},
+	{"quit_message_of_the_thread", {{1, FAKE_POST, false, WM_QUIT}}, 1,
+		{
+			"SwapBuffers dc",
+			peek + "null 0x12",
+			"TranslateMessage 0x12",
+			"DispatchMessageA null 0x12",
+			"desktop_release",
+			"UnregisterClassA fenwix_test inst",
+		}},
+	{"quit_message_to_the_window_procedure", {{1, FAKE_SEND, true, WM_QUIT}}, 1,
+		{
+			"SendMessage win 0x12",
+			"sent -> 0",
+			"SwapBuffers dc",
+			"desktop_release",
+			"UnregisterClassA fenwix_test inst",
+		}},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_ending, testing::ValuesIn(ending_cases),
-		[](const testing::TestParamInfo<ending_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostEnding, testing::ValuesIn(ending_cases),
+	[](const testing::TestParamInfo<ending_case> &i) { return std::string(i.param.name); });
 
 // ---- staying on the desktop ----
 
 std::string create_line(const char *style, const char *ex, const char *where, const char *parent)
 {
 	return std::string("CreateWindowExA ex=") + ex + " class=fenwix_test title=fenwix_test style=" + style + " " +
-			where + " parent=" + parent + " menu=null inst=inst param=null";
+		where + " parent=" + parent + " menu=null inst=inst param=null";
 }
 
 const fake_place basic_hd = {DESKTOP_BASIC, 0x50000000, 0, {0, 0, 1920, 1080}};
@@ -553,12 +558,12 @@ struct desktop_case {
 	std::vector<fake_action> actions;
 	int create_fails_from, create_fails_times;
 	std::string err;
-	lines calls;	// of the filter below, from the first frame on
+	lines calls; // of the filter below, from the first frame on
 };
 
-class host_desktop : public testing::TestWithParam<desktop_case> {};
+class HostDesktop : public testing::TestWithParam<desktop_case> {};
 
-TEST_P(host_desktop, follows_the_desktop_and_only_a_close_ends_it)
+TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 {
 	const desktop_case &c = GetParam();
 	fake_script s;
@@ -572,10 +577,10 @@ TEST_P(host_desktop, follows_the_desktop_and_only_a_close_ends_it)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(r.err, c.err);
-	lines got = fake_filter(after_init(r.log), {"desktop_find", "desktop_moved", "desktop_attach",
-			"CreateWindowExA", "DestroyWindow", "wglCreateContext", "wglMakeCurrent", "wglDeleteContext",
-			"tintloop_init", "tintloop_draw", "tintloop_cleanup", "SwapBuffers", "MsgWaitForMultipleObjects",
-			"PostQuitMessage"});
+	lines got = fake_filter(after_init(r.log),
+		{"desktop_find", "desktop_moved", "desktop_attach", "CreateWindowExA", "DestroyWindow", "wglCreateContext",
+			"wglMakeCurrent", "wglDeleteContext", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "SwapBuffers",
+			"MsgWaitForMultipleObjects", "PostQuitMessage"});
 	EXPECT_EQ(got, c.calls);
 	// one context and one start of the GL display for the whole run
 	EXPECT_EQ(fake_filter(r.log, {"wglCreateContext", "tintloop_init"}).size(), 2u);
@@ -593,7 +598,7 @@ lines with_close(lines l)
 std::string waits_of_250(int n)
 {
 	std::string s;
-	for(int i = 0; i < n; i++) s += "wait_msec: 250\n";
+	for (int i = 0; i < n; i++) s += "wait_msec: 250\n";
 	return s;
 }
 
@@ -602,10 +607,10 @@ std::string waits_of_250(int n)
 lines gave_up_after_tries()
 {
 	lines l = {"tintloop_draw 0 current=ctx", "DestroyWindow win", "wglMakeCurrent null null"};
-	for(int i = 1; i <= 20; i++) {
+	for (int i = 1; i <= 20; i++) {
 		l.push_back("desktop_find 400 300 -> progman kind=2");
 		l.push_back(create_classic);
-		if(i < 20) l.push_back(wait_line(250));
+		if (i < 20) l.push_back(wait_line(250));
 	}
 	lines end = {"tintloop_cleanup current=null", "wglMakeCurrent null null", "wglDeleteContext ctx"};
 	l.insert(l.end(), end.begin(), end.end());
@@ -614,7 +619,8 @@ lines gave_up_after_tries()
 
 const desktop_case desktop_cases[] = {
 	{"taken_away_with_its_parent_moves_to_the_new_place", {basic_hd, classic_small},
-		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, 0, "", with_close({
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, 0, "",
+		with_close({
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
@@ -625,8 +631,9 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 10 current=ctx",
 			"SwapBuffers dc",
 		})},
-	{"desktop_rebuilt_moves_the_window", {basic_hd, raised_hd},
-		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, 0, "", with_close({
+	{"desktop_rebuilt_moves_the_window", {basic_hd, raised_hd}, {{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0,
+		0, "",
+		with_close({
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
@@ -639,8 +646,9 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 10 current=ctx",
 			"SwapBuffers dc",
 		})},
-	{"desktop_rebuilt_same_place_keeps_the_window", {basic_hd},
-		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, 0, "", with_close({
+	{"desktop_rebuilt_same_place_keeps_the_window", {basic_hd}, {{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0,
+		0, "",
+		with_close({
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
@@ -649,7 +657,8 @@ const desktop_case desktop_cases[] = {
 			"SwapBuffers dc",
 		})},
 	{"shell_away_waits_for_it_to_return", {basic_hd, no_desktop, no_desktop, classic_small},
-		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, 0, "wait_msec: 250\nwait_msec: 250\n", with_close({
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 0, 0, "wait_msec: 250\nwait_msec: 250\n",
+		with_close({
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
@@ -665,7 +674,8 @@ const desktop_case desktop_cases[] = {
 			"SwapBuffers dc",
 		})},
 	{"popup_moves_onto_a_desktop_that_appears", {no_desktop, basic_hd},
-		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, 0, "", with_close({
+		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0, 0, "",
+		with_close({
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
@@ -678,11 +688,11 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 10 current=ctx",
 			"SwapBuffers dc",
 		})},
-	{"no_window_in_the_new_place_ends_the_program", {basic_hd, classic_small},
-		{{1, FAKE_DESTROY, true, 0}}, 2, 0, waits_of_250(19) + "failed to move onto the new desktop\n",
-		gave_up_after_tries()},
+	{"no_window_in_the_new_place_ends_the_program", {basic_hd, classic_small}, {{1, FAKE_DESTROY, true, 0}}, 2, 0,
+		waits_of_250(19) + "failed to move onto the new desktop\n", gave_up_after_tries()},
 	{"parent_gone_while_making_the_window_is_tried_again", {basic_hd, classic_small},
-		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 2, 1, waits_of_250(1), with_close({
+		{{1, FAKE_DESTROY, true, 0}, close_after(2)}, 2, 1, waits_of_250(1),
+		with_close({
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
@@ -698,8 +708,8 @@ const desktop_case desktop_cases[] = {
 		})},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_desktop, testing::ValuesIn(desktop_cases),
-		[](const testing::TestParamInfo<desktop_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostDesktop, testing::ValuesIn(desktop_cases),
+	[](const testing::TestParamInfo<desktop_case> &i) { return std::string(i.param.name); });
 
 // ---- one picture per monitor, and display changes ----
 
@@ -710,12 +720,12 @@ struct layout_case {
 	std::vector<std::vector<RECT>> monitors;
 	POINT window_origin;
 	std::vector<fake_action> actions;
-	lines calls;	// of the filter below, in order
+	lines calls; // of the filter below, in order
 };
 
-class host_layout : public testing::TestWithParam<layout_case> {};
+class HostLayout : public testing::TestWithParam<layout_case> {};
 
-TEST_P(host_layout, gives_the_display_one_area_per_monitor)
+TEST_P(HostLayout, gives_the_display_one_area_per_monitor)
 {
 	const layout_case &c = GetParam();
 	fake_script s;
@@ -730,8 +740,10 @@ TEST_P(host_layout, gives_the_display_one_area_per_monitor)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(fake_filter(r.log, {"desktop_find", "CreateWindowExA", "MoveWindow", "desktop_monitors",
-			"tintloop_set_filter", "tintloop_set_areas", "tintloop_init", "tintloop_draw"}), c.calls);
+	EXPECT_EQ(fake_filter(r.log,
+				  {"desktop_find", "CreateWindowExA", "MoveWindow", "desktop_monitors", "tintloop_set_filter",
+					  "tintloop_set_areas", "tintloop_init", "tintloop_draw"}),
+		c.calls);
 }
 
 const fake_place basic_wide = {DESKTOP_BASIC, 0x50000000, 0, {0, 0, 2048, 768}};
@@ -742,64 +754,57 @@ const std::string find_basic = "desktop_find 400 300 -> progman kind=1";
 const std::string two_areas = "tintloop_set_areas 1024x768+0+0 1024x768+1024+0";
 
 const layout_case layout_cases[] = {
-	{"two_monitors_two_areas", "", {basic_wide}, {two_side_by_side}, {0, 0}, {close_after(1)}, {
-		"tintloop_set_filter 0", find_basic, create_wide,
-		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", two_areas,
-		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx"}},
-	{"span_one_area_across", "--span", {basic_wide}, {two_side_by_side}, {0, 0}, {close_after(1)}, {
-		"tintloop_set_filter 0", find_basic, create_wide, "tintloop_set_areas whole window",
-		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx"}},
-	{"sharp_filter_reaches_the_display", "--filter sharp", {basic_one}, {{{0, 0, 1024, 768}}}, {0, 0},
-		{close_after(1)}, {
-		"tintloop_set_filter 1", find_basic,
-		create_line("0x50000000", "0x0", "x=0 y=0 w=1024 h=768", "progman"),
-		"desktop_monitors -> 0,0,1024,768", "tintloop_set_areas 1024x768+0+0",
-		"tintloop_init current=ctx scr=1024x768", "tintloop_draw 0 current=ctx"}},
+	{"two_monitors_two_areas", "", {basic_wide}, {two_side_by_side}, {0, 0}, {close_after(1)},
+		{"tintloop_set_filter 0", find_basic, create_wide, "desktop_monitors -> 0,0,1024,768 1024,0,2048,768",
+			two_areas, "tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx"}},
+	{"span_one_area_across", "--span", {basic_wide}, {two_side_by_side}, {0, 0}, {close_after(1)},
+		{"tintloop_set_filter 0", find_basic, create_wide, "tintloop_set_areas whole window",
+			"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx"}},
+	{"sharp_filter_reaches_the_display", "--filter sharp", {basic_one}, {{{0, 0, 1024, 768}}}, {0, 0}, {close_after(1)},
+		{"tintloop_set_filter 1", find_basic, create_line("0x50000000", "0x0", "x=0 y=0 w=1024 h=768", "progman"),
+			"desktop_monitors -> 0,0,1024,768", "tintloop_set_areas 1024x768+0+0",
+			"tintloop_init current=ctx scr=1024x768", "tintloop_draw 0 current=ctx"}},
 	// the shell's window spans the virtual screen, which begins left of and above the primary
 	{"virtual_screen_left_of_the_primary", "", {{DESKTOP_CLASSIC, 0x54000000, 0, {0, 0, 4480, 1560}}},
-		{{{0, 0, 2560, 1440}, {-1920, -120, 0, 960}}}, {-1920, -120}, {close_after(1)}, {
-		"tintloop_set_filter 0", "desktop_find 400 300 -> progman kind=2",
-		create_line("0x54000000", "0x0", "x=0 y=0 w=4480 h=1560", "progman"),
-		"desktop_monitors -> 0,0,2560,1440 -1920,-120,0,960",
-		"tintloop_set_areas 2560x1440+1920+120 1920x1080+0+0",
-		"tintloop_init current=ctx scr=4480x1560", "tintloop_draw 0 current=ctx"}},
-	{"popup_on_one_of_two_monitors", "", {}, {two_side_by_side}, {0, 0}, {close_after(1)}, {
-		"tintloop_set_filter 0", "desktop_find 400 300 -> null kind=0", popup_create,
-		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", "tintloop_set_areas 400x300+0+0",
-		"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx"}},
-	{"no_monitors_named_the_whole_window", "", {basic_wide}, {}, {0, 0}, {close_after(1)}, {
-		"tintloop_set_filter 0", find_basic, create_wide, "desktop_monitors -> none",
-		"tintloop_set_areas 2048x768+0+0", "tintloop_init current=ctx scr=2048x768",
-		"tintloop_draw 0 current=ctx"}},
+		{{{0, 0, 2560, 1440}, {-1920, -120, 0, 960}}}, {-1920, -120}, {close_after(1)},
+		{"tintloop_set_filter 0", "desktop_find 400 300 -> progman kind=2",
+			create_line("0x54000000", "0x0", "x=0 y=0 w=4480 h=1560", "progman"),
+			"desktop_monitors -> 0,0,2560,1440 -1920,-120,0,960", "tintloop_set_areas 2560x1440+1920+120 1920x1080+0+0",
+			"tintloop_init current=ctx scr=4480x1560", "tintloop_draw 0 current=ctx"}},
+	{"popup_on_one_of_two_monitors", "", {}, {two_side_by_side}, {0, 0}, {close_after(1)},
+		{"tintloop_set_filter 0", "desktop_find 400 300 -> null kind=0", popup_create,
+			"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", "tintloop_set_areas 400x300+0+0",
+			"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx"}},
+	{"no_monitors_named_the_whole_window", "", {basic_wide}, {}, {0, 0}, {close_after(1)},
+		{"tintloop_set_filter 0", find_basic, create_wide, "desktop_monitors -> none",
+			"tintloop_set_areas 2048x768+0+0", "tintloop_init current=ctx scr=2048x768",
+			"tintloop_draw 0 current=ctx"}},
 	// a monitor unplugged, the resolution lowered: the same window moves and is laid
 	// out again, the animation's time runs on
-	{"display_change_relays_the_same_window", "", {basic_wide, basic_one},
-		{two_side_by_side, {{0, 0, 1024, 768}}}, {0, 0},
-		{{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)}, {
-		"tintloop_set_filter 0", find_basic, create_wide,
-		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", two_areas,
-		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx",
-		find_basic, "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1", "desktop_monitors -> 0,0,1024,768",
-		"tintloop_set_areas 1024x768+0+0", "tintloop_draw 10 current=ctx"}},
+	{"display_change_relays_the_same_window", "", {basic_wide, basic_one}, {two_side_by_side, {{0, 0, 1024, 768}}},
+		{0, 0}, {{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)},
+		{"tintloop_set_filter 0", find_basic, create_wide, "desktop_monitors -> 0,0,1024,768 1024,0,2048,768",
+			two_areas, "tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx", find_basic,
+			"MoveWindow win x=0 y=0 w=1024 h=768 repaint=1", "desktop_monitors -> 0,0,1024,768",
+			"tintloop_set_areas 1024x768+0+0", "tintloop_draw 10 current=ctx"}},
 	{"display_change_with_span_moves_the_window_only", "--span", {basic_wide, basic_one}, {}, {0, 0},
-		{{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)}, {
-		"tintloop_set_filter 0", find_basic, create_wide, "tintloop_set_areas whole window",
-		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx",
-		find_basic, "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1", "tintloop_set_areas whole window",
-		"tintloop_draw 10 current=ctx"}},
+		{{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)},
+		{"tintloop_set_filter 0", find_basic, create_wide, "tintloop_set_areas whole window",
+			"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx", find_basic,
+			"MoveWindow win x=0 y=0 w=1024 h=768 repaint=1", "tintloop_set_areas whole window",
+			"tintloop_draw 10 current=ctx"}},
 	// the change brought another desktop: a new window there, same context and time
-	{"display_change_to_another_desktop_moves_there", "", {basic_wide, classic_small}, {two_side_by_side},
-		{0, 0}, {{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)}, {
-		"tintloop_set_filter 0", find_basic, create_wide,
-		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", two_areas,
-		"tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx",
-		"desktop_find 400 300 -> progman kind=2", "desktop_find 400 300 -> progman kind=2", create_classic,
-		"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", "tintloop_set_areas 1024x768+0+0 256x768+1024+0",
-		"tintloop_draw 10 current=ctx"}},
+	{"display_change_to_another_desktop_moves_there", "", {basic_wide, classic_small}, {two_side_by_side}, {0, 0},
+		{{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)},
+		{"tintloop_set_filter 0", find_basic, create_wide, "desktop_monitors -> 0,0,1024,768 1024,0,2048,768",
+			two_areas, "tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx",
+			"desktop_find 400 300 -> progman kind=2", "desktop_find 400 300 -> progman kind=2", create_classic,
+			"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", "tintloop_set_areas 1024x768+0+0 256x768+1024+0",
+			"tintloop_draw 10 current=ctx"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_layout, testing::ValuesIn(layout_cases),
-		[](const testing::TestParamInfo<layout_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostLayout, testing::ValuesIn(layout_cases),
+	[](const testing::TestParamInfo<layout_case> &i) { return std::string(i.param.name); });
 
 // ---- start-up failures ----
 
@@ -808,12 +813,12 @@ struct failure_case {
 	void (*setup)(fake_script &s);
 	std::string err;
 	int exit_code;
-	lines calls;	// the calls of the filter below, in order
+	lines calls; // the calls of the filter below, in order
 };
 
-class host_failure : public testing::TestWithParam<failure_case> {};
+class HostFailure : public testing::TestWithParam<failure_case> {};
 
-TEST_P(host_failure, reports_tears_down_and_exits)
+TEST_P(HostFailure, reports_tears_down_and_exits)
 {
 	const failure_case &c = GetParam();
 	fake_script s;
@@ -825,40 +830,38 @@ TEST_P(host_failure, reports_tears_down_and_exits)
 	EXPECT_EQ(r.exit_code, c.exit_code);
 	EXPECT_EQ(r.returned, c.exit_code);
 	EXPECT_EQ(r.err, c.err);
-	EXPECT_EQ(fake_filter(r.log, {"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
-			"wglCreateContext", "wglMakeCurrent", "wglDeleteContext", "tintloop_init", "PeekMessageA",
-			"tintloop_draw", "tintloop_cleanup", "DestroyWindow", "PostQuitMessage", "UnregisterClassA"}),
-			c.calls);
+	EXPECT_EQ(fake_filter(r.log,
+				  {"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
+					  "wglMakeCurrent", "wglDeleteContext", "tintloop_init", "PeekMessageA", "tintloop_draw",
+					  "tintloop_cleanup", "DestroyWindow", "PostQuitMessage", "UnregisterClassA"}),
+		c.calls);
 }
 
-const std::string choose = "ChoosePixelFormat dc size=40 version=1 flags=0x25 type=0 color=24 depth=32 "
-		"nonzero-rest=0";
+const std::string choose =
+	"ChoosePixelFormat dc size=40 version=1 flags=0x25 type=0 color=24 depth=32 "
+	"nonzero-rest=0";
 
 const failure_case failure_cases[] = {
-	{"window_not_created", [](fake_script &s) { s.create_fails = true; },
-		"failed to create window\n", 1, {popup_create}},
-	{"class_not_registered", [](fake_script &s) { s.register_fails = true; },
-		"failed to create window\n", 1, {popup_create}},
-	{"no_pixel_format", [](fake_script &s) { s.pixel_format = 0; },
-		"failed to find a suitable pixel format\n", 0, {
-			popup_create, "GetDC win", choose, "DestroyWindow win", "PostQuitMessage 0",
+	{"window_not_created", [](fake_script &s) { s.create_fails = true; }, "failed to create window\n", 1,
+		{popup_create}},
+	{"class_not_registered", [](fake_script &s) { s.register_fails = true; }, "failed to create window\n", 1,
+		{popup_create}},
+	{"no_pixel_format", [](fake_script &s) { s.pixel_format = 0; }, "failed to find a suitable pixel format\n", 0,
+		{popup_create, "GetDC win", choose, "DestroyWindow win", "PostQuitMessage 0",
 			"UnregisterClassA fenwix_test inst"}},
-	{"no_gl_context", [](fake_script &s) { s.context_fails = true; },
-		"failed to create an OpenGL context\n", 0, {
-			popup_create, "GetDC win", choose, "SetPixelFormat dc 7 same-record", "wglCreateContext dc",
+	{"no_gl_context", [](fake_script &s) { s.context_fails = true; }, "failed to create an OpenGL context\n", 0,
+		{popup_create, "GetDC win", choose, "SetPixelFormat dc 7 same-record", "wglCreateContext dc",
 			"DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
-	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; },
-		"", 0, {
-			popup_create, "GetDC win", choose, "SetPixelFormat dc 7 same-record", "wglCreateContext dc",
+	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; }, "", 0,
+		{popup_create, "GetDC win", choose, "SetPixelFormat dc 7 same-record", "wglCreateContext dc",
 			"wglMakeCurrent dc ctx", "tintloop_init current=ctx scr=400x300", "wglMakeCurrent null null",
-			"wglDeleteContext ctx", "DestroyWindow win", "PostQuitMessage 0",
-			"UnregisterClassA fenwix_test inst"}},
+			"wglDeleteContext ctx", "DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_failure, testing::ValuesIn(failure_cases),
-		[](const testing::TestParamInfo<failure_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostFailure, testing::ValuesIn(failure_cases),
+	[](const testing::TestParamInfo<failure_case> &i) { return std::string(i.param.name); });
 
-}	// namespace
+} // namespace
 
 namespace {
 
@@ -867,28 +870,29 @@ namespace {
 struct command_case {
 	const char *name;
 	std::string cmdline;
-	int running;	// fake_script's RUNNING_*
+	int running; // fake_script's RUNNING_*
 	int gone_after;
 	int init_result;
 	int exit_code;
 	std::string err;
-	std::string init_path;	// empty: the GL display was not started
-	lines calls;		// the calls of the filter below, in order
+	std::string init_path; // empty: the GL display was not started
+	lines calls;           // the calls of the filter below, in order
 };
 
-class host_command : public testing::TestWithParam<command_case> {};
+class HostCommand : public testing::TestWithParam<command_case> {};
 
-const std::string usage = "usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
-		"[--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help\n";
+const std::string usage =
+	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
+	"[--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help\n";
 const std::string init_popup = "tintloop_init current=ctx scr=400x300";
 const std::string close_other = "PostMessageA other 0x10";
 
-TEST_P(host_command, does_what_the_command_line_says)
+TEST_P(HostCommand, does_what_the_command_line_says)
 {
 	const command_case &c = GetParam();
 	fake_script s;
 	s.cmdline = c.cmdline;
-	s.running = static_cast<decltype(s.running)>(c.running);
+	s.running = (decltype(s.running))c.running;
 	s.running_gone_after = c.gone_after;
 	s.init_result = c.init_result;
 	s.actions = {close_after(1)};
@@ -898,16 +902,18 @@ TEST_P(host_command, does_what_the_command_line_says)
 	EXPECT_EQ(r.exit_code, c.exit_code);
 	EXPECT_EQ(r.err, c.err);
 	EXPECT_EQ(r.init_path, c.init_path);
-	EXPECT_EQ(fake_filter(r.log, {"PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle",
-			"CreateWindowExA", "tintloop_init", "DestroyWindow", "UnregisterClassA"}), c.calls);
+	EXPECT_EQ(fake_filter(r.log,
+				  {"PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "CreateWindowExA",
+					  "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
+		c.calls);
 }
 
 const command_case command_cases[] = {
 	{"no_arguments_show_foo_lbm", "", 0, 0, 0, 0, "", "foo.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
-	{"settings_reach_the_core_and_the_display", "--slide 2 --fit fill --shuffle \"My Pictures/桜.lbm\"", 0, 0,
-		0, 0, "", "My Pictures/桜.lbm",
+	{"settings_reach_the_core_and_the_display", "--slide 2 --fit fill --shuffle \"My Pictures/桜.lbm\"", 0, 0, 0, 0, "",
+		"My Pictures/桜.lbm",
 		{"tint_set_slide_time 2000", "tint_set_shuffle 1", "tintloop_set_fit 1", popup_create, init_popup,
 			"DestroyWindow win", "UnregisterClassA fenwix_test inst"}},
 	{"stretch", "--fit=stretch pics", 0, 0, 0, 0, "", "pics",
@@ -934,12 +940,12 @@ const command_case command_cases[] = {
 			"UnregisterClassA fenwix_test inst"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(cases, host_command, testing::ValuesIn(command_cases),
-		[](const testing::TestParamInfo<command_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostCommand, testing::ValuesIn(command_cases),
+	[](const testing::TestParamInfo<command_case> &i) { return std::string(i.param.name); });
 
 // The ceiling itself is the core's (its own tests); the host hands it over before the
 // core starts, and leaves the core's default alone without the option.
-TEST(host_command_pacing, max_fps_goes_to_the_core_before_it_starts)
+TEST(HostCommandPacing, max_fps_goes_to_the_core_before_it_starts)
 {
 	const struct {
 		const char *cmdline;
@@ -960,4 +966,4 @@ TEST(host_command_pacing, max_fps_goes_to_the_core_before_it_starts)
 	}
 }
 
-}	// namespace
+} // namespace

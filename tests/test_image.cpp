@@ -23,7 +23,10 @@ TEST(CheckSize, AcceptsTheLimits)
 
 TEST(CheckSize, RejectsEachBoundWithOneLine)
 {
-	struct { int64_t w, h; const char *msg; } cases[] = {
+	struct {
+		int64_t w, h;
+		const char *msg;
+	} cases[] = {
 		{0, 1, "unsupported image size: 0x1\n"},
 		{1, 0, "unsupported image size: 1x0\n"},
 		{-1, 5, "unsupported image size: -1x5\n"},
@@ -54,12 +57,12 @@ TEST(DestroyImage, ReleasesAndZeroesEveryField)
 	img.height = 2;
 	img.bpp = 8;
 	memset(img.palette, 0x5a, sizeof img.palette);
-	img.pixels = (unsigned char*)malloc(6);
-	img.range = (colrange*)malloc(2 * sizeof(colrange));
+	img.pixels = (unsigned char *)malloc(6);
+	img.range = (colrange *)malloc(2 * sizeof(colrange));
 	img.num_ranges = 2;
 	tint_destroy_image(&img);
 	EXPECT_TRUE(record_is_empty(img));
-	tint_destroy_image(&img);	// a second call is harmless
+	tint_destroy_image(&img); // a second call is harmless
 	EXPECT_TRUE(record_is_empty(img));
 }
 
@@ -92,10 +95,19 @@ TEST(TestImage, ListedPaletteEntries)
 {
 	image img = {};
 	ASSERT_EQ(tint_gen_test_image(&img), 0);
-	struct { int i, r, g, b; } want[] = {
-		{0, 255, 127, 0}, {1, 254, 130, 0}, {32, 217, 217, 37}, {64, 127, 255, 127},
-		{96, 37, 217, 217}, {128, 0, 127, 255}, {160, 37, 37, 217}, {192, 127, 0, 127},
-		{224, 217, 37, 37}, {255, 254, 124, 0},
+	struct {
+		int i, r, g, b;
+	} want[] = {
+		{0, 255, 127, 0},
+		{1, 254, 130, 0},
+		{32, 217, 217, 37},
+		{64, 127, 255, 127},
+		{96, 37, 217, 217},
+		{128, 0, 127, 255},
+		{160, 37, 37, 217},
+		{192, 127, 0, 127},
+		{224, 217, 37, 37},
+		{255, 254, 124, 0},
 	};
 	for (const auto &w : want) {
 		EXPECT_EQ(img.palette[w.i].r, w.r) << "entry " << w.i;
@@ -131,9 +143,9 @@ TEST(TestImage, ListedPixels)
 	EXPECT_EQ(px(0, 64), 162);
 	EXPECT_EQ(px(64, 64), 34);
 	EXPECT_EQ(px(639, 479), 255);
-	EXPECT_EQ(px(63, 63), 33);	// 256*63/480 = 33.6
-	EXPECT_EQ(px(639, 0), 128);	// square column 9 of row 0 is odd
-	EXPECT_EQ(px(0, 448), 110);	// last, 32-row square row: ramp 238, row 7 odd -> 238 + 128 - 256
+	EXPECT_EQ(px(63, 63), 33);  // 256*63/480 = 33.6
+	EXPECT_EQ(px(639, 0), 128); // square column 9 of row 0 is odd
+	EXPECT_EQ(px(0, 448), 110); // last, 32-row square row: ramp 238, row 7 odd -> 238 + 128 - 256
 	tint_destroy_image(&img);
 }
 
@@ -149,8 +161,8 @@ TEST(TestImage, EveryPixelMatchesIndependentFormula)
 			bool odd_square = (x / 64 % 2) != (y / 64 % 2);
 			int want = odd_square ? (ramp + 128) % 256 : ramp;
 			if (img.pixels[y * 640 + x] != want && bad++ < 10) {
-				ADD_FAILURE() << "pixel " << x << "," << y << " is " << (int)img.pixels[y * 640 + x]
-					<< ", want " << want;
+				ADD_FAILURE() << "pixel " << x << "," << y << " is " << (int)img.pixels[y * 640 + x] << ", want "
+							  << want;
 			}
 		}
 	}

@@ -89,7 +89,7 @@ TEST(TestImageAlloc, PixelsFail)
 	EXPECT_EQ(img.range, nullptr);
 	EXPECT_EQ(img.pixels, nullptr);
 	EXPECT_EQ(img.num_ranges, 0);
-	tint_destroy_image(&img);	// releases nothing twice
+	tint_destroy_image(&img); // releases nothing twice
 	EXPECT_TRUE(record_is_empty(img));
 }
 
@@ -113,8 +113,10 @@ TEST(TextAlloc, PixelArrayFails)
 TEST(TextAlloc, RangeFails)
 {
 	loaded res;
-	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
-		" {low: 2, high: 3, rate: 6}, {low: 4, high: 5, rate: 7}], colors: [[1,1,1]] }", -1, 3);
+	load(res,
+		"{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
+		" {low: 2, high: 3, rate: 6}, {low: 4, high: 5, rate: 7}], colors: [[1,1,1]] }",
+		-1, 3);
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "failed to allocate color range: " + std::string(strerror(ENOMEM)) + "\n");
 	EXPECT_TRUE(record_is_empty(res.img));
@@ -123,11 +125,13 @@ TEST(TextAlloc, RangeFails)
 TEST(TextAlloc, RangeArrayFails)
 {
 	loaded res;
-	load(res, "{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
-		" {low: 2, high: 3, rate: 6}] }", 0, -1);
+	load(res,
+		"{ width: 2, height: 1, pixels: [1, 2], cycles: [{low: 0, high: 1, rate: 5},"
+		" {low: 2, high: 3, rate: 6}] }",
+		0, -1);
 	EXPECT_EQ(res.rc, 0);
-	EXPECT_EQ(res.err, "flatten_crange_list: failed to allocate range array\n: " +
-		std::string(strerror(ENOMEM)) + "\n");
+	EXPECT_EQ(
+		res.err, "flatten_crange_list: failed to allocate range array\n: " + std::string(strerror(ENOMEM)) + "\n");
 	EXPECT_EQ(res.img.num_ranges, 0);
 	EXPECT_EQ(res.img.range, nullptr);
 	ASSERT_NE(res.img.pixels, nullptr);

@@ -22,7 +22,7 @@ namespace {
 
 struct areas_case {
 	const char *name;
-	std::vector<tint_rect> monitors;	// in the window's coordinates
+	std::vector<tint_rect> monitors; // in the window's coordinates
 	int win_w, win_h;
 	int max;
 	std::vector<tint_rect> areas;
@@ -36,42 +36,39 @@ const areas_case areas_cases[] = {
 		{{1920, 0, 2560, 1440}, {0, 360, 1920, 1080}}},
 	{"stacked", {{0, 1024, 1280, 1024}, {0, 0, 1280, 1024}}, 1280, 2048, 8,
 		{{0, 1024, 1280, 1024}, {0, 0, 1280, 1024}}},
-	{"popup_on_one_of_two_monitors", {{0, 0, 1024, 768}, {1024, 0, 1024, 768}}, 400, 300, 8,
-		{{0, 0, 400, 300}}},
+	{"popup_on_one_of_two_monitors", {{0, 0, 1024, 768}, {1024, 0, 1024, 768}}, 400, 300, 8, {{0, 0, 400, 300}}},
 	{"window_across_the_seam_is_cut", {{-824, -168, 1024, 768}, {200, -168, 1024, 768}}, 400, 300, 8,
 		{{0, 0, 200, 300}, {200, 0, 200, 300}}},
-	{"mirrored_monitors_give_one_area", {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, 1920, 1080, 8,
-		{{0, 0, 1920, 1080}}},
+	{"mirrored_monitors_give_one_area", {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}, 1920, 1080, 8, {{0, 0, 1920, 1080}}},
 	{"smaller_mirror_inside_a_larger_one", {{0, 0, 1280, 1024}, {0, 0, 1920, 1080}}, 1920, 1080, 8,
 		{{0, 0, 1920, 1080}}},
 	{"monitor_outside_the_window_is_left_out", {{0, 0, 1024, 768}, {5000, 0, 1024, 768}}, 1024, 768, 8,
 		{{0, 0, 1024, 768}}},
-	{"empty_and_negative_sizes_count_for_nothing",
-		{{0, 0, 0, 768}, {0, 0, 1024, -5}, {100, 100, 0, 0}}, 640, 480, 8, {{0, 0, 640, 480}}},
+	{"empty_and_negative_sizes_count_for_nothing", {{0, 0, 0, 768}, {0, 0, 1024, -5}, {100, 100, 0, 0}}, 640, 480, 8,
+		{{0, 0, 640, 480}}},
 	{"no_monitors_is_the_whole_window", {}, 640, 480, 8, {{0, 0, 640, 480}}},
 	{"none_inside_the_window_is_the_whole_window", {{-3000, 0, 1024, 768}}, 640, 480, 8, {{0, 0, 640, 480}}},
 	{"more_monitors_than_room", {{0, 0, 100, 100}, {100, 0, 100, 100}, {200, 0, 100, 100}}, 300, 100, 2,
 		{{0, 0, 100, 100}, {100, 0, 100, 100}}},
-	{"far_coordinates_do_not_wrap", {{2147483000, 0, 2000, 768}, {-2147483000, 0, 2147483000, 768},
-		{0, 0, 1024, 768}}, 1024, 768, 8, {{0, 0, 1024, 768}}},
+	{"far_coordinates_do_not_wrap", {{2147483000, 0, 2000, 768}, {-2147483000, 0, 2147483000, 768}, {0, 0, 1024, 768}},
+		1024, 768, 8, {{0, 0, 1024, 768}}},
 };
 
-class layout_areas_table : public testing::TestWithParam<areas_case> {};
+class LayoutAreasTable : public testing::TestWithParam<areas_case> {};
 
-TEST_P(layout_areas_table, gives_one_area_per_monitor_in_the_window)
+TEST_P(LayoutAreasTable, gives_one_area_per_monitor_in_the_window)
 {
 	const areas_case &c = GetParam();
-	std::vector<tint_rect> out(static_cast<size_t>(c.max), tint_rect{-1, -1, -1, -1});
-	int n = layout_areas(c.monitors.data(), static_cast<int>(c.monitors.size()), c.win_w, c.win_h, out.data(),
-			c.max);
+	std::vector<tint_rect> out((size_t)c.max, tint_rect{-1, -1, -1, -1});
+	int n = layout_areas(c.monitors.data(), (int)c.monitors.size(), c.win_w, c.win_h, out.data(), c.max);
 	ASSERT_GE(n, 1);
 	ASSERT_LE(n, c.max);
-	out.resize(static_cast<size_t>(n));
+	out.resize((size_t)n);
 	EXPECT_EQ(out, c.areas);
 }
 
-INSTANTIATE_TEST_SUITE_P(layout, layout_areas_table, testing::ValuesIn(areas_cases),
-		[](const testing::TestParamInfo<areas_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layout, LayoutAreasTable, testing::ValuesIn(areas_cases),
+	[](const testing::TestParamInfo<areas_case> &i) { return std::string(i.param.name); });
 
 // Where the picture lands, in pixels of the area (left, top, width, height).
 struct place {
@@ -108,9 +105,9 @@ const fit_case fit_cases[] = {
 	{"unknown_mode_unchanged", 320, 200, 1024, 768, 99, {0, 0, 1024, 768}},
 };
 
-class layout_fit_table : public testing::TestWithParam<fit_case> {};
+class LayoutFitTable : public testing::TestWithParam<fit_case> {};
 
-TEST_P(layout_fit_table, puts_the_picture_where_the_mode_says)
+TEST_P(LayoutFitTable, puts_the_picture_where_the_mode_says)
 {
 	const fit_case &c = GetParam();
 	tint_fit f = layout_fit(c.pic_w, c.pic_h, c.area_w, c.area_h, c.mode);
@@ -127,10 +124,10 @@ TEST_P(layout_fit_table, puts_the_picture_where_the_mode_says)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(layout, layout_fit_table, testing::ValuesIn(fit_cases),
-		[](const testing::TestParamInfo<fit_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layout, LayoutFitTable, testing::ValuesIn(fit_cases),
+	[](const testing::TestParamInfo<fit_case> &i) { return std::string(i.param.name); });
 
-TEST(layout_fit, full_and_crop_keep_the_exact_ratios_of_the_whole_window_fit)
+TEST(LayoutFit, full_and_crop_keep_the_exact_ratios_of_the_whole_window_fit)
 {
 	// the single-window fit: the scales are the ratio of the aspects, the other is 1
 	tint_fit f = layout_fit(640, 480, 1920, 1080, FIT_FULL);

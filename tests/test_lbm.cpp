@@ -46,10 +46,10 @@ struct loaded {
 	int res = 0;
 	std::string err;
 	image img = {};
-	long pos = 0;		// stream position afterwards
+	long pos = 0; // stream position afterwards
 	loaded() = default;
-	loaded(const loaded&) = delete;
-	loaded &operator=(const loaded&) = delete;
+	loaded(const loaded &) = delete;
+	loaded &operator=(const loaded &) = delete;
 	~loaded() { free_record(img); }
 
 	std::vector<uint8_t> pixels() const
@@ -140,8 +140,7 @@ bmhd_info header(int width, int height, int nplanes, int compression = 0, int ma
 }
 
 // A byte string from a literal, embedded zero bytes included.
-template <size_t N>
-bytes lit(const char (&s)[N])
+template <size_t N> bytes lit(const char (&s)[N])
 {
 	return bytes(s, N - 1);
 }
@@ -165,8 +164,8 @@ TEST(LbmRoundTrip, IlbmEveryPlaneCountWidthCompressionAndMasking)
 					pic.mask_fill = 0xa5;
 					pic.pad_bits = 1;
 					auto r = load(iffw::write(pic));
-					SCOPED_TRACE(testing::Message() << "planes " << nplanes << " width " << width
-							<< " compression " << compression << " masking " << masking);
+					SCOPED_TRACE(testing::Message() << "planes " << nplanes << " width " << width << " compression "
+													<< compression << " masking " << masking);
 					ASSERT_EQ(r->res, 0);
 					EXPECT_EQ(r->err, "");
 					EXPECT_EQ(r->img.width, width);
@@ -220,8 +219,8 @@ TEST(LbmRoundTrip, LargeBodies)
 				}
 			}
 			auto r = load(iffw::write(pic));
-			SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " pbm " << c.pbm
-					<< " compression " << compression);
+			SCOPED_TRACE(
+				testing::Message() << c.width << "x" << c.height << " pbm " << c.pbm << " compression " << compression);
 			ASSERT_EQ(r->res, 0);
 			EXPECT_EQ(r->err, "");
 			EXPECT_TRUE(r->pixels() == pic.pixels);
@@ -239,9 +238,9 @@ TEST(LbmPlanes, BitOrderRowSizeAndPlaneWeights)
 	struct {
 		const char *name;
 		int width, height, nplanes;
-		std::vector<std::pair<size_t, uint8_t>> body;	// offset, value; the rest 0
+		std::vector<std::pair<size_t, uint8_t>> body; // offset, value; the rest 0
 		size_t body_size;
-		std::vector<pixel> set;				// every other pixel is 0
+		std::vector<pixel> set; // every other pixel is 0
 	} cases[] = {
 		{"no planes give index 0", 5, 2, 0, {}, 0, {}},
 		{"leftmost pixel is bit 7", 16, 1, 1, {{0, 0x80}, {1, 0x01}}, 2, {{0, 0, 1}, {15, 0, 1}}},
@@ -249,8 +248,8 @@ TEST(LbmPlanes, BitOrderRowSizeAndPlaneWeights)
 		{"bits behind the width are ignored", 9, 2, 1, {{0, 0xff}, {1, 0xff}, {3, 0x7f}}, 4,
 			{{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {4, 0, 1}, {5, 0, 1}, {6, 0, 1}, {7, 0, 1}, {8, 0, 1}}},
 		{"a 100-pixel row is 14 bytes", 100, 2, 1, {{12, 0x10}, {14, 0x80}}, 28, {{99, 0, 1}, {0, 1, 1}}},
-		{"a 320-pixel 5-plane row is 200 bytes", 320, 2, 5, {{0, 0x80}, {4 * 40 + 39, 0x01}, {40, 0x40}, {200, 0x80}}, 400,
-			{{0, 0, 1}, {319, 0, 16}, {1, 0, 2}, {0, 1, 1}}},
+		{"a 320-pixel 5-plane row is 200 bytes", 320, 2, 5, {{0, 0x80}, {4 * 40 + 39, 0x01}, {40, 0x40}, {200, 0x80}},
+			400, {{0, 0, 1}, {319, 0, 16}, {1, 0, 2}, {0, 1, 1}}},
 		{"eight planes give eight weights", 8, 1, 8,
 			{{0, 0x80}, {2, 0x40}, {4, 0x20}, {6, 0x10}, {8, 0x08}, {10, 0x04}, {12, 0x02}, {14, 0x01}}, 16,
 			{{0, 0, 1}, {1, 0, 2}, {2, 0, 4}, {3, 0, 8}, {4, 0, 16}, {5, 0, 32}, {6, 0, 64}, {7, 0, 128}}},
@@ -270,8 +269,8 @@ TEST(LbmPlanes, BitOrderRowSizeAndPlaneWeights)
 			want[(size_t)p.y * c.width + p.x] = (uint8_t)p.v;
 		}
 		// A chunk behind the BODY, so that an empty BODY still ends inside the group.
-		bytes file = iffw::group("FORM", "ILBM", iffw::bmhd(header(c.width, c.height, c.nplanes)) +
-				iffw::chunk("BODY", body) + iffw::chunk("JUNK", "xy"));
+		bytes file = iffw::group("FORM", "ILBM",
+			iffw::bmhd(header(c.width, c.height, c.nplanes)) + iffw::chunk("BODY", body) + iffw::chunk("JUNK", "xy"));
 		auto r = load(file);
 		SCOPED_TRACE(c.name);
 		ASSERT_EQ(r->res, 0);
@@ -302,7 +301,7 @@ TEST(LbmPlanes, MaskRowsOnlyWhenBitZeroIsSet)
 	};
 	for (const auto &c : cases) {
 		bytes file = iffw::group("FORM", "ILBM",
-				iffw::bmhd(header(2, 2, 1, c.compression, c.masking)) + iffw::chunk("BODY", c.body) +
+			iffw::bmhd(header(2, 2, 1, c.compression, c.masking)) + iffw::chunk("BODY", c.body) +
 				iffw::crng({100, 1, 0, 1}));
 		auto r = load(file);
 		SCOPED_TRACE(testing::Message() << "masking " << c.masking << " compression " << c.compression);
@@ -323,21 +322,40 @@ TEST(LbmByteRun1, ControlBytes)
 		bytes body;
 		bytes want;
 	} cases[] = {
-		{"literal", 4, 1, lit("\x03" "abcd"), "abcd"},
+		{"literal", 4, 1,
+			lit("\x03"
+				"abcd"),
+			"abcd"},
 		{"repeat", 5, 1, lit("\xfc\x07"), bytes(5, '\x07')},
-		{"-128 is skipped", 4, 1, lit("\x80\x01" "ab\x80\xff\x09"), lit("ab\x09\x09")},
-		{"-128 first and last", 2, 1, lit("\x80\x80\x01" "xy"), "xy"},
+		{"-128 is skipped", 4, 1,
+			lit("\x80\x01"
+				"ab\x80\xff\x09"),
+			lit("ab\x09\x09")},
+		{"-128 first and last", 2, 1,
+			lit("\x80\x80\x01"
+				"xy"),
+			"xy"},
 		{"longest repeat", 128, 1, lit("\x81\x05"), bytes(128, '\x05')},
 		{"longest literal", 128, 1, "\x7f" + bytes(128, 'q'), bytes(128, 'q')},
 		{"literal run crossing the row end", 6, 2,
-			lit("\x01" "ab\x09" "cdefghijkl\xfa\x35"), lit("abcdef555555")},
-		{"repeat run crossing the row end", 3, 2, lit("\xfc\x01\x02" "xyz"), lit("\x01\x01\x01xyz")},
-		{"a row of one", 1, 3, lit("\x00" "a\xff" "b\x05" "cdefgh"), "abc"},
+			lit("\x01"
+				"ab\x09"
+				"cdefghijkl\xfa\x35"),
+			lit("abcdef555555")},
+		{"repeat run crossing the row end", 3, 2,
+			lit("\xfc\x01\x02"
+				"xyz"),
+			lit("\x01\x01\x01xyz")},
+		{"a row of one", 1, 3,
+			lit("\x00"
+				"a\xff"
+				"b\x05"
+				"cdefgh"),
+			"abc"},
 	};
 	for (const auto &c : cases) {
 		bytes file = iffw::group("FORM", "PBM ",
-				iffw::bmhd(header(c.width, c.height, 8, 1)) + iffw::chunk("BODY", c.body) +
-				iffw::crng({100, 1, 0, 1}));
+			iffw::bmhd(header(c.width, c.height, 8, 1)) + iffw::chunk("BODY", c.body) + iffw::crng({100, 1, 0, 1}));
 		auto r = load(file);
 		SCOPED_TRACE(c.name);
 		ASSERT_EQ(r->res, 0);
@@ -369,16 +387,41 @@ TEST(LbmByteRun1, WalkResumesBehindTheLastRun)
 		const char *name;
 		const char *type;
 		bmhd_info hdr;
-		bytes body;		// exactly the bytes the decoder takes
+		bytes body; // exactly the bytes the decoder takes
 		std::vector<uint8_t> pixels;
 	} bodies[] = {
-		{"pbm, odd end", "PBM ", header(4, 2, 8, 1), lit("\x03" "abcd\xfd" "e"), as_pixels("abcdeeee")},
-		{"pbm, even end", "PBM ", header(4, 2, 8, 1), lit("\x03" "abcd\x80\xfd" "e"), as_pixels("abcdeeee")},
+		{"pbm, odd end", "PBM ", header(4, 2, 8, 1),
+			lit("\x03"
+				"abcd\xfd"
+				"e"),
+			as_pixels("abcdeeee")},
+		{"pbm, even end", "PBM ", header(4, 2, 8, 1),
+			lit("\x03"
+				"abcd\x80\xfd"
+				"e"),
+			as_pixels("abcdeeee")},
 		{"pbm raw, odd end", "PBM ", header(3, 1, 8, 0), lit("abc"), as_pixels("abc")},
-		{"ilbm, even end", "ILBM", header(16, 1, 4, 1), lit("\x01" "ab\x01" "cd\xff" "e\xff" "e"), ilbm_px},
-		{"ilbm, odd end", "ILBM", header(16, 1, 4, 1), lit("\x01" "ab\x01" "cd\xff" "e\x01" "ee"), ilbm_px},
+		{"ilbm, even end", "ILBM", header(16, 1, 4, 1),
+			lit("\x01"
+				"ab\x01"
+				"cd\xff"
+				"e\xff"
+				"e"),
+			ilbm_px},
+		{"ilbm, odd end", "ILBM", header(16, 1, 4, 1),
+			lit("\x01"
+				"ab\x01"
+				"cd\xff"
+				"e\x01"
+				"ee"),
+			ilbm_px},
 		{"ilbm with a mask row", "ILBM", header(16, 1, 4, 1, 1),
-			lit("\x01" "ab\x01" "cd\xff" "e\xff" "e\x80\xff\x00"), ilbm_px},
+			lit("\x01"
+				"ab\x01"
+				"cd\xff"
+				"e\xff"
+				"e\x80\xff\x00"),
+			ilbm_px},
 		{"ilbm raw", "ILBM", header(16, 1, 4, 0), lit("abcdeeee"), ilbm_px},
 	};
 	const int64_t deltas[] = {0, 40, -3, -1000};
@@ -388,7 +431,7 @@ TEST(LbmByteRun1, WalkResumesBehindTheLastRun)
 			uint32_t declared = delta == -1000 ? 0xffffffffu : (uint32_t)(d < 0 ? 0 : d);
 			bytes data = iffw::bmhd(b.hdr) + iffw::chunk_sized("BODY", declared, b.body);
 			if (b.body.size() & 1) {
-				data += '\x7f';	// the pad byte, never read as data
+				data += '\x7f'; // the pad byte, never read as data
 			}
 			data += iffw::crng({100, 1, 0, 1}) + iffw::chunk("JUNK", bytes(64, '\x81'));
 			bytes file = iffw::group("FORM", b.type, data);
@@ -431,7 +474,7 @@ TEST(LbmPalette, CmapSizesAndPad)
 		ASSERT_EQ(r->res, 0);
 		EXPECT_EQ(r->img.num_ranges, 1);
 		bytes want = c.cmap + bytes(768 - c.cmap.size(), '\0');
-		EXPECT_EQ(bytes((const char*)r->img.palette, 768), want);
+		EXPECT_EQ(bytes((const char *)r->img.palette, 768), want);
 	}
 }
 
@@ -439,11 +482,11 @@ TEST(LbmPalette, LaterCmapOverwritesOnlyWhatItHolds)
 {
 	bytes first = gray_palette(6);
 	bytes second("\x01\x02\x03\x04", 4);
-	auto r = load(iffw::group("FORM", "ILBM", iffw::bmhd(header(1, 1, 8)) + iffw::cmap(first) +
-			iffw::cmap(second) + iffw::chunk("BODY", bytes(16, '\0'))));
+	auto r = load(iffw::group("FORM", "ILBM",
+		iffw::bmhd(header(1, 1, 8)) + iffw::cmap(first) + iffw::cmap(second) + iffw::chunk("BODY", bytes(16, '\0'))));
 	ASSERT_EQ(r->res, 0);
 	bytes merged = second + first.substr(second.size());
-	EXPECT_EQ(bytes((const char*)r->img.palette, 18), merged);
+	EXPECT_EQ(bytes((const char *)r->img.palette, 18), merged);
 	EXPECT_EQ(r->img.palette[6].r, 0);
 }
 
@@ -469,10 +512,10 @@ TEST(LbmRanges, KeptOrDroppedAndTheirMode)
 		{{1000, 3, 0, 0}, false, 0},
 	};
 	for (const auto &c : cases) {
-		auto r = load(iffw::group("FORM", "ILBM", iffw::bmhd(header(1, 1, 1)) + iffw::crng(c.in) +
-				iffw::chunk("BODY", bytes(2, '\0'))));
-		SCOPED_TRACE(testing::Message() << "rate " << c.in.rate << " flags " << c.in.flags
-				<< " low " << (int)c.in.low << " high " << (int)c.in.high);
+		auto r = load(iffw::group(
+			"FORM", "ILBM", iffw::bmhd(header(1, 1, 1)) + iffw::crng(c.in) + iffw::chunk("BODY", bytes(2, '\0'))));
+		SCOPED_TRACE(testing::Message() << "rate " << c.in.rate << " flags " << c.in.flags << " low " << (int)c.in.low
+										<< " high " << (int)c.in.high);
 		ASSERT_EQ(r->res, 0);
 		ASSERT_EQ(r->img.num_ranges, c.kept ? 1 : 0);
 		if (!c.kept) {
@@ -492,7 +535,7 @@ TEST(LbmRanges, ListHoldsTheLastChunkFirst)
 {
 	const range_info in[] = {{100, 1, 1, 2}, {0, 1, 9, 9}, {200, 2, 3, 4}, {300, 1, 5, 6}};
 	bytes data = iffw::bmhd(header(1, 1, 1)) + iffw::crng(in[0]) + iffw::crng(in[1]) +
-			iffw::chunk("BODY", bytes(2, '\0')) + iffw::crng(in[2]) + iffw::crng(in[3]);
+		iffw::chunk("BODY", bytes(2, '\0')) + iffw::crng(in[2]) + iffw::crng(in[3]);
 	auto r = load(iffw::group("FORM", "ILBM", data));
 	ASSERT_EQ(r->res, 0);
 	ASSERT_EQ(r->img.num_ranges, 3);
@@ -537,9 +580,12 @@ TEST(LbmWalk, WhichGroupIsRead)
 		{"list pbm", iffw::group("LIST", "PBM ", pbm), 0, pbm_px},
 		{"another chunk first", iffw::chunk("JUNK", "abcd") + iffw::group("FORM", "ILBM", ilbm), 0, ilbm_px},
 		// Pad bytes go by the position in the file: this PBM has none to skip.
-		{"odd chunk first, no pad at the top", iffw::chunk_sized("JUNK", 3, "abc") + iffw::group("FORM", "PBM ", pbm), 0, pbm_px},
-		{"another form before the pbm", iffw::group("FORM", "8SVX", iffw::chunk("VHDR", bytes(20, 'x')) +
-			iffw::group("FORM", "ILBM", ilbm)) + iffw::group("FORM", "PBM ", pbm), 0, pbm_px},
+		{"odd chunk first, no pad at the top", iffw::chunk_sized("JUNK", 3, "abc") + iffw::group("FORM", "PBM ", pbm),
+			0, pbm_px},
+		{"another form before the pbm",
+			iffw::group("FORM", "8SVX", iffw::chunk("VHDR", bytes(20, 'x')) + iffw::group("FORM", "ILBM", ilbm)) +
+				iffw::group("FORM", "PBM ", pbm),
+			0, pbm_px},
 		{"the first of two pictures", iffw::group("FORM", "PBM ", pbm) + iffw::group("FORM", "ILBM", ilbm), 0, pbm_px},
 		{"list ilbm holding a nested form", iffw::group("LIST", "ILBM", iffw::group("FORM", "ILBM", ilbm)), -1, {}},
 		{"no body", iffw::group("FORM", "ILBM", iffw::bmhd(header(2, 1, 1)) + iffw::cmap(gray_palette(2))), -1, {}},
@@ -608,11 +654,15 @@ TEST(LbmWalk, HugeAndTinySizesEndTheWalk)
 			int is_lbm, res;
 		} cases[] = {
 			{"chunk at the top", iffw::chunk_sized("JUNK", size) + iffw::group("FORM", "ILBM", ilbm), 0, -1},
-			{"other group at the top", iffw::chunk_sized("FORM", size, "8SVX") + iffw::group("FORM", "ILBM", ilbm), 0, -1},
-			{"chunk in the group before the body", iffw::group("FORM", "ILBM", iffw::bmhd(header(2, 1, 1)) +
-				iffw::chunk_sized("JUNK", size) + iffw::chunk("BODY", bytes("\x40\x00", 2))), 1, -1},
-			{"chunk in the group after the body", iffw::group("FORM", "ILBM", ilbm + iffw::chunk_sized("JUNK", size) +
-				iffw::crng({100, 1, 0, 1})), 1, 0},
+			{"other group at the top", iffw::chunk_sized("FORM", size, "8SVX") + iffw::group("FORM", "ILBM", ilbm), 0,
+				-1},
+			{"chunk in the group before the body",
+				iffw::group("FORM", "ILBM",
+					iffw::bmhd(header(2, 1, 1)) + iffw::chunk_sized("JUNK", size) +
+						iffw::chunk("BODY", bytes("\x40\x00", 2))),
+				1, -1},
+			{"chunk in the group after the body",
+				iffw::group("FORM", "ILBM", ilbm + iffw::chunk_sized("JUNK", size) + iffw::crng({100, 1, 0, 1})), 1, 0},
 			{"group size", iffw::chunk_sized("FORM", size, "ILBM" + ilbm), 1, 0},
 		};
 		for (const auto &c : cases) {
@@ -675,10 +725,14 @@ TEST(LbmFailures, WrongChunkSizes)
 		{"cmap of 769", form_ilbm(hdr + iffw::cmap(bytes(769, 'c')) + body), "hdr.size / 3 <= 256\n"},
 		{"cmap of 770", form_ilbm(hdr + iffw::cmap(bytes(770, 'c')) + body), "hdr.size / 3 <= 256\n"},
 		{"cmap of 771", form_ilbm(hdr + iffw::cmap(bytes(771, 'c')) + body), "hdr.size / 3 <= 256\n"},
-		{"cmap of 2^32-1", form_ilbm(hdr + iffw::chunk_sized("CMAP", 0xffffffffu, bytes(800, 'c'))), "hdr.size / 3 <= 256\n"},
-		{"crng of 6", form_ilbm(hdr + iffw::chunk_sized("CRNG", 6, bytes(6, '\1')) + body), "hdr.size == sizeof crng\n"},
-		{"crng of 10", form_ilbm(hdr + iffw::chunk_sized("CRNG", 10, bytes(10, '\1')) + body), "hdr.size == sizeof crng\n"},
-		{"crng after the body", form_ilbm(hdr + body + iffw::chunk_sized("CRNG", 0) + bytes(8, '\0')), "hdr.size == sizeof crng\n"},
+		{"cmap of 2^32-1", form_ilbm(hdr + iffw::chunk_sized("CMAP", 0xffffffffu, bytes(800, 'c'))),
+			"hdr.size / 3 <= 256\n"},
+		{"crng of 6", form_ilbm(hdr + iffw::chunk_sized("CRNG", 6, bytes(6, '\1')) + body),
+			"hdr.size == sizeof crng\n"},
+		{"crng of 10", form_ilbm(hdr + iffw::chunk_sized("CRNG", 10, bytes(10, '\1')) + body),
+			"hdr.size == sizeof crng\n"},
+		{"crng after the body", form_ilbm(hdr + body + iffw::chunk_sized("CRNG", 0) + bytes(8, '\0')),
+			"hdr.size == sizeof crng\n"},
 		{"cmap after the body", form_ilbm(hdr + body + iffw::cmap(bytes(900, 'c'))), "hdr.size / 3 <= 256\n"},
 	});
 }
@@ -690,9 +744,11 @@ TEST(LbmFailures, ShortChunks)
 	expect_failures({
 		{"bmhd cut", form_ilbm(iffw::chunk_sized("BMHD", 20, bmhd20.substr(0, 11))), ""},
 		{"cmap cut", form_ilbm(hdr + iffw::chunk_sized("CMAP", 30, bytes(29, 'c'))), "failed to read colormap\n"},
-		{"crng cut", form_ilbm(hdr + iffw::chunk_sized("CRNG", 8, bytes(3, '\1'))), "failed to read color cycling range chunk\n"},
-		{"crng cut after the body", form_ilbm(hdr + iffw::chunk("BODY", bytes("\x40\x00", 2)) +
-			iffw::chunk_sized("CRNG", 8, bytes(7, '\1'))), "failed to read color cycling range chunk\n"},
+		{"crng cut", form_ilbm(hdr + iffw::chunk_sized("CRNG", 8, bytes(3, '\1'))),
+			"failed to read color cycling range chunk\n"},
+		{"crng cut after the body",
+			form_ilbm(hdr + iffw::chunk("BODY", bytes("\x40\x00", 2)) + iffw::chunk_sized("CRNG", 8, bytes(7, '\1'))),
+			"failed to read color cycling range chunk\n"},
 	});
 }
 
@@ -701,10 +757,13 @@ TEST(LbmFailures, BodyBeforeBmhd)
 	const char *msg = "malformed ILBM image: encountered BODY chunk before BMHD\n";
 	expect_failures({
 		{"ilbm", form_ilbm(iffw::chunk("BODY", bytes(2, '\0')) + iffw::bmhd(header(2, 1, 1))), msg},
-		{"pbm", iffw::group("FORM", "PBM ", iffw::cmap(gray_palette(3)) + iffw::chunk("BODY", bytes(2, '\0')) +
-			iffw::bmhd(header(2, 1, 8))), msg},
-		{"ilbm with ranges", form_ilbm(iffw::crng({100, 1, 0, 1}) + iffw::crng({100, 1, 0, 2}) +
-			iffw::chunk("BODY", bytes(2, '\0'))), msg},
+		{"pbm",
+			iffw::group("FORM", "PBM ",
+				iffw::cmap(gray_palette(3)) + iffw::chunk("BODY", bytes(2, '\0')) + iffw::bmhd(header(2, 1, 8))),
+			msg},
+		{"ilbm with ranges",
+			form_ilbm(iffw::crng({100, 1, 0, 1}) + iffw::crng({100, 1, 0, 2}) + iffw::chunk("BODY", bytes(2, '\0'))),
+			msg},
 		{"bmhd of the wrong size does not count", form_ilbm(iffw::chunk_sized("BMHD", 20, bytes(11, '\0'))), ""},
 	});
 }
@@ -724,8 +783,9 @@ TEST(LbmFailures, PlaneCount)
 		// The plane count is checked before the size, so a zero width adds no line.
 		for (int width : {16, 0}) {
 			for (const char *type : {"ILBM", "PBM "}) {
-				auto r = load(iffw::group("FORM", type, iffw::crng({100, 1, 0, 1}) +
-						iffw::bmhd(header(width, 1, c.nplanes)) + iffw::chunk("BODY", bytes(64, '\0'))));
+				auto r = load(iffw::group("FORM", type,
+					iffw::crng({100, 1, 0, 1}) + iffw::bmhd(header(width, 1, c.nplanes)) +
+						iffw::chunk("BODY", bytes(64, '\0'))));
 				SCOPED_TRACE(testing::Message() << c.nplanes << " planes, width " << width << " " << type);
 				EXPECT_EQ(r->res, -1);
 				EXPECT_EQ(r->err, c.err);
@@ -785,8 +845,8 @@ TEST(LbmFailures, TruncatedBody)
 			size_t body_end = file.size() - (body.size() & 1);
 			size_t body_start = body_end - body.size();
 			for (size_t keep : {(size_t)0, (size_t)1, body.size() / 2, body.size() - 1}) {
-				SCOPED_TRACE(testing::Message() << "pbm " << k.pbm << " compression " << k.compression
-						<< " masking " << k.masking << " width " << width << " keeping " << keep);
+				SCOPED_TRACE(testing::Message() << "pbm " << k.pbm << " compression " << k.compression << " masking "
+												<< k.masking << " width " << width << " keeping " << keep);
 				auto r = load(file.substr(0, body_start + keep));
 				EXPECT_EQ(r->res, -1);
 				EXPECT_EQ(r->err, k.err);
@@ -812,8 +872,8 @@ TEST(LbmWalk, SecondBmhd)
 		std::vector<uint8_t> pixels;
 	} cases[] = {
 		{"before the body", iffw::bmhd(header(4, 2, 8)) + iffw::bmhd(header(3, 1, 8)) + body3x1, 3, 1, {9, 10, 11}},
-		{"after the body, no second body", iffw::bmhd(header(4, 2, 8)) + body4x2 + iffw::bmhd(header(3, 1, 8)),
-			3, 1, {0, 0, 0}},
+		{"after the body, no second body", iffw::bmhd(header(4, 2, 8)) + body4x2 + iffw::bmhd(header(3, 1, 8)), 3, 1,
+			{0, 0, 0}},
 		{"after the body, with its own", iffw::bmhd(header(4, 2, 8)) + body4x2 + iffw::bmhd(header(3, 1, 8)) + body3x1,
 			3, 1, {9, 10, 11}},
 	};

@@ -40,8 +40,7 @@ const split_case split_cases[] = {
 	{"runs_of_blanks_and_tabs", "  a \t  b\t", {"a", "b"}},
 	{"quoted_path_with_spaces", "\"C:\\My Pictures\\sea.lbm\"", {"C:\\My Pictures\\sea.lbm"}},
 	{"quotes_inside_a_word", "C:\\My\" \"Pictures", {"C:\\My Pictures"}},
-	{"quoted_folder_ending_in_backslash", "\"C:\\Wall papers\\\\\" --shuffle",
-		{"C:\\Wall papers\\", "--shuffle"}},
+	{"quoted_folder_ending_in_backslash", "\"C:\\Wall papers\\\\\" --shuffle", {"C:\\Wall papers\\", "--shuffle"}},
 	{"plain_backslashes_stay", "a\\\\b\\c", {"a\\\\b\\c"}},
 	{"escaped_quote", "a\\\"b", {"a\"b"}},
 	{"three_backslashes_and_quote", "a\\\\\\\"b", {"a\\\"b"}},
@@ -52,17 +51,17 @@ const split_case split_cases[] = {
 	{"utf8_unquoted", "Ελλάδα.lbm", {"Ελλάδα.lbm"}},
 };
 
-class options_split : public testing::TestWithParam<split_case> {};
+class OptionsSplit : public testing::TestWithParam<split_case> {};
 
-TEST_P(options_split, gives_the_arguments)
+TEST_P(OptionsSplit, gives_the_arguments)
 {
 	EXPECT_EQ(split(GetParam().line), GetParam().args);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, options_split, testing::ValuesIn(split_cases),
-		[](const testing::TestParamInfo<split_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsSplit, testing::ValuesIn(split_cases),
+	[](const testing::TestParamInfo<split_case> &i) { return std::string(i.param.name); });
 
-TEST(options_join, splits_back_into_the_same_arguments)
+TEST(OptionsJoin, splits_back_into_the_same_arguments)
 {
 	const std::vector<std::vector<std::string>> cases = {
 		{},
@@ -76,22 +75,22 @@ TEST(options_join, splits_back_into_the_same_arguments)
 	for (const auto &args : cases) {
 		std::vector<char *> argv;
 		for (const auto &a : args) {
-			argv.push_back(const_cast<char *>(a.c_str()));
+			argv.push_back((char *)a.c_str());
 		}
-		std::unique_ptr<char, free_deleter> line(tint_join_args(static_cast<int>(argv.size()), argv.data()));
+		std::unique_ptr<char, free_deleter> line(tint_join_args((int)argv.size(), argv.data()));
 		ASSERT_TRUE(line);
 		EXPECT_EQ(split(line.get()), args) << "line: " << line.get();
 	}
 }
 
-TEST(options_program_name, is_skipped_as_windows_quotes_it)
+TEST(OptionsProgramName, is_skipped_as_windows_quotes_it)
 {
 	const struct {
 		const char *line, *rest;
 	} cases[] = {
 		{"tintwall.exe --quit", "--quit"},
 		{"\"C:\\Program Files\\tintwall.exe\"  \"D:\\a b\"", "\"D:\\a b\""},
-		{"\"C:\\odd\\\"name --x", "name --x"},	// no escapes in the program name
+		{"\"C:\\odd\\\"name --x", "name --x"}, // no escapes in the program name
 		{"tintwall.exe", ""},
 		{"\"unclosed", ""},
 		{"", ""},
@@ -104,7 +103,7 @@ TEST(options_program_name, is_skipped_as_windows_quotes_it)
 struct parse_case {
 	const char *name;
 	std::vector<std::string> args;
-	const char *error;	// null: parses
+	const char *error; // null: parses
 	int action = OPT_RUN;
 	const char *path = nullptr;
 	int slide_sec = 0, shuffle = 0, fit = FIT_FULL, max_fps = 0;
@@ -114,32 +113,28 @@ struct parse_case {
 const parse_case parse_cases[] = {
 	{"nothing_shows_foo_lbm", {}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_FULL, 0},
 	{"a_path", {"sea.lbm"}, nullptr, OPT_RUN, "sea.lbm", 0, 0, FIT_FULL, 0},
-	{"path_with_spaces", {"C:\\My Pictures\\sea.lbm"}, nullptr, OPT_RUN, "C:\\My Pictures\\sea.lbm", 0, 0,
-		FIT_FULL, 0},
-	{"utf8_path", {"/home/u/壁紙/Ελλάδα.lbm"}, nullptr, OPT_RUN, "/home/u/壁紙/Ελλάδα.lbm", 0, 0, FIT_FULL,
-		0},
-	{"every_option", {"--slide", "2", "--shuffle", "--fit", "fill", "--max-fps", "24", "pics"}, nullptr,
-		OPT_RUN, "pics", 2, 1, FIT_CROP, 24},
-	{"values_after_equals", {"--slide=600", "--fit=stretch", "--max-fps=1000"}, nullptr, OPT_RUN,
-		"foo.lbm", 600, 0, FIT_STRETCH, 1000},
+	{"path_with_spaces", {"C:\\My Pictures\\sea.lbm"}, nullptr, OPT_RUN, "C:\\My Pictures\\sea.lbm", 0, 0, FIT_FULL, 0},
+	{"utf8_path", {"/home/u/壁紙/Ελλάδα.lbm"}, nullptr, OPT_RUN, "/home/u/壁紙/Ελλάδα.lbm", 0, 0, FIT_FULL, 0},
+	{"every_option", {"--slide", "2", "--shuffle", "--fit", "fill", "--max-fps", "24", "pics"}, nullptr, OPT_RUN,
+		"pics", 2, 1, FIT_CROP, 24},
+	{"values_after_equals", {"--slide=600", "--fit=stretch", "--max-fps=1000"}, nullptr, OPT_RUN, "foo.lbm", 600, 0,
+		FIT_STRETCH, 1000},
 	{"fit_fit", {"--fit", "fit"}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_FULL, 0},
 	{"fit_integer", {"--fit", "integer"}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_INTEGER, 0},
-	{"filter_sharp_and_span", {"--filter", "sharp", "--span", "pics"}, nullptr, OPT_RUN, "pics", 0, 0, FIT_FULL,
-		0, FILTER_SHARP, 1},
+	{"filter_sharp_and_span", {"--filter", "sharp", "--span", "pics"}, nullptr, OPT_RUN, "pics", 0, 0, FIT_FULL, 0,
+		FILTER_SHARP, 1},
 	{"filter_nearest_after_equals", {"--filter=sharp", "--filter=nearest", "--fit=integer"}, nullptr, OPT_RUN,
 		"foo.lbm", 0, 0, FIT_INTEGER, 0, FILTER_NEAREST, 0},
 	{"path_before_options", {"pics", "--slide", "86400"}, nullptr, OPT_RUN, "pics", 86400, 0, FIT_FULL, 0},
-	{"repeated_option_last_counts", {"--fit", "fill", "--slide", "5", "--fit", "stretch", "--slide", "7"},
-		nullptr, OPT_RUN, "foo.lbm", 7, 0, FIT_STRETCH, 0},
+	{"repeated_option_last_counts", {"--fit", "fill", "--slide", "5", "--fit", "stretch", "--slide", "7"}, nullptr,
+		OPT_RUN, "foo.lbm", 7, 0, FIT_STRETCH, 0},
 	{"repeated_flag", {"--shuffle", "--shuffle"}, nullptr, OPT_RUN, "foo.lbm", 0, 1, FIT_FULL, 0},
-	{"double_dash_ends_options", {"--", "--odd name.lbm"}, nullptr, OPT_RUN, "--odd name.lbm", 0, 0,
-		FIT_FULL, 0},
+	{"double_dash_ends_options", {"--", "--odd name.lbm"}, nullptr, OPT_RUN, "--odd name.lbm", 0, 0, FIT_FULL, 0},
 	{"single_dash_is_a_path", {"-"}, nullptr, OPT_RUN, "-", 0, 0, FIT_FULL, 0},
 	{"quit", {"--quit"}, nullptr, OPT_QUIT, nullptr, 0, 0, FIT_FULL, 0},
 	{"help", {"--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_FULL, 0},
 	{"help_wins_over_quit", {"--quit", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_FULL, 0},
-	{"help_wins_over_the_rest", {"pics", "--fit", "fill", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_CROP,
-		0},
+	{"help_wins_over_the_rest", {"pics", "--fit", "fill", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_CROP, 0},
 
 	{"unknown_option", {"--fast"}, "unknown option: --fast"},
 	{"unknown_option_with_value", {"--speed=3"}, "unknown option: --speed"},
@@ -172,18 +167,18 @@ const parse_case parse_cases[] = {
 		"bad value for --slide: \"x\" (whole seconds from 1 to 86400)"},
 };
 
-class options_parse : public testing::TestWithParam<parse_case> {};
+class OptionsParse : public testing::TestWithParam<parse_case> {};
 
-TEST_P(options_parse, gives_the_settings_or_one_line)
+TEST_P(OptionsParse, gives_the_settings_or_one_line)
 {
 	const parse_case &c = GetParam();
 	std::vector<char *> argv;
 	for (const auto &a : c.args) {
-		argv.push_back(const_cast<char *>(a.c_str()));
+		argv.push_back((char *)a.c_str());
 	}
 	tint_options opt;
 	char err[256] = "untouched";
-	int res = tint_parse_options(static_cast<int>(argv.size()), argv.data(), &opt, err, sizeof err);
+	int res = tint_parse_options((int)argv.size(), argv.data(), &opt, err, sizeof err);
 	if (c.error) {
 		ASSERT_EQ(res, -1);
 		std::string e = err;
@@ -208,10 +203,10 @@ TEST_P(options_parse, gives_the_settings_or_one_line)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, options_parse, testing::ValuesIn(parse_cases),
-		[](const testing::TestParamInfo<parse_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsParse, testing::ValuesIn(parse_cases),
+	[](const testing::TestParamInfo<parse_case> &i) { return std::string(i.param.name); });
 
-TEST(options_parse_line, a_windows_command_line_from_start_to_settings)
+TEST(OptionsParseLine, a_windows_command_line_from_start_to_settings)
 {
 	const char *cmd = "\"C:\\Program Files\\tintwall\\tintwall.exe\" --fit fill \"D:\\My Pictures\\桜 2.lbm\"";
 	int argc = 0;
@@ -224,12 +219,12 @@ TEST(options_parse_line, a_windows_command_line_from_start_to_settings)
 	EXPECT_STREQ(opt.path, "D:\\My Pictures\\桜 2.lbm");
 }
 
-TEST(options_usage, names_every_option_on_one_line)
+TEST(OptionsUsage, names_every_option_on_one_line)
 {
 	std::string usage = tint_usage;
 	EXPECT_EQ(usage.find('\n'), std::string::npos);
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
-			"--quit", "--help", "PATH"}) {
+			 "--quit", "--help", "PATH"}) {
 		EXPECT_NE(usage.find(o), std::string::npos) << o;
 		EXPECT_NE(std::string(tint_help).find(o), std::string::npos) << o;
 	}

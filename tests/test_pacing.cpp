@@ -23,10 +23,8 @@ TEST(Pacing, FrameDoneSetsTheNextDueTime)
 		bool due_set;
 		uint32_t due;
 	} cases[] = {
-		{100, 34, true, 134},
-		{100, 0, true, 100},
-		{100, -1, false, 100},
-		{0xfffffff0u, 34, true, 18},	// across the wrap
+		{100, 34, true, 134}, {100, 0, true, 100}, {100, -1, false, 100},
+		{0xfffffff0u, 34, true, 18}, // across the wrap
 	};
 	for (auto &c : cases) {
 		SCOPED_TRACE(c.next);
@@ -42,7 +40,7 @@ TEST(Pacing, WaitsAndLooks)
 {
 	struct {
 		const char *name;
-		pacing p;	// due_set, due, repaint, hidden, checked
+		pacing p; // due_set, due, repaint, hidden, checked
 		uint32_t now;
 		int32_t wait;
 		bool check;

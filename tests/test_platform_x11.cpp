@@ -46,7 +46,7 @@ public:
 			dup2(null, 2);
 			std::string fd = std::to_string(fds[1]);
 			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-					static_cast<char *>(nullptr));
+				(char *)nullptr);
 			_exit(127);
 		}
 		close(fds[1]);
@@ -113,11 +113,11 @@ bool has_child(Display *d, Window parent, Window child)
 struct foreign {
 	const char *res_name, *res_class;
 	bool desktop;
-	bool framed;    // inside a class-less frame, as a window manager reparents
+	bool framed; // inside a class-less frame, as a window manager reparents
 	int x, y, w, h;
 };
 
-class platform : public ::testing::Test {
+class Platform : public ::testing::Test {
 protected:
 	Display *tdpy = nullptr;
 	std::vector<Window> made;
@@ -168,20 +168,19 @@ protected:
 		Window root = DefaultRootWindow(tdpy);
 		Window parent = root;
 		if (f.framed) {
-			parent = XCreateSimpleWindow(tdpy, root, 50, 60, static_cast<unsigned>(f.w + 20),
-					static_cast<unsigned>(f.h + 20), 0, 0, 0);
+			parent = XCreateSimpleWindow(tdpy, root, 50, 60, (unsigned)(f.w + 20), (unsigned)(f.h + 20), 0, 0, 0);
 			XMapWindow(tdpy, parent);
 			made.push_back(parent);
 		}
-		Window w = XCreateSimpleWindow(tdpy, parent, f.x, f.y, static_cast<unsigned>(f.w), static_cast<unsigned>(f.h), 0, 0, 0);
+		Window w = XCreateSimpleWindow(tdpy, parent, f.x, f.y, (unsigned)f.w, (unsigned)f.h, 0, 0, 0);
 		XClassHint hint;
-		hint.res_name = const_cast<char *>(f.res_name);
-		hint.res_class = const_cast<char *>(f.res_class);
+		hint.res_name = (char *)f.res_name;
+		hint.res_class = (char *)f.res_class;
 		XSetClassHint(tdpy, w, &hint);
 		if (f.desktop) {
 			Atom type = XInternAtom(tdpy, "_NET_WM_WINDOW_TYPE", False);
 			Atom desktop = XInternAtom(tdpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-			XChangeProperty(tdpy, w, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&desktop), 1);
+			XChangeProperty(tdpy, w, type, XA_ATOM, 32, PropModeReplace, (unsigned char *)&desktop, 1);
 		}
 		XMapWindow(tdpy, w);
 		XSync(tdpy, False);
@@ -193,17 +192,15 @@ protected:
 
 	HWND create(DWORD style, HWND parent, int w, int h, const char *title = "fenwix_test")
 	{
-		HWND win = CreateWindowExA(0, cls, title, style, 0, 0, w, h, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+		HWND win =
+			CreateWindowExA(0, cls, title, style, 0, 0, w, h, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
 		if (win) {
 			ours.push_back(win);
 		}
 		return win;
 	}
 
-	void forget(HWND win)
-	{
-		ours.erase(std::remove(ours.begin(), ours.end(), win), ours.end());
-	}
+	void forget(HWND win) { ours.erase(std::remove(ours.begin(), ours.end(), win), ours.end()); }
 
 	// The X window behind one of our HWNDs: the newest child of parent named title.
 	Window x_window_of(Window parent, const char *title)
@@ -250,7 +247,7 @@ protected:
 struct find_case {
 	const char *name;
 	std::vector<foreign> windows;
-	int found;      // index into windows, -1 for none
+	int found; // index into windows, -1 for none
 	RECT rect;
 };
 
@@ -259,21 +256,21 @@ void PrintTo(const find_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class find_progman : public platform, public ::testing::WithParamInterface<find_case> {};
+class FindProgman : public Platform, public ::testing::WithParamInterface<find_case> {};
 
 const find_case find_cases[] = {
 	{"by_class", {{"desktop", "Progman", false, false, 37, 21, 300, 200}}, 0, {37, 21, 337, 221}},
 	{"by_instance_name", {{"Progman", "Shell", false, false, 5, 6, 70, 80}}, 0, {5, 6, 75, 86}},
-	{"desktop_type_when_no_class_matches", {{"a", "B", false, false, 1, 1, 10, 10}, {"desk", "Desk", true, false, 3, 4, 640, 480}},
-			1, {3, 4, 643, 484}},
-	{"class_before_desktop_type", {{"p", "Progman", false, false, 10, 20, 30, 40}, {"d", "D", true, false, 0, 0, 50, 50}},
-			0, {10, 20, 40, 60}},
+	{"desktop_type_when_no_class_matches",
+		{{"a", "B", false, false, 1, 1, 10, 10}, {"desk", "Desk", true, false, 3, 4, 640, 480}}, 1, {3, 4, 643, 484}},
+	{"class_before_desktop_type",
+		{{"p", "Progman", false, false, 10, 20, 30, 40}, {"d", "D", true, false, 0, 0, 50, 50}}, 0, {10, 20, 40, 60}},
 	{"inside_a_frame", {{"p", "Progman", false, true, 5, 7, 200, 100}}, 0, {55, 67, 255, 167}},
 	{"none", {{"a", "B", false, false, 0, 0, 10, 10}}, -1, {0, 0, 0, 0}},
 	{"names_are_exact", {{"progman", "PROGMAN", false, false, 0, 0, 10, 10}}, -1, {0, 0, 0, 0}},
 };
 
-TEST_P(find_progman, finds_the_desktop_window_and_its_rectangle)
+TEST_P(FindProgman, finds_the_desktop_window_and_its_rectangle)
 {
 	const find_case &c = GetParam();
 	std::vector<Window> xs;
@@ -297,11 +294,11 @@ TEST_P(find_progman, finds_the_desktop_window_and_its_rectangle)
 	// a child made under it lands in that very X window
 	HWND child = create(WS_CHILD | WS_VISIBLE, found, 64, 48);
 	ASSERT_NE(child, nullptr);
-	EXPECT_NE(x_window_of(xs[static_cast<size_t>(c.found)], "fenwix_test"), 0u);
+	EXPECT_NE(x_window_of(xs[(size_t)c.found], "fenwix_test"), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(x11, find_progman, ::testing::ValuesIn(find_cases),
-		[](const ::testing::TestParamInfo<find_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(X11, FindProgman, ::testing::ValuesIn(find_cases),
+	[](const ::testing::TestParamInfo<find_case> &i) { return std::string(i.param.name); });
 
 // ---- CreateWindowExA
 
@@ -317,9 +314,9 @@ void PrintTo(const create_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class create_window : public platform, public ::testing::WithParamInterface<create_case> {};
+class WindowCreation : public Platform, public ::testing::WithParamInterface<create_case> {};
 
-TEST_P(create_window, makes_a_mapped_gl_capable_window)
+TEST_P(WindowCreation, makes_a_mapped_gl_capable_window)
 {
 	const create_case &c = GetParam();
 	Window progman = make({"Progman", "Progman", false, false, 0, 0, 800, 600});
@@ -371,10 +368,10 @@ TEST_P(create_window, makes_a_mapped_gl_capable_window)
 	XFree(vi);
 }
 
-INSTANTIATE_TEST_SUITE_P(x11, create_window, ::testing::Values(
-		create_case{"popup", WS_POPUP | WS_VISIBLE, false, true},
+INSTANTIATE_TEST_SUITE_P(X11, WindowCreation,
+	::testing::Values(create_case{"popup", WS_POPUP | WS_VISIBLE, false, true},
 		create_case{"child_of_progman", WS_CHILD | WS_VISIBLE, true, false}),
-		[](const ::testing::TestParamInfo<create_case> &i) { return std::string(i.param.name); });
+	[](const ::testing::TestParamInfo<create_case> &i) { return std::string(i.param.name); });
 
 struct refused_case {
 	const char *name;
@@ -388,9 +385,9 @@ void PrintTo(const refused_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class refused_window : public platform, public ::testing::WithParamInterface<refused_case> {};
+class RefusedWindow : public Platform, public ::testing::WithParamInterface<refused_case> {};
 
-TEST_P(refused_window, null_with_one_line)
+TEST_P(RefusedWindow, null_with_one_line)
 {
 	const refused_case &c = GetParam();
 	capture err(stderr);
@@ -399,14 +396,16 @@ TEST_P(refused_window, null_with_one_line)
 	EXPECT_EQ(win, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(x11, refused_window, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(X11, RefusedWindow,
+	::testing::Values(
 		refused_case{"child_without_parent", cls, WS_CHILD | WS_VISIBLE, "a child window needs a parent window\n"},
-		refused_case{"unregistered_class", "no_such_class", WS_POPUP, "window class \"no_such_class\" is not registered\n"}),
-		[](const ::testing::TestParamInfo<refused_case> &i) { return std::string(i.param.name); });
+		refused_case{
+			"unregistered_class", "no_such_class", WS_POPUP, "window class \"no_such_class\" is not registered\n"}),
+	[](const ::testing::TestParamInfo<refused_case> &i) { return std::string(i.param.name); });
 
 // ---- messages
 
-TEST_F(platform, expose_is_wm_paint)
+TEST_F(Platform, expose_is_wm_paint)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50);
 	ASSERT_NE(win, nullptr);
@@ -418,7 +417,7 @@ TEST_F(platform, expose_is_wm_paint)
 	EXPECT_EQ(messages.back().msg, UINT(WM_PAINT));
 }
 
-TEST_F(platform, close_request_is_wm_close)
+TEST_F(Platform, close_request_is_wm_close)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50, "to close");
 	ASSERT_NE(win, nullptr);
@@ -430,7 +429,7 @@ TEST_F(platform, close_request_is_wm_close)
 	ev.xclient.window = xw;
 	ev.xclient.message_type = XInternAtom(tdpy, "WM_PROTOCOLS", False);
 	ev.xclient.format = 32;
-	ev.xclient.data.l[0] = static_cast<long>(XInternAtom(tdpy, "WM_DELETE_WINDOW", False));
+	ev.xclient.data.l[0] = (long)XInternAtom(tdpy, "WM_DELETE_WINDOW", False);
 	ev.xclient.data.l[1] = CurrentTime;
 	XSendEvent(tdpy, xw, False, NoEventMask, &ev);
 	XSync(tdpy, False);
@@ -440,7 +439,7 @@ TEST_F(platform, close_request_is_wm_close)
 }
 
 // Waiting for messages: woken by what PeekMessageA would give, else after the time.
-TEST_F(platform, wait_for_messages_returns_at_once_for_a_queued_message)
+TEST_F(Platform, wait_for_messages_returns_at_once_for_a_queued_message)
 {
 	drain();
 	PostQuitMessage(0);
@@ -450,7 +449,7 @@ TEST_F(platform, wait_for_messages_returns_at_once_for_a_queued_message)
 	EXPECT_EQ(m.message, UINT(WM_QUIT));
 }
 
-TEST_F(platform, wait_for_messages_times_out_when_nothing_comes)
+TEST_F(Platform, wait_for_messages_times_out_when_nothing_comes)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50);
 	ASSERT_NE(win, nullptr);
@@ -459,13 +458,13 @@ TEST_F(platform, wait_for_messages_times_out_when_nothing_comes)
 	drain();
 	uint32_t t0 = timeGetTime();
 	EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60, QS_ALLINPUT), DWORD(WAIT_TIMEOUT));
-	EXPECT_GE(static_cast<uint32_t>(timeGetTime() - t0), 60u);
+	EXPECT_GE((uint32_t)(timeGetTime() - t0), 60u);
 	EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
 	EXPECT_EQ(MsgWaitForMultipleObjects(1, nullptr, FALSE, 0, QS_ALLINPUT), DWORD(WAIT_FAILED))
-			<< "only the message queue can be waited on";
+		<< "only the message queue can be waited on";
 }
 
-TEST_F(platform, wait_for_messages_wakes_for_a_close_request_from_the_server)
+TEST_F(Platform, wait_for_messages_wakes_for_a_close_request_from_the_server)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50, "to close while waiting");
 	ASSERT_NE(win, nullptr);
@@ -487,7 +486,7 @@ TEST_F(platform, wait_for_messages_wakes_for_a_close_request_from_the_server)
 		ev.xclient.window = xw;
 		ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
 		ev.xclient.format = 32;
-		ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+		ev.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
 		XSendEvent(d, xw, False, NoEventMask, &ev);
 		XCloseDisplay(d);
 	});
@@ -509,9 +508,9 @@ void PrintTo(const signal_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class signals : public platform, public ::testing::WithParamInterface<signal_case> {};
+class Signals : public Platform, public ::testing::WithParamInterface<signal_case> {};
 
-TEST_P(signals, become_wm_close_for_the_window)
+TEST_P(Signals, become_wm_close_for_the_window)
 {
 	const signal_case &c = GetParam();
 	HWND parent = nullptr;
@@ -535,12 +534,12 @@ TEST_P(signals, become_wm_close_for_the_window)
 	EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "one signal, one close, for the outer window";
 }
 
-INSTANTIATE_TEST_SUITE_P(x11, signals, ::testing::Values(
-		signal_case{"sigint_popup", SIGINT, false},
-		signal_case{"sigterm_child_of_progman", SIGTERM, true}),
-		[](const ::testing::TestParamInfo<signal_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(X11, Signals,
+	::testing::Values(
+		signal_case{"sigint_popup", SIGINT, false}, signal_case{"sigterm_child_of_progman", SIGTERM, true}),
+	[](const ::testing::TestParamInfo<signal_case> &i) { return std::string(i.param.name); });
 
-TEST_F(platform, quit_message_reaches_no_procedure)
+TEST_F(Platform, quit_message_reaches_no_procedure)
 {
 	drain();
 	PostQuitMessage(3);
@@ -554,12 +553,12 @@ TEST_F(platform, quit_message_reaches_no_procedure)
 	EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(platform, queued_messages_come_before_x_events_and_peek_can_keep_them)
+TEST_F(Platform, queued_messages_come_before_x_events_and_peek_can_keep_them)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50);
 	ASSERT_NE(win, nullptr);
 	XSync(tdpy, False);
-	usleep(20000);    // let the Expose wait on the connection
+	usleep(20000); // let the Expose wait on the connection
 	PostQuitMessage(0);
 	MSG m;
 	ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, 0));
@@ -569,7 +568,7 @@ TEST_F(platform, queued_messages_come_before_x_events_and_peek_can_keep_them)
 	ASSERT_TRUE(take(WM_PAINT, &m));
 }
 
-TEST_F(platform, destroy_sends_wm_destroy_before_the_x_window_goes)
+TEST_F(Platform, destroy_sends_wm_destroy_before_the_x_window_goes)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 50, 50, "to destroy");
 	ASSERT_NE(win, nullptr);
@@ -608,7 +607,7 @@ TEST_F(platform, destroy_sends_wm_destroy_before_the_x_window_goes)
 	EXPECT_EQ(m.message, UINT(WM_QUIT)) << "what the procedure posted; nothing of the window is left queued";
 }
 
-TEST_F(platform, window_gone_with_its_parent_still_hears_wm_destroy)
+TEST_F(Platform, window_gone_with_its_parent_still_hears_wm_destroy)
 {
 	Window progman = make({"Progman", "Progman", false, false, 0, 0, 300, 200});
 	HWND parent = FindWindowA("Progman", nullptr);
@@ -632,13 +631,13 @@ TEST_F(platform, window_gone_with_its_parent_still_hears_wm_destroy)
 // Another program's wallpaper, as a second start or --quit looks for it: a child of
 // a top-level window, found by class and title below it, asked to close with the
 // window manager's close request, and seen to be gone.
-TEST_F(platform, running_wallpaper_of_another_program_is_found_asked_to_close_and_seen_gone)
+TEST_F(Platform, running_wallpaper_of_another_program_is_found_asked_to_close_and_seen_gone)
 {
 	Window desk = make({"desk", "Desk", false, false, 0, 0, 300, 200});
 	Window other = XCreateSimpleWindow(tdpy, desk, 0, 0, 300, 200, 0, 0, 0);
 	XClassHint hint;
-	hint.res_name = const_cast<char *>(cls);
-	hint.res_class = const_cast<char *>(cls);
+	hint.res_name = (char *)cls;
+	hint.res_class = (char *)cls;
 	XSetClassHint(tdpy, other, &hint);
 	XStoreName(tdpy, other, cls);
 	XMapWindow(tdpy, other);
@@ -666,7 +665,7 @@ TEST_F(platform, running_wallpaper_of_another_program_is_found_asked_to_close_an
 			XEvent ev;
 			XNextEvent(tdpy, &ev);
 			asked |= ev.type == ClientMessage && ev.xclient.window == other && ev.xclient.message_type == protocols &&
-					static_cast<Atom>(ev.xclient.data.l[0]) == del;
+				(Atom)ev.xclient.data.l[0] == del;
 		}
 		if (!asked) {
 			usleep(1000);
@@ -680,7 +679,7 @@ TEST_F(platform, running_wallpaper_of_another_program_is_found_asked_to_close_an
 	EXPECT_FALSE(PostMessageA(found, WM_CLOSE, 0, 0));
 }
 
-TEST_F(platform, x_errors_are_reported_in_one_line)
+TEST_F(Platform, x_errors_are_reported_in_one_line)
 {
 	Window w = make({"gone", "Gone", false, false, 0, 0, 10, 10});
 	HWND found = FindWindowA("Gone", nullptr);
@@ -698,7 +697,7 @@ TEST_F(platform, x_errors_are_reported_in_one_line)
 
 // ---- classes
 
-TEST_F(platform, classes_register_once_and_unregister_when_unused)
+TEST_F(Platform, classes_register_once_and_unregister_when_unused)
 {
 	WNDCLASSEXA wc;
 	memset(&wc, 0, sizeof wc);
@@ -712,10 +711,11 @@ TEST_F(platform, classes_register_once_and_unregister_when_unused)
 	EXPECT_TRUE(DestroyWindow(win));
 	EXPECT_TRUE(UnregisterClassA("second_class", nullptr));
 	EXPECT_FALSE(UnregisterClassA("second_class", nullptr));
-	EXPECT_EQ(CreateWindowExA(0, "second_class", "s", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr), nullptr);
+	EXPECT_EQ(
+		CreateWindowExA(0, "second_class", "s", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
-TEST_F(platform, stock_handles_are_not_null)
+TEST_F(Platform, stock_handles_are_not_null)
 {
 	EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
 	EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
@@ -738,7 +738,7 @@ PIXELFORMATDESCRIPTOR host_format()
 	return pfd;
 }
 
-TEST_F(platform, context_needs_the_pixel_format_set)
+TEST_F(Platform, context_needs_the_pixel_format_set)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 32, 32);
 	ASSERT_NE(win, nullptr);
@@ -769,9 +769,9 @@ struct proc_case {
 	bool found;
 };
 
-class proc_address : public platform, public ::testing::WithParamInterface<proc_case> {};
+class ProcAddress : public Platform, public ::testing::WithParamInterface<proc_case> {};
 
-TEST_P(proc_address, only_what_the_context_offers)
+TEST_P(ProcAddress, only_what_the_context_offers)
 {
 	const proc_case &c = GetParam();
 	EXPECT_EQ(wglGetProcAddress(c.name), nullptr) << "no context is current";
@@ -787,19 +787,17 @@ TEST_P(proc_address, only_what_the_context_offers)
 	wglDeleteContext(ctx);
 }
 
-INSTANTIATE_TEST_SUITE_P(x11, proc_address, ::testing::Values(
-		proc_case{"glCreateProgram", true}, proc_case{"glUniformMatrix4fv", true}, proc_case{"glActiveTexture", true},
-		proc_case{"glGetUniformfv", true}, proc_case{"glNoSuchFunction", false},
+INSTANTIATE_TEST_SUITE_P(X11, ProcAddress,
+	::testing::Values(proc_case{"glCreateProgram", true}, proc_case{"glUniformMatrix4fv", true},
+		proc_case{"glActiveTexture", true}, proc_case{"glGetUniformfv", true}, proc_case{"glNoSuchFunction", false},
 		proc_case{"glBegin", false}, proc_case{"", false}),
-		[](const ::testing::TestParamInfo<proc_case> &i) {
-			return std::string(*i.param.name ? i.param.name : "empty");
-		});
+	[](const ::testing::TestParamInfo<proc_case> &i) { return std::string(*i.param.name ? i.param.name : "empty"); });
 
 // A GL 1.2 context (Mesa can be told to offer one) has neither the 1.3 nor the 2.0
 // entry points, though glXGetProcAddress would hand out stubs for them; the ARB
 // multitexture name stays, by its extension. Mesa takes the version once per
 // process, so this runs in a fresh copy of the test program.
-TEST_F(platform, DISABLED_gl_1_2_context)
+TEST_F(Platform, DISABLED_gl_1_2_context)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
 	ASSERT_NE(win, nullptr);
@@ -808,7 +806,7 @@ TEST_F(platform, DISABLED_gl_1_2_context)
 	ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
 	HGLRC ctx = wglCreateContext(dc);
 	ASSERT_TRUE(wglMakeCurrent(dc, ctx));
-	const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+	const char *version = (const char *)glGetString(GL_VERSION);
 	ASSERT_NE(version, nullptr);
 	ASSERT_EQ(strncmp(version, "1.2", 3), 0) << "Mesa did not take the version override: " << version;
 	EXPECT_EQ(wglGetProcAddress("glActiveTexture"), nullptr);
@@ -818,14 +816,14 @@ TEST_F(platform, DISABLED_gl_1_2_context)
 	wglDeleteContext(ctx);
 }
 
-TEST(platform_gl_version, proc_address_follows_the_context_version)
+TEST(PlatformGlVersion, proc_address_follows_the_context_version)
 {
 	pid_t pid = fork();
 	ASSERT_GE(pid, 0);
 	if (pid == 0) {
 		setenv("MESA_GL_VERSION_OVERRIDE", "1.2", 1);
-		execl("/proc/self/exe", "test_platform_x11", "--gtest_filter=platform.DISABLED_gl_1_2_context",
-				"--gtest_also_run_disabled_tests", static_cast<char *>(nullptr));
+		execl("/proc/self/exe", "test_platform_x11", "--gtest_filter=Platform.DISABLED_gl_1_2_context",
+			"--gtest_also_run_disabled_tests", (char *)nullptr);
 		_exit(127);
 	}
 	int status = 0;
@@ -834,7 +832,7 @@ TEST(platform_gl_version, proc_address_follows_the_context_version)
 	EXPECT_EQ(WEXITSTATUS(status), 0) << "the GL 1.2 run failed; its output is above";
 }
 
-TEST_F(platform, wgl_extensions_follow_glx_swap_control)
+TEST_F(Platform, wgl_extensions_follow_glx_swap_control)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
 	ASSERT_NE(win, nullptr);
@@ -847,11 +845,11 @@ TEST_F(platform, wgl_extensions_follow_glx_swap_control)
 	std::string glx = glXQueryExtensionsString(tdpy, DefaultScreen(tdpy));
 	glx += " ";
 	bool swap = glx.find("GLX_EXT_swap_control ") != std::string::npos ||
-			glx.find("GLX_MESA_swap_control ") != std::string::npos ||
-			glx.find("GLX_SGI_swap_control ") != std::string::npos;
+		glx.find("GLX_MESA_swap_control ") != std::string::npos ||
+		glx.find("GLX_SGI_swap_control ") != std::string::npos;
 
 	typedef const char *(*ext_fn)(void);
-	auto ext = reinterpret_cast<ext_fn>(wglGetProcAddress("wglGetExtensionsStringEXT"));
+	auto ext = (ext_fn)wglGetProcAddress("wglGetExtensionsStringEXT");
 	ASSERT_NE(ext, nullptr);
 	ASSERT_NE(ext(), nullptr);
 	EXPECT_EQ(strstr(ext(), "WGL_EXT_swap_control") != nullptr, swap) << ext();
@@ -866,28 +864,28 @@ uint64_t monotonic_ms()
 {
 	timespec ts;
 	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+	return (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;
 }
 
-TEST(platform_time, milliseconds_of_the_monotonic_clock)
+TEST(PlatformTime, milliseconds_of_the_monotonic_clock)
 {
-	uint32_t before = static_cast<uint32_t>(monotonic_ms());
+	uint32_t before = (uint32_t)monotonic_ms();
 	uint32_t t = timeGetTime();
-	uint32_t after = static_cast<uint32_t>(monotonic_ms());
-	EXPECT_LE(static_cast<uint32_t>(t - before), static_cast<uint32_t>(after - before));
+	uint32_t after = (uint32_t)monotonic_ms();
+	EXPECT_LE((uint32_t)(t - before), (uint32_t)(after - before));
 }
 
-class platform_sleep : public ::testing::TestWithParam<DWORD> {};
+class PlatformSleep : public ::testing::TestWithParam<DWORD> {};
 
-TEST_P(platform_sleep, lasts_at_least_as_asked)
+TEST_P(PlatformSleep, lasts_at_least_as_asked)
 {
 	uint64_t start = monotonic_ms();
 	uint32_t t0 = timeGetTime();
 	Sleep(GetParam());
 	EXPECT_GE(monotonic_ms() - start, GetParam());
-	EXPECT_GE(static_cast<uint32_t>(timeGetTime() - t0), GetParam());
+	EXPECT_GE((uint32_t)(timeGetTime() - t0), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(x11, platform_sleep, ::testing::Values(DWORD{0}, DWORD{1}, DWORD{25}, DWORD{1100}));
+INSTANTIATE_TEST_SUITE_P(X11, PlatformSleep, ::testing::Values(DWORD{0}, DWORD{1}, DWORD{25}, DWORD{1100}));
 
 }

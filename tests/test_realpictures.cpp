@@ -52,7 +52,7 @@ struct file_facts {
 uint32_t be32(const std::string &b, size_t at)
 {
 	return (uint32_t)(unsigned char)b[at] << 24 | (uint32_t)(unsigned char)b[at + 1] << 16 |
-			(uint32_t)(unsigned char)b[at + 2] << 8 | (unsigned char)b[at + 3];
+		(uint32_t)(unsigned char)b[at + 2] << 8 | (unsigned char)b[at + 3];
 }
 
 file_facts facts_of(const std::string &file)
@@ -106,7 +106,7 @@ bool compare_with_sdl(const std::string &path, size_t cmap_bytes, int nplanes)
 		size_t differ = 0;
 		int first_x = -1, first_y = -1;
 		for (int y = 0; y < img.height; y++) {
-			const uint8_t *theirs = (const uint8_t*)surf->pixels + (size_t)y * surf->pitch;
+			const uint8_t *theirs = (const uint8_t *)surf->pixels + (size_t)y * surf->pitch;
 			const uint8_t *ours = img.pixels + (size_t)y * img.width;
 			for (int x = 0; x < img.width; x++) {
 				if (theirs[x] != ours[x]) {
@@ -142,7 +142,7 @@ TEST(RealPictures, SameAsSdlImage)
 	const char *dir = getenv("TINT_PICTURES");
 	std::vector<std::string> pictures = find_pictures(dir);
 	ASSERT_FALSE(pictures.empty()) << "no .lbm or .ilbm file below " << dir
-			<< ": run scripts/fetch-pictures.sh and point TINT_PICTURES at what it prints";
+								   << ": run scripts/fetch-pictures.sh and point TINT_PICTURES at what it prints";
 	int compared = 0, refused = 0;
 	bool saw_deep = false;
 	for (const std::string &path : pictures) {
@@ -160,8 +160,8 @@ TEST(RealPictures, SameAsSdlImage)
 	}
 	EXPECT_TRUE(saw_deep) << "python3-sdl2's surfacetest.lbm was not found below " << dir;
 	EXPECT_GT(compared, 0);
-	std::cout << "compared " << compared << " of " << pictures.size()
-			<< " pictures with SDL2_image; " << refused << " refused for their plane count\n";
+	std::cout << "compared " << compared << " of " << pictures.size() << " pictures with SDL2_image; " << refused
+			  << " refused for their plane count\n";
 	RecordProperty("compared", compared);
 }
 
@@ -204,8 +204,8 @@ TEST(GeneratedPictures, SameAsSdlImage)
 							pic.pixels.push_back((uint8_t)(v & (colors - 1)));
 						}
 						std::string path = dir.write("p" + std::to_string(n++) + ".lbm", iffw::write(pic));
-						SCOPED_TRACE(testing::Message() << "pbm " << pbm << " planes " << nplanes << " width "
-								<< width << " compression " << compression << " masking " << masking);
+						SCOPED_TRACE(testing::Message() << "pbm " << pbm << " planes " << nplanes << " width " << width
+														<< " compression " << compression << " masking " << masking);
 						ASSERT_TRUE(compare_with_sdl(path, pic.palette.size(), nplanes));
 						image img = {};
 						ASSERT_EQ(tint_load_image(&img, path.c_str()), 0);

@@ -99,13 +99,13 @@ bytes sized_header(int w, int h, int nplanes = 4, int compression = 1)
 	return iffw::bmhd(hdr);
 }
 
-using check_fn = std::function<void(const image&)>;
+using check_fn = std::function<void(const image &)>;
 
 struct iff_case {
 	std::string name;
 	bytes file;
 	int rc;
-	std::string err;	// "%PATH%" stands for the file's path
+	std::string err; // "%PATH%" stands for the file's path
 	check_fn check;
 };
 
@@ -129,7 +129,7 @@ check_fn holds(const picture &pic, const bytes &palette)
 		EXPECT_EQ(pixels_of(img), pic.pixels);
 		bytes want = palette;
 		want.resize(768, 0);
-		EXPECT_EQ(bytes((const char*)img.palette, 768), want);
+		EXPECT_EQ(bytes((const char *)img.palette, 768), want);
 	};
 }
 
@@ -188,9 +188,9 @@ void add_cmap_cases(std::vector<iff_case> &t)
 	t.push_back({"cmap_size_769", form(hdr + iffw::cmap(rgb769) + body), -1, "hdr.size / 3 <= 256\n", nullptr});
 	t.push_back({"cmap_size_10_not_whole_entries", form(hdr + iffw::cmap(rgb769.substr(0, 10)) + body), 0, "",
 		holds(p, rgb769.substr(0, 10))});
-	t.push_back({"cmap_odd_size_pad_byte_then_crng",
-		form(hdr + iffw::cmap(rgb769.substr(0, 15)) + crng_of(2, 9, 700) + body), 0, "",
-		ranges_are({{2, 9, CYCLE_NORMAL, 700}})});
+	t.push_back(
+		{"cmap_odd_size_pad_byte_then_crng", form(hdr + iffw::cmap(rgb769.substr(0, 15)) + crng_of(2, 9, 700) + body),
+			0, "", ranges_are({{2, 9, CYCLE_NORMAL, 700}})});
 	t.push_back({"cmap_size_ffffffff", form(hdr + iffw::chunk_sized("CMAP", 0xffffffffu, rgb768) + body), -1,
 		"hdr.size / 3 <= 256\n", nullptr});
 	t.push_back({"no_cmap", form(hdr + body), 0, "", holds(p, "")});
@@ -224,8 +224,7 @@ void add_plane_cases(std::vector<iff_case> &t)
 	}
 	picture p9 = base(1, 0, 8, true);
 	p9.hdr.nplanes = 9;
-	t.push_back({"pbm_planes_9", iffw::write(p9), -1, "9 planes found, only paletized LBM files supported\n",
-		nullptr});
+	t.push_back({"pbm_planes_9", iffw::write(p9), -1, "9 planes found, only paletized LBM files supported\n", nullptr});
 }
 
 void add_size_cases(std::vector<iff_case> &t)
@@ -234,21 +233,21 @@ void add_size_cases(std::vector<iff_case> &t)
 	struct dims {
 		int w, h;
 	};
-	for (dims d : std::vector<dims>{{0, 3}, {5, 0}, {0, 0}, {65535, 65535}, {46341, 46341}, {65535, 2},
-			{16385, 1}, {1, 16385}, {16384, 4097}, {8193, 8192}}) {
+	for (dims d : std::vector<dims>{{0, 3}, {5, 0}, {0, 0}, {65535, 65535}, {46341, 46341}, {65535, 2}, {16385, 1},
+			 {1, 16385}, {16384, 4097}, {8193, 8192}}) {
 		std::string n = std::to_string(d.w) + "x" + std::to_string(d.h);
 		t.push_back({"size_" + n, form(sized_header(d.w, d.h) + tiny), -1, size_msg + n + "\n", nullptr});
 	}
 	// The largest accepted picture with a BODY of a few bytes: one allocation of the
 	// picture, then the decoder runs out of data.
-	t.push_back({"tiny_body_claims_16384x4096_ilbm", form(sized_header(16384, 4096, 8, 1) + tiny), -1,
-		ilbm_fail, nullptr});
-	t.push_back({"tiny_body_claims_16384x4096_ilbm_raw", form(sized_header(16384, 4096, 8, 0) + tiny), -1,
-		ilbm_fail, nullptr});
-	t.push_back({"tiny_body_claims_4096x16384_pbm", form(pbm_header(4096, 16384) + tiny, "PBM "), -1,
-		pbm_fail, nullptr});
-	t.push_back({"tiny_body_claims_4096x16384_pbm_raw", form(pbm_header(4096, 16384, 0) + tiny, "PBM "), -1,
-		pbm_fail, nullptr});
+	t.push_back(
+		{"tiny_body_claims_16384x4096_ilbm", form(sized_header(16384, 4096, 8, 1) + tiny), -1, ilbm_fail, nullptr});
+	t.push_back(
+		{"tiny_body_claims_16384x4096_ilbm_raw", form(sized_header(16384, 4096, 8, 0) + tiny), -1, ilbm_fail, nullptr});
+	t.push_back(
+		{"tiny_body_claims_4096x16384_pbm", form(pbm_header(4096, 16384) + tiny, "PBM "), -1, pbm_fail, nullptr});
+	t.push_back({"tiny_body_claims_4096x16384_pbm_raw", form(pbm_header(4096, 16384, 0) + tiny, "PBM "), -1, pbm_fail,
+		nullptr});
 }
 
 // ByteRun1 in a PBM 8 pixels wide and 2 rows high, and in an ILBM whose plane rows
@@ -271,20 +270,38 @@ void add_byterun_cases(std::vector<iff_case> &t)
 	t.push_back({"literal_run_past_row_end", whole(literal_past), 0, "", pixels_are(8, 2, lit_rep)});
 	// a repeat of 12 for an 8-byte row, then literals
 	std::vector<uint8_t> rep_lit = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', '1', '2', '3', '4', '5', '6', '7', '8'};
-	t.push_back({"repeat_run_past_row_end", whole(bytes("\xf5" "a" "\x07" "12345678", 11)), 0, "",
-		pixels_are(8, 2, rep_lit)});
+	t.push_back({"repeat_run_past_row_end",
+		whole(bytes("\xf5"
+					"a"
+					"\x07"
+					"12345678",
+			11)),
+		0, "", pixels_are(8, 2, rep_lit)});
 	// no-op control bytes inside a row, and 20 behind the body inside the chunk
-	t.push_back({"noop_bytes_in_row_and_trailing", whole(bytes("\x80\x03" "ABCD" "\x80\xfdz", 9) + "\xf9z" +
-		bytes(20, '\x80')), 0, "", pixels_are(8, 2, {'A', 'B', 'C', 'D', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z',
-		'z', 'z', 'z', 'z'})});
+	t.push_back({"noop_bytes_in_row_and_trailing",
+		whole(bytes("\x80\x03"
+					"ABCD"
+					"\x80\xfdz",
+				  9) +
+			"\xf9z" + bytes(20, '\x80')),
+		0, "", pixels_are(8, 2, {'A', 'B', 'C', 'D', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z', 'z'})});
 	// The file ends inside the BODY (no pad byte either: the decoder would read it).
-	t.push_back({"body_ends_mid_row", pbm(bytes("\xf9q\x02" "abc", 6), 6), -1, pbm_fail, nullptr});
-	t.push_back({"body_ends_mid_literal_run", pbm(bytes("\x07" "abcd", 5), 5), -1, pbm_fail, nullptr});
+	t.push_back({"body_ends_mid_row",
+		pbm(bytes("\xf9q\x02"
+				  "abc",
+				6),
+			6),
+		-1, pbm_fail, nullptr});
+	t.push_back({"body_ends_mid_literal_run",
+		pbm(bytes("\x07"
+				  "abcd",
+				5),
+			5),
+		-1, pbm_fail, nullptr});
 	t.push_back({"body_ends_after_repeat_control", pbm(bytes("\xf9q\xf9", 3), 3), -1, pbm_fail, nullptr});
 	t.push_back({"body_ends_after_noop_bytes", pbm(bytes("\xf9q\x80\x80\x80", 5), 5), -1, pbm_fail, nullptr});
 	t.push_back({"body_of_endless_noop_bytes", pbm(bytes(5000, '\x80'), 5000), -1, pbm_fail, nullptr});
-	t.push_back({"body_of_noop_bytes_then_a_huge_size", pbm(bytes(5000, '\x80'), 0xffffffffu), -1, pbm_fail,
-		nullptr});
+	t.push_back({"body_of_noop_bytes_then_a_huge_size", pbm(bytes(5000, '\x80'), 0xffffffffu), -1, pbm_fail, nullptr});
 	t.push_back({"empty_body_chunk_size_0_before_next_chunk",
 		form(pbm_header(8, 2) + iffw::chunk("BODY", "") + crng_of(1, 2, 3), "PBM "), -1, pbm_fail, nullptr});
 
@@ -301,8 +318,8 @@ void add_byterun_cases(std::vector<iff_case> &t)
 		int b0 = ((x < 8 ? 0xf0 : 0x0f) >> (7 - x % 8)) & 1;
 		px.push_back((uint8_t)(b0 | 2));
 	}
-	t.push_back({"runs_across_plane_rows", form(iffw::bmhd(h) + iffw::chunk("BODY", planes)), 0, "",
-		pixels_are(16, 1, px)});
+	t.push_back(
+		{"runs_across_plane_rows", form(iffw::bmhd(h) + iffw::chunk("BODY", planes)), 0, "", pixels_are(16, 1, px)});
 }
 
 void add_chunk_size_cases(std::vector<iff_case> &t)
@@ -313,8 +330,8 @@ void add_chunk_size_cases(std::vector<iff_case> &t)
 	bytes body_data = iffw::body_data(p);
 	bytes bmhd_data = iffw::bmhd_data(p.hdr);
 
-	t.push_back({"chunk_larger_than_file_before_body",
-		form(hdr + iffw::chunk_sized("ANNO", 100000, "text") + body), -1, "", nullptr});
+	t.push_back({"chunk_larger_than_file_before_body", form(hdr + iffw::chunk_sized("ANNO", 100000, "text") + body), -1,
+		"", nullptr});
 	t.push_back({"body_size_larger_than_file_data_complete",
 		form(hdr + cmap + iffw::chunk_sized("BODY", 1000000, body_data)), 0, "", holds(p)});
 	t.push_back({"raw_body_size_larger_than_file_data_complete",
@@ -323,8 +340,8 @@ void add_chunk_size_cases(std::vector<iff_case> &t)
 		"failed to read colormap\n", nullptr});
 	t.push_back({"crng_cut_by_file_end", form(hdr + cmap + iffw::chunk_sized("CRNG", 8, "abc")), -1,
 		"failed to read color cycling range chunk\n", nullptr});
-	t.push_back({"bmhd_cut_by_file_end", form(iffw::chunk_sized("BMHD", 20, bmhd_data.substr(0, 10))), -1, "",
-		nullptr});
+	t.push_back(
+		{"bmhd_cut_by_file_end", form(iffw::chunk_sized("BMHD", 20, bmhd_data.substr(0, 10))), -1, "", nullptr});
 
 	// The group's size ends it: a chunk whose header starts at the end is outside, one
 	// whose header ends inside is read whole even when its data runs past.
@@ -350,8 +367,8 @@ void add_chunk_size_cases(std::vector<iff_case> &t)
 	// IFF at all and goes to the text reader, which finds no block.
 	bytes hidden = iffw::chunk_sized("JUNK", 0xffffffffu) + iffw::write(p);
 	EXPECT_EQ(hidden.find('{'), bytes::npos) << "the fixture must hold no '{'";
-	t.push_back({"top_level_chunk_size_ffffffff", hidden, -1,
-		"invalid image format, no image block found: %PATH%\n", nullptr});
+	t.push_back(
+		{"top_level_chunk_size_ffffffff", hidden, -1, "invalid image format, no image block found: %PATH%\n", nullptr});
 	t.push_back({"top_level_chunk_size_fffffff8", iffw::chunk_sized("JUNK", 0xfffffff8u) + iffw::write(p), -1,
 		"invalid image format, no image block found: %PATH%\n", nullptr});
 	// Empty chunks before the group: the walk gives up after 8192 of them, which is
@@ -361,15 +378,15 @@ void add_chunk_size_cases(std::vector<iff_case> &t)
 		empties.replace(i, 4, "JUNK");
 	}
 	t.push_back({"top_level_8191_empty_chunks_then_the_group", empties + iffw::write(p), 0, "", holds(p)});
-	t.push_back({"top_level_8192_empty_chunks_then_the_group", empties + iffw::chunk("JUNK", "") + iffw::write(p),
-		-1, "invalid image format, no image block found: %PATH%\n", nullptr});
-	t.push_back({"group_size_ffffffff", iffw::chunk_sized("FORM", 0xffffffffu, "ILBM" + hdr + cmap + body), 0, "",
-		holds(p)});
+	t.push_back({"top_level_8192_empty_chunks_then_the_group", empties + iffw::chunk("JUNK", "") + iffw::write(p), -1,
+		"invalid image format, no image block found: %PATH%\n", nullptr});
+	t.push_back(
+		{"group_size_ffffffff", iffw::chunk_sized("FORM", 0xffffffffu, "ILBM" + hdr + cmap + body), 0, "", holds(p)});
 	t.push_back({"group_size_0", iffw::chunk_sized("FORM", 0, "ILBM" + hdr + cmap + body), 0, "", holds(p)});
-	t.push_back({"chunk_size_ffffffff_inside_group",
-		form(hdr + iffw::chunk_sized("ANNO", 0xffffffffu, "abc") + body), -1, "", nullptr});
-	t.push_back({"chunk_size_fffffff8_inside_group",
-		form(hdr + iffw::chunk_sized("ANNO", 0xfffffff8u, "abc") + body), -1, "", nullptr});
+	t.push_back({"chunk_size_ffffffff_inside_group", form(hdr + iffw::chunk_sized("ANNO", 0xffffffffu, "abc") + body),
+		-1, "", nullptr});
+	t.push_back({"chunk_size_fffffff8_inside_group", form(hdr + iffw::chunk_sized("ANNO", 0xfffffff8u, "abc") + body),
+		-1, "", nullptr});
 }
 
 void add_order_cases(std::vector<iff_case> &t)
@@ -392,8 +409,8 @@ void add_order_cases(std::vector<iff_case> &t)
 	t.push_back({"only_the_group_header", form(""), -1, "", nullptr});
 	t.push_back({"form_nested_in_form", form(iffw::write(p)), -1, "", nullptr});
 	t.push_back({"form_nested_in_cat", iffw::group("CAT ", "ILBM", iffw::write(p)), -1, "", nullptr});
-	t.push_back({"form_nested_in_list_beside_body",
-		iffw::group("LIST", "ILBM", iffw::write(p) + hdr + body), 0, "", pixels_are(W, H, p.pixels)});
+	t.push_back({"form_nested_in_list_beside_body", iffw::group("LIST", "ILBM", iffw::write(p) + hdr + body), 0, "",
+		pixels_are(W, H, p.pixels)});
 }
 
 void add_range_cases(std::vector<iff_case> &t)
@@ -411,12 +428,12 @@ void add_range_cases(std::vector<iff_case> &t)
 	t.push_back({"twenty_ranges_newest_first", form(head + many + body), 0, "", ranges_are(want)});
 	t.push_back({"crng_rate_0_dropped", form(head + crng_of(1, 5, 0) + body), 0, "", ranges_are({})});
 	t.push_back({"crng_low_equals_high_dropped", form(head + crng_of(7, 7, 900) + body), 0, "", ranges_are({})});
-	t.push_back({"crng_active_flag_clear_is_kept", form(head + crng_of(1, 5, 300, 0) + crng_of(2, 6, 400, 2) + body),
-		0, "", ranges_are({{2, 6, CYCLE_REVERSE, 400}, {1, 5, CYCLE_NORMAL, 300}})});
+	t.push_back({"crng_active_flag_clear_is_kept", form(head + crng_of(1, 5, 300, 0) + crng_of(2, 6, 400, 2) + body), 0,
+		"", ranges_are({{2, 6, CYCLE_REVERSE, 400}, {1, 5, CYCLE_NORMAL, 300}})});
 	// Failures after ranges were attached: the ranges go with the rest.
 	bytes cut = body.substr(0, 12);
-	t.push_back({"ranges_then_a_cut_body", form(head + crng_of(1, 5, 300) + crng_of(2, 6, 400) + cut), -1, ilbm_fail,
-		nullptr});
+	t.push_back(
+		{"ranges_then_a_cut_body", form(head + crng_of(1, 5, 300) + crng_of(2, 6, 400) + cut), -1, ilbm_fail, nullptr});
 	t.push_back({"ranges_then_an_oversized_cmap", form(head + crng_of(1, 5, 300) + iffw::cmap(bytes(771, 'c')) + body),
 		-1, "hdr.size / 3 <= 256\n", nullptr});
 	t.push_back({"ranges_then_no_body", form(head + crng_of(1, 5, 300) + crng_of(3, 9, 5)), -1, "", nullptr});

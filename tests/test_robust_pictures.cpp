@@ -50,7 +50,7 @@ std::vector<std::string> pictures_or_fail()
 	std::vector<std::string> pics = real_pictures();
 	if (pics.empty()) {
 		ADD_FAILURE() << "no pictures: run the test command ./test.sh, or set TINT_PICTURES to the "
-			"directory scripts/fetch-pictures.sh prints";
+						 "directory scripts/fetch-pictures.sh prints";
 	}
 	return pics;
 }
@@ -73,8 +73,8 @@ public:
 			dup2(tmp_[i], i + 1);
 		}
 	}
-	stream_tap(const stream_tap&) = delete;
-	stream_tap &operator=(const stream_tap&) = delete;
+	stream_tap(const stream_tap &) = delete;
+	stream_tap &operator=(const stream_tap &) = delete;
 	~stream_tap()
 	{
 		fflush(stdout);
@@ -123,7 +123,7 @@ run_result show_once(const std::string &path, stream_tap &tap)
 	run_result r;
 	long before = robust::live_blocks();
 	tap.mark();
-	char *argv[] = {(char*)"tintwall", (char*)path.c_str(), nullptr};
+	char *argv[] = {(char *)"tintwall", (char *)path.c_str(), nullptr};
 	r.rc = tint_init(2, argv);
 	if (r.rc == 0) {
 		for (uint32_t t : {0u, 56u, 15001u, 4294967295u}) {
@@ -147,8 +147,8 @@ std::string breaks_rule(const run_result &r, const std::string &path)
 		return "output ends inside a line: " + r.err + r.out;
 	}
 	std::string last = "failed to load image: " + path + "\n";
-	if (r.rc == -1 && (r.err.size() < last.size() ||
-			r.err.compare(r.err.size() - last.size(), last.size(), last) != 0)) {
+	if (r.rc == -1 &&
+		(r.err.size() < last.size() || r.err.compare(r.err.size() - last.size(), last.size(), last) != 0)) {
 		return "failure without its line: " + r.err;
 	}
 	if (r.leaked != 0) {

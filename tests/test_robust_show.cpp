@@ -38,7 +38,7 @@ std::vector<rgb> eight_colours()
 
 int start(const std::string &path, std::string *err)
 {
-	char *argv[] = {(char*)"tintwall", (char*)path.c_str(), nullptr};
+	char *argv[] = {(char *)"tintwall", (char *)path.c_str(), nullptr};
 	tint_test::capture cap(stderr);
 	int rc = tint_init(2, argv);
 	*err = cap.finish();
@@ -49,8 +49,8 @@ int start(const std::string &path, std::string *err)
 
 struct range_case {
 	std::string name;
-	std::vector<range_spec> ranges;	// in file order
-	int valid_low, valid_high;	// the one range that may cycle, or -1
+	std::vector<range_spec> ranges; // in file order
+	int valid_low, valid_high;      // the one range that may cycle, or -1
 };
 
 void PrintTo(const range_case &c, std::ostream *os)
@@ -71,8 +71,7 @@ TEST_P(OutsideRanges, ChangeNoPaletteEntry)
 			r.cmode = mode;
 		}
 		tint_test::temp_dir dir;
-		std::string path = dir.write("pic.txt",
-			core_test::text_picture(4, 1, eight_colours(), ranges, {0, 1, 2, 3}));
+		std::string path = dir.write("pic.txt", core_test::text_picture(4, 1, eight_colours(), ranges, {0, 1, 2, 3}));
 
 		long before = robust::live_blocks();
 		recording::reset(640, 480, 640 * 480);
@@ -107,19 +106,19 @@ TEST_P(OutsideRanges, ChangeNoPaletteEntry)
 
 const int32_t big = 2147483647;
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutsideRanges, ::testing::Values(
-	range_case{"high_beyond_255", {{250, 300, 0, 5000}}, -1, -1},
-	range_case{"both_beyond_255", {{256, 260, 0, 5000}}, -1, -1},
-	range_case{"high_256", {{0, 256, 0, 5000}}, -1, -1},
-	range_case{"beyond_255_and_reversed", {{300, 250, 0, 5000}}, -1, -1},
-	range_case{"near_the_top_of_32_bits", {{big - 7, big, 0, 16384}}, -1, -1},
-	range_case{"high_2147483647", {{0, big, 0, 16384}}, -1, -1},
-	range_case{"low_2147483647_high_0", {{big, 0, 0, 16384}}, -1, -1},
-	range_case{"low_above_high_inside", {{10, 5, 0, 5000}}, -1, -1},
-	range_case{"fastest_rate", {{0, 300, 0, (uint32_t)big}}, -1, -1},
-	range_case{"outside_before_a_valid_one", {{1, 4, 0, 1400}, {250, 300, 0, 5000}}, 1, 4},
-	range_case{"outside_after_a_valid_one", {{250, 300, 0, 5000}, {1, 4, 0, 1400}}, 1, 4},
-	range_case{"valid_at_the_top_of_the_palette", {{0, big, 0, 100}, {250, 255, 0, 1400}}, 250, 255}),
+INSTANTIATE_TEST_SUITE_P(Cases, OutsideRanges,
+	::testing::Values(range_case{"high_beyond_255", {{250, 300, 0, 5000}}, -1, -1},
+		range_case{"both_beyond_255", {{256, 260, 0, 5000}}, -1, -1},
+		range_case{"high_256", {{0, 256, 0, 5000}}, -1, -1},
+		range_case{"beyond_255_and_reversed", {{300, 250, 0, 5000}}, -1, -1},
+		range_case{"near_the_top_of_32_bits", {{big - 7, big, 0, 16384}}, -1, -1},
+		range_case{"high_2147483647", {{0, big, 0, 16384}}, -1, -1},
+		range_case{"low_2147483647_high_0", {{big, 0, 0, 16384}}, -1, -1},
+		range_case{"low_above_high_inside", {{10, 5, 0, 5000}}, -1, -1},
+		range_case{"fastest_rate", {{0, 300, 0, (uint32_t)big}}, -1, -1},
+		range_case{"outside_before_a_valid_one", {{1, 4, 0, 1400}, {250, 300, 0, 5000}}, 1, 4},
+		range_case{"outside_after_a_valid_one", {{250, 300, 0, 5000}, {1, 4, 0, 1400}}, 1, 4},
+		range_case{"valid_at_the_top_of_the_palette", {{0, big, 0, 100}, {250, 255, 0, 1400}}, 250, 255}),
 	[](const ::testing::TestParamInfo<range_case> &info) { return info.param.name; });
 
 // ---- Slideshow entries that are not pictures ----------------------------------
@@ -168,7 +167,7 @@ struct entry_case {
 	std::string name;
 	// Makes the entry at path inside dir; returns false when this system cannot.
 	std::function<bool(const tint_test::temp_dir &dir, const std::string &path)> make;
-	std::string loader_line;	// "%PATH%" stands for the entry's path
+	std::string loader_line; // "%PATH%" stands for the entry's path
 };
 
 void PrintTo(const entry_case &c, std::ostream *os)
@@ -191,38 +190,46 @@ const std::string no_such = "failed to open file: %PATH%: No such file or direct
 std::vector<entry_case> strange_entries()
 {
 	return {
-		{"subdirectory", [](const tint_test::temp_dir &, const std::string &p) {
-			return mkdir(p.c_str(), 0700) == 0;
-		}, not_regular},
-		{"fifo", [](const tint_test::temp_dir &, const std::string &p) {
-			return mkfifo(p.c_str(), 0600) == 0;
-		}, not_regular},
-		{"dangling_symbolic_link", [](const tint_test::temp_dir &d, const std::string &p) {
-			return symlink(d.file("nowhere").c_str(), p.c_str()) == 0;
-		}, no_such},
-		{"symbolic_link_to_a_fifo", [](const tint_test::temp_dir &d, const std::string &p) {
-			std::string fifo = d.file("fifo");
-			return mkfifo(fifo.c_str(), 0600) == 0 && symlink(fifo.c_str(), p.c_str()) == 0;
-		}, not_regular},
-		{"symbolic_link_to_an_endless_device", [](const tint_test::temp_dir &, const std::string &p) {
-			return symlink("/dev/zero", p.c_str()) == 0;
-		}, not_regular},
-		{"symbolic_link_to_itself", [](const tint_test::temp_dir &, const std::string &p) {
-			return symlink(p.c_str(), p.c_str()) == 0;
-		}, "failed to open file: %PATH%: Too many levels of symbolic links\n"},
-		{"empty_file", [](const tint_test::temp_dir &d, const std::string &p) {
-			d.write(p.substr(d.path().size() + 1), "");
-			return true;
-		}, "invalid image format, no image block found: %PATH%\n"},
-		{"text_without_pixels", [](const tint_test::temp_dir &d, const std::string &p) {
-			d.write(p.substr(d.path().size() + 1), "{ width: 3, height: 1 }");
-			return true;
-		}, "no pixel data in image: %PATH%\n"},
+		{"subdirectory", [](const tint_test::temp_dir &, const std::string &p) { return mkdir(p.c_str(), 0700) == 0; },
+			not_regular},
+		{"fifo", [](const tint_test::temp_dir &, const std::string &p) { return mkfifo(p.c_str(), 0600) == 0; },
+			not_regular},
+		{"dangling_symbolic_link",
+			[](const tint_test::temp_dir &d, const std::string &p) {
+				return symlink(d.file("nowhere").c_str(), p.c_str()) == 0;
+			},
+			no_such},
+		{"symbolic_link_to_a_fifo",
+			[](const tint_test::temp_dir &d, const std::string &p) {
+				std::string fifo = d.file("fifo");
+				return mkfifo(fifo.c_str(), 0600) == 0 && symlink(fifo.c_str(), p.c_str()) == 0;
+			},
+			not_regular},
+		{"symbolic_link_to_an_endless_device",
+			[](const tint_test::temp_dir &, const std::string &p) { return symlink("/dev/zero", p.c_str()) == 0; },
+			not_regular},
+		{"symbolic_link_to_itself",
+			[](const tint_test::temp_dir &, const std::string &p) { return symlink(p.c_str(), p.c_str()) == 0; },
+			"failed to open file: %PATH%: Too many levels of symbolic links\n"},
+		{"empty_file",
+			[](const tint_test::temp_dir &d, const std::string &p) {
+				d.write(p.substr(d.path().size() + 1), "");
+				return true;
+			},
+			"invalid image format, no image block found: %PATH%\n"},
+		{"text_without_pixels",
+			[](const tint_test::temp_dir &d, const std::string &p) {
+				d.write(p.substr(d.path().size() + 1), "{ width: 3, height: 1 }");
+				return true;
+			},
+			"no pixel data in image: %PATH%\n"},
 		// An IFF group that ends before any BODY fails without a message of its own.
-		{"iff_group_without_body", [](const tint_test::temp_dir &d, const std::string &p) {
-			d.write(p.substr(d.path().size() + 1), std::string("FORM\0\0\0\4ILBM", 12));
-			return true;
-		}, ""},
+		{"iff_group_without_body",
+			[](const tint_test::temp_dir &d, const std::string &p) {
+				d.write(p.substr(d.path().size() + 1), std::string("FORM\0\0\0\4ILBM", 12));
+				return true;
+			},
+			""},
 	};
 }
 
@@ -247,7 +254,7 @@ TEST_P(StrangeEntry, ReportedOnceAtOnceAndTheShowGoesOn)
 	{
 		robust::watchdog dog(10, c.name.c_str());
 		tint_test::capture cap(stderr);
-		char *argv[] = {(char*)"tintwall", (char*)show.c_str(), nullptr};
+		char *argv[] = {(char *)"tintwall", (char *)show.c_str(), nullptr};
 		int rc = tint_init(2, argv);
 		EXPECT_EQ(rc, 0);
 		EXPECT_TRUE(puts_up_good(recording::take()));
@@ -304,7 +311,7 @@ struct change_case {
 	std::string name;
 	// What becomes of the entry at path (a good picture until then).
 	std::function<bool(const std::string &path)> change;
-	std::string loader_line;	// "" when the entry still loads
+	std::string loader_line; // "" when the entry still loads
 };
 
 void PrintTo(const change_case &c, std::ostream *os)
@@ -316,17 +323,17 @@ std::vector<change_case> changes()
 {
 	return {
 		{"removed", [](const std::string &p) { return unlink(p.c_str()) == 0; }, no_such},
-		{"replaced_by_a_fifo", [](const std::string &p) {
-			return unlink(p.c_str()) == 0 && mkfifo(p.c_str(), 0600) == 0;
-		}, not_regular},
-		{"replaced_by_a_directory", [](const std::string &p) {
-			return unlink(p.c_str()) == 0 && mkdir(p.c_str(), 0700) == 0;
-		}, not_regular},
+		{"replaced_by_a_fifo",
+			[](const std::string &p) { return unlink(p.c_str()) == 0 && mkfifo(p.c_str(), 0600) == 0; }, not_regular},
+		{"replaced_by_a_directory",
+			[](const std::string &p) { return unlink(p.c_str()) == 0 && mkdir(p.c_str(), 0700) == 0; }, not_regular},
 		{"emptied", [](const std::string &p) { return truncate(p.c_str(), 0) == 0; },
 			"invalid image format, no image block found: %PATH%\n"},
-		{"replaced_by_a_dangling_link", [](const std::string &p) {
-			return unlink(p.c_str()) == 0 && symlink((p + ".gone").c_str(), p.c_str()) == 0;
-		}, no_such},
+		{"replaced_by_a_dangling_link",
+			[](const std::string &p) {
+				return unlink(p.c_str()) == 0 && symlink((p + ".gone").c_str(), p.c_str()) == 0;
+			},
+			no_such},
 	};
 }
 
@@ -351,7 +358,7 @@ TEST_P(ChangedEntry, BetweenTheListingAndItsLoad)
 	{
 		robust::watchdog dog(10, c.name.c_str());
 		tint_test::capture cap(stderr);
-		char *argv[] = {(char*)"tintwall", (char*)dir.path().c_str(), nullptr};
+		char *argv[] = {(char *)"tintwall", (char *)dir.path().c_str(), nullptr};
 		ASSERT_EQ(tint_init(2, argv), 0);
 		recording::take();
 		ASSERT_TRUE(c.change(second)) << strerror(errno);
@@ -378,7 +385,7 @@ TEST(ChangedEntryOnShow, RemovedAfterItLoadedStillShows)
 	{
 		robust::watchdog dog(10, "removed picture on show");
 		tint_test::capture cap(stderr);
-		char *argv[] = {(char*)"tintwall", (char*)dir.path().c_str(), nullptr};
+		char *argv[] = {(char *)"tintwall", (char *)dir.path().c_str(), nullptr};
 		ASSERT_EQ(tint_init(2, argv), 0);
 		recording::take();
 		ASSERT_EQ(unlink(only.c_str()), 0);

@@ -12,16 +12,16 @@
 
 namespace {
 
-using check_fn = std::function<void(const image&)>;
+using check_fn = std::function<void(const image &)>;
 
 struct text_case {
 	std::string name;
 	std::string text;
 	int rc;
-	std::string err;	// "%PATH%" stands for the file's path
+	std::string err; // "%PATH%" stands for the file's path
 	std::string out;
 	check_fn check;
-	std::function<std::string()> make = nullptr;	// builds a large text when the case runs
+	std::function<std::string()> make = nullptr; // builds a large text when the case runs
 };
 
 void PrintTo(const text_case &c, std::ostream *os)
@@ -82,24 +82,24 @@ std::vector<text_case> hostile_texts()
 	std::string a10k(10000, 'a'), a255(255, 'a');
 
 	// Tokens far longer than the token buffer are cut to 255 characters and read whole.
-	t.push_back({"name_of_10000_letters", two + ", " + a10k + ": 1 }", -1, "unknown attribute: " + a255 + "\n", "",
-		nullptr});
-	t.push_back({"string_of_10000_characters", "{ filename: '" + std::string(10000, 'x') +
-		"', width: 2, height: 1, pixels: [5, 6] }", 0, "", "", two_pixels});
-	t.push_back({"number_of_10000_digits_within_range", "{ width: " + std::string(9999, '0') +
-		"2, height: 1, pixels: [5, 6] }", 0, "", "", two_pixels});
+	t.push_back(
+		{"name_of_10000_letters", two + ", " + a10k + ": 1 }", -1, "unknown attribute: " + a255 + "\n", "", nullptr});
+	t.push_back({"string_of_10000_characters",
+		"{ filename: '" + std::string(10000, 'x') + "', width: 2, height: 1, pixels: [5, 6] }", 0, "", "", two_pixels});
+	t.push_back({"number_of_10000_digits_within_range",
+		"{ width: " + std::string(9999, '0') + "2, height: 1, pixels: [5, 6] }", 0, "", "", two_pixels});
 	t.push_back({"range_key_of_10000_letters", two + ", cycles: [{ " + std::string(10000, 'k') + ": 1 }] }", -1,
 		"invalid attribute " + std::string(255, 'k') + " in cycles range\n", "", nullptr});
 
 	// Numbers beyond 32 bits fail the load where they appear, with the tokenizer's line.
-	t.push_back({"number_of_30_digits_as_width", "{ height: 1, width: " + big + ", pixels: [1] }", -1,
-		too_large, "", nullptr});
-	t.push_back({"number_of_30_digits_in_the_palette", two + ", colors: [[1, 2, " + big + "]] }", -1,
-		too_large, "", nullptr});
+	t.push_back(
+		{"number_of_30_digits_as_width", "{ height: 1, width: " + big + ", pixels: [1] }", -1, too_large, "", nullptr});
+	t.push_back(
+		{"number_of_30_digits_in_the_palette", two + ", colors: [[1, 2, " + big + "]] }", -1, too_large, "", nullptr});
 	t.push_back({"number_of_30_digits_in_the_pixels", "{ width: 2, height: 1, pixels: [7, " + big + ", 8] }", -1,
 		too_large, "", nullptr});
-	t.push_back({"number_of_30_digits_as_range_bound", two + ", cycles: [{ low: " + big + " }] }", -1,
-		too_large, "", nullptr});
+	t.push_back(
+		{"number_of_30_digits_as_range_bound", two + ", cycles: [{ low: " + big + " }] }", -1, too_large, "", nullptr});
 	t.push_back({"number_2147483648_as_rate", two + ", cycles: [{ low: 1, high: 2, rate: 2147483648 }] }", -1,
 		"next_token: number too large: 2147483648\n", "", nullptr});
 	t.push_back({"number_2147483647_as_rate", two + ", cycles: [{ low: 1, high: 2, rate: 2147483647 }] }", 0, "", "",
@@ -132,9 +132,9 @@ std::vector<text_case> hostile_texts()
 		[million] { return "{ width: 2, height: 2, pixels: [" + million() + "], colors: [[1, 2, 3]] }"; }});
 	t.push_back({"a_million_palette_entries", "", 0, "", "", both(two_pixels, entry0_is(9, 8, 7)),
 		[] { return two + ", colors: [" + repeat("[9, 8, 7],", 1000000) + "] }"; }});
-	t.push_back({"a_million_ranges_that_do_not_move", "", 0, "", "",
-		[](const image &img) { EXPECT_EQ(img.num_ranges, 0); },
-		[] { return two + ", cycles: [" + repeat("{ low: 1, high: 1, rate: 5 }", 1000000) + "] }"; }});
+	t.push_back(
+		{"a_million_ranges_that_do_not_move", "", 0, "", "", [](const image &img) { EXPECT_EQ(img.num_ranges, 0); },
+			[] { return two + ", cycles: [" + repeat("{ low: 1, high: 1, rate: 5 }", 1000000) + "] }"; }});
 	// A picture keeps its first 256 ranges (in file order) and says once that it drops
 	// the rest.
 	t.push_back({"65536_ranges", "", 0, "more than 256 color ranges, the rest are dropped\n", "",
@@ -157,18 +157,19 @@ std::vector<text_case> hostile_texts()
 		"next_token: unexpected character: " + std::string(1, '\0') + "\n", "", nullptr});
 	t.push_back({"byte_above_127_in_a_name", two + ", col\xe9ors: [[1, 1, 1]] }", -1,
 		"next_token: unexpected character: \xe9\n", "", nullptr});
-	t.push_back({"byte_ff_is_not_the_end_of_the_input", "{ filename: '\xff\xfe}\xff', width: 2, height: 1, "
-		"pixels: [5, 6], colors: [[4, 5, 6]] }", 0, "", "", both(two_pixels, entry0_is(4, 5, 6))});
+	t.push_back({"byte_ff_is_not_the_end_of_the_input",
+		"{ filename: '\xff\xfe}\xff', width: 2, height: 1, "
+		"pixels: [5, 6], colors: [[4, 5, 6]] }",
+		0, "", "", both(two_pixels, entry0_is(4, 5, 6))});
 	t.push_back({"byte_ff_between_attributes", two + " \xff colors: [[1, 1, 1]] }", -1,
 		"next_token: unexpected character: \xff\n", "", nullptr});
 	t.push_back({"unterminated_string", two + ", filename: 'abc def", 0, "", "", two_pixels});
-	t.push_back({"unterminated_string_before_the_pixels", "{ width: 2, height: 1, filename: 'abc, pixels: [5, 6] }",
-		-1, no_pixels, "", nullptr});
+	t.push_back({"unterminated_string_before_the_pixels", "{ width: 2, height: 1, filename: 'abc, pixels: [5, 6] }", -1,
+		no_pixels, "", nullptr});
 
 	// Whitespace joins digits, however much of it there is.
 	t.push_back({"megabytes_of_whitespace_between_two_digits", "", 0, "", "",
-		pixels_are(16, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}),
-		[] {
+		pixels_are(16, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), [] {
 			return "{ width: 1" + repeat(" \t\n\r\v\f", 700000) +
 				"6, height: 1, pixels: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15] }";
 		}});
@@ -176,12 +177,11 @@ std::vector<text_case> hostile_texts()
 	// Attributes in an order that would break the record.
 	t.push_back({"width_after_pixels", two + ", width: 100000, colors: [[1, 1, 1]] }", -1,
 		"attribute: width cannot change after pixels\n", "", nullptr});
-	t.push_back({"height_after_pixels", two + ", height: 7 }", -1, "attribute: height cannot change after pixels\n",
-		"", nullptr});
+	t.push_back({"height_after_pixels", two + ", height: 7 }", -1, "attribute: height cannot change after pixels\n", "",
+		nullptr});
 	t.push_back({"pixels_before_the_dimensions", "{ pixels: [1], width: 1, height: 1 }", -1,
 		"pixel block found before defining the image dimensions!\n", "", nullptr});
-	t.push_back({"second_pixels_list_replaces_the_first", two + ", pixels: [7] }", 0, "", "",
-		pixels_are(2, 1, {7})});
+	t.push_back({"second_pixels_list_replaces_the_first", two + ", pixels: [7] }", 0, "", "", pixels_are(2, 1, {7})});
 
 	// Sizes no reader accepts: one line each.
 	t.push_back({"picture_over_the_pixel_limit", "{ width: 16384, height: 4097, pixels: [1] }", -1,
@@ -199,9 +199,8 @@ std::vector<text_case> hostile_texts()
 
 	// A file without a "{" in its first 64 KiB is not read further; one just inside
 	// is found.
-	t.push_back({"no_brace_in_the_first_64_KiB", "", -1,
-		"invalid image format, no image block found: %PATH%\n", "", nullptr,
-		[] { return std::string(65536, 'x') + "{ width: 2, height: 1, pixels: [5, 6] }"; }});
+	t.push_back({"no_brace_in_the_first_64_KiB", "", -1, "invalid image format, no image block found: %PATH%\n", "",
+		nullptr, [] { return std::string(65536, 'x') + "{ width: 2, height: 1, pixels: [5, 6] }"; }});
 	t.push_back({"brace_as_the_last_byte_of_the_first_64_KiB", "", 0, "", "", two_pixels,
 		[] { return std::string(65535, '\0') + "{ width: 2, height: 1, pixels: [5, 6] }"; }});
 	t.push_back({"blocks_nested", "{ {{{{ width: 1 }}}} }", -1, no_pixels, "", nullptr});

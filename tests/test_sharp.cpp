@@ -55,7 +55,7 @@ struct gl20 {
 
 template <typename fn> void get(fn &p, const char *name)
 {
-	p = reinterpret_cast<fn>(gl_harness::proc(name));
+	p = (fn)gl_harness::proc(name);
 	ASSERT_NE(p, nullptr) << name;
 }
 
@@ -71,14 +71,14 @@ rgb colour_of_index(int i)
 	}
 	// unrelated to neighbouring indices, so that a blended index shows a colour that
 	// no blend of the neighbours' colours gives
-	uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
-	return rgb{static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16), static_cast<uint8_t>((h >> 8) & 0x7f)};
+	uint32_t h = (uint32_t)i * 2654435761u;
+	return rgb{(uint8_t)(h >> 24), (uint8_t)(h >> 16), (uint8_t)((h >> 8) & 0x7f)};
 }
 
 struct picture {
 	int w, h;
 	std::vector<uint8_t> idx;
-	rgb at(int x, int y) const { return colour_of_index(idx[static_cast<size_t>(y * w + x)]); }
+	rgb at(int x, int y) const { return colour_of_index(idx[(size_t)(y * w + x)]); }
 };
 
 picture random_picture(int w, int h, uint32_t seed)
@@ -86,7 +86,7 @@ picture random_picture(int w, int h, uint32_t seed)
 	picture p{w, h, {}};
 	for (int i = 0; i < w * h; i++) {
 		seed = seed * 1103515245u + 12345u;
-		p.idx.push_back(static_cast<uint8_t>((seed >> 16) % 255));
+		p.idx.push_back((uint8_t)((seed >> 16) % 255));
 	}
 	return p;
 }
@@ -105,7 +105,7 @@ uint32_t pow2(uint32_t x)
 	return p;
 }
 
-class sharp_filter : public ::testing::Test {
+class SharpFilter : public ::testing::Test {
 protected:
 	static constexpr int win_w = 720, win_h = 480;
 	gl_harness::gl_window window;
@@ -177,12 +177,12 @@ protected:
 	// corner at (left, top) in window pixels (top row first), on black.
 	std::vector<rgb> draw(const picture &pic, double sx, double sy, double left, double top)
 	{
-		int tw = static_cast<int>(pow2(static_cast<uint32_t>(pic.w)));
-		int th = static_cast<int>(pow2(static_cast<uint32_t>(pic.h)));
-		std::vector<uint8_t> tex(static_cast<size_t>(tw * th), outside_index);
+		int tw = (int)pow2((uint32_t)pic.w);
+		int th = (int)pow2((uint32_t)pic.h);
+		std::vector<uint8_t> tex((size_t)(tw * th), outside_index);
 		for (int y = 0; y < pic.h; y++) {
 			for (int x = 0; x < pic.w; x++) {
-				tex[static_cast<size_t>(y * tw + x)] = pic.idx[static_cast<size_t>(y * pic.w + x)];
+				tex[(size_t)(y * tw + x)] = pic.idx[(size_t)(y * pic.w + x)];
 			}
 		}
 		glBindTexture(GL_TEXTURE_2D, img_tex);
@@ -190,17 +190,13 @@ protected:
 		glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, tw, th, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, tex.data());
 
 		double w = pic.w * sx, h = pic.h * sy;
-		float xform[16] = {
-			static_cast<float>(w / win_w), 0, 0, 0,
-			0, static_cast<float>(h / win_h), 0, 0,
-			0, 0, 1, 0,
-			static_cast<float>((2 * left + w) / win_w - 1), static_cast<float>(1 - (2 * top + h) / win_h), 0, 1};
+		float xform[16] = {(float)(w / win_w), 0, 0, 0, 0, (float)(h / win_h), 0, 0, 0, 0, 1, 0,
+			(float)((2 * left + w) / win_w - 1), (float)(1 - (2 * top + h) / win_h), 0, 1};
 		gl.use_program(prog);
 		gl.uniform1i(gl.get_uniform_location(prog, "img_tex"), 0);
 		gl.uniform1i(gl.get_uniform_location(prog, "pal_tex"), 1);
-		gl.uniform2f(gl.get_uniform_location(prog, "uvscale"), static_cast<float>(pic.w) / static_cast<float>(tw),
-				static_cast<float>(pic.h) / static_cast<float>(th));
-		gl.uniform2f(gl.get_uniform_location(prog, "texsize"), static_cast<float>(tw), static_cast<float>(th));
+		gl.uniform2f(gl.get_uniform_location(prog, "uvscale"), (float)pic.w / (float)tw, (float)pic.h / (float)th);
+		gl.uniform2f(gl.get_uniform_location(prog, "texsize"), (float)tw, (float)th);
 		gl.uniform_matrix4fv(gl.get_uniform_location(prog, "xform"), 1, GL_FALSE, xform);
 
 		glViewport(0, 0, win_w, win_h);
@@ -212,7 +208,7 @@ protected:
 		glVertex2f(1, 1);
 		glVertex2f(-1, 1);
 		glEnd();
-		EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+		EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 		gl.use_program(0);
 		return gl_harness::read_back(win_w, win_h);
 	}
@@ -229,7 +225,7 @@ void PrintTo(const scale_case &c, std::ostream *os)
 	*os << c.name;
 }
 
-class sharp_scales : public sharp_filter, public ::testing::WithParamInterface<scale_case> {};
+class SharpScales : public SharpFilter, public ::testing::WithParamInterface<scale_case> {};
 
 // Whole-number scales with the picture on whole pixels: nearest sampling, that is
 // the colour of the picture pixel under each screen pixel's centre, exactly.
@@ -241,7 +237,7 @@ const scale_case whole_cases[] = {
 	{"scale_7_whole_window_wide", 100, 60, 7, 7, 10, 30},
 };
 
-TEST_P(sharp_scales, whole_numbers_are_nearest_exactly)
+TEST_P(SharpScales, whole_numbers_are_nearest_exactly)
 {
 	const scale_case &c = GetParam();
 	picture pic = random_picture(c.pic_w, c.pic_h, 7);
@@ -249,10 +245,10 @@ TEST_P(sharp_scales, whole_numbers_are_nearest_exactly)
 	EXPECT_EQ(check_coverage(shown, win_w, win_h, colours(pic), c.sx, c.sy, c.left, c.top, 0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, sharp_scales, ::testing::ValuesIn(whole_cases),
-		[](const ::testing::TestParamInfo<scale_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, SharpScales, ::testing::ValuesIn(whole_cases),
+	[](const ::testing::TestParamInfo<scale_case> &i) { return std::string(i.param.name); });
 
-class sharp_fractions : public sharp_filter, public ::testing::WithParamInterface<scale_case> {};
+class SharpFractions : public SharpFilter, public ::testing::WithParamInterface<scale_case> {};
 
 // Fractional scales and places: interiors exact, edges the coverage blend of two or
 // four neighbours (within 2 of 255 for the renderer's arithmetic).
@@ -264,7 +260,7 @@ const scale_case fraction_cases[] = {
 	{"fitted_320x200_into_720x480", 320, 200, 2.25, 2.25, 0, 15},
 };
 
-TEST_P(sharp_fractions, blend_only_neighbours_by_coverage)
+TEST_P(SharpFractions, blend_only_neighbours_by_coverage)
 {
 	const scale_case &c = GetParam();
 	picture pic = random_picture(c.pic_w, c.pic_h, 11);
@@ -272,10 +268,10 @@ TEST_P(sharp_fractions, blend_only_neighbours_by_coverage)
 	EXPECT_EQ(check_coverage(shown, win_w, win_h, colours(pic), c.sx, c.sy, c.left, c.top, 2), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(gl, sharp_fractions, ::testing::ValuesIn(fraction_cases),
-		[](const ::testing::TestParamInfo<scale_case> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gl, SharpFractions, ::testing::ValuesIn(fraction_cases),
+	[](const ::testing::TestParamInfo<scale_case> &i) { return std::string(i.param.name); });
 
-TEST_F(sharp_filter, pixels_are_of_even_size_at_fractional_scales)
+TEST_F(SharpFilter, pixels_are_of_even_size_at_fractional_scales)
 {
 	// Columns alternating white and black at 5.4x: nearest makes them 5 or 6 screen
 	// pixels wide; here each white column adds up to 5.4 screen pixels of white.
@@ -296,13 +292,13 @@ TEST_F(sharp_filter, pixels_are_of_even_size_at_fractional_scales)
 	ASSERT_GE(black, 0);
 	for (int y = 0; y < pic.h; y++) {
 		for (int x = 0; x < pic.w; x++) {
-			pic.idx.push_back(static_cast<uint8_t>(x % 2 ? black : white));
+			pic.idx.push_back((uint8_t)(x % 2 ? black : white));
 		}
 	}
 	const double left = 2.7;
 	std::vector<rgb> shown = draw(pic, scale, scale, left, 1);
 	rgb w = colour_of_index(white), b = colour_of_index(black);
-	std::vector<double> width(static_cast<size_t>(pic.w), 0.0);
+	std::vector<double> width((size_t)pic.w, 0.0);
 	int row = 10;
 	for (int x = 0; x < win_w; x++) {
 		double cx = x + 0.5;
@@ -310,18 +306,18 @@ TEST_F(sharp_filter, pixels_are_of_even_size_at_fractional_scales)
 			continue;
 		}
 		// share of white in this screen pixel, from the red channel
-		double t = (shown[static_cast<size_t>(row * win_w + x)].r - b.r) / static_cast<double>(w.r - b.r);
-		int col = static_cast<int>((cx - left) / scale);
+		double t = (shown[(size_t)(row * win_w + x)].r - b.r) / (double)(w.r - b.r);
+		int col = (int)((cx - left) / scale);
 		// the pixel's white goes to the white column it touches
 		int wc = col % 2 == 0 ? col : (cx - left) / scale - col < 0.5 ? col - 1 : col + 1;
 		if (wc >= 0 && wc < pic.w) {
-			width[static_cast<size_t>(wc)] += t;
+			width[(size_t)wc] += t;
 		}
 	}
 	// the first and last columns meet the picture's border, which need not fall on a
 	// whole screen pixel
 	for (int c = 2; c < pic.w - 2; c += 2) {
-		EXPECT_NEAR(width[static_cast<size_t>(c)], scale, 0.05) << "white column " << c;
+		EXPECT_NEAR(width[(size_t)c], scale, 0.05) << "white column " << c;
 	}
 }
 

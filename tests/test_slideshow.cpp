@@ -23,8 +23,7 @@ std::string slide(int n)
 	for (int k = 1; k <= 4; k++) {
 		cols.push_back({10 * n + k, 2 * k, 255 - k});
 	}
-	return text_picture(n + 2, 1, cols, {{1, 4, CYCLE_NORMAL, 1400}},
-		std::vector<int>((size_t)n + 2, n + 1));
+	return text_picture(n + 2, 1, cols, {{1, 4, CYCLE_NORMAL, 1400}}, std::vector<int>((size_t)n + 2, n + 1));
 }
 
 rgb stored(int n, int idx)
@@ -43,8 +42,7 @@ std::vector<event> faded(int n, int level)
 	std::vector<event> evs;
 	for (int i = 0; i < 256; i++) {
 		rgb c = stored(n, i);
-		evs.push_back(recording::palette_ev(i, (c[0] * level) >> 10, (c[1] * level) >> 10,
-			(c[2] * level) >> 10));
+		evs.push_back(recording::palette_ev(i, (c[0] * level) >> 10, (c[1] * level) >> 10, (c[2] * level) >> 10));
 	}
 	return evs;
 }
@@ -74,8 +72,8 @@ std::vector<event> colour_events_of(int n, uint32_t t)
 // then all black.
 std::vector<event> change_events(int n)
 {
-	std::vector<event> evs = {recording::resize_ev(n + 2, 1), recording::pixels_ev(),
-		recording::interval_ev(update_interval_for_rate(1400))};
+	std::vector<event> evs = {
+		recording::resize_ev(n + 2, 1), recording::pixels_ev(), recording::interval_ev(update_interval_for_rate(1400))};
 	std::vector<event> black = faded(n, 0);
 	evs.insert(evs.end(), black.begin(), black.end());
 	return evs;
@@ -97,7 +95,7 @@ bool shows_slide(int n)
 int start_dir(const std::string &path, std::string *err = nullptr)
 {
 	recording::reset(640, 480, 640 * 480);
-	char *argv[] = {(char*)"tintwall", (char*)path.c_str(), nullptr};
+	char *argv[] = {(char *)"tintwall", (char *)path.c_str(), nullptr};
 	tint_test::capture cap(stderr);
 	int res = tint_init(2, argv);
 	if (err) {
@@ -221,19 +219,21 @@ TEST(Slideshow, NextFrameIsDueForTheFadeOut)
 	struct {
 		const char *name;
 		std::vector<range_spec> ranges;
-		std::vector<std::pair<uint32_t, int>> frames;	// a frame's time, and then its answer
+		std::vector<std::pair<uint32_t, int>> frames; // a frame's time, and then its answer
 	} cases[] = {
-		{"still slides", {}, {{0, 15001}, {10000, 5001}, {15000, 1}, {15001, 34}, {15601, 34},
-			{16200, 34}, {16201, 15001}, {16300, 14902}}},
-		{"moving slides", {{1, 4, CYCLE_NORMAL, 1400}}, {{0, 34}, {14960, 34}, {14990, 11},
-			{15000, 1}, {15001, 34}, {15601, 34}, {16201, 34}, {16202, 34}, {31190, 12}}},
+		{"still slides", {},
+			{{0, 15001}, {10000, 5001}, {15000, 1}, {15001, 34}, {15601, 34}, {16200, 34}, {16201, 15001},
+				{16300, 14902}}},
+		{"moving slides", {{1, 4, CYCLE_NORMAL, 1400}},
+			{{0, 34}, {14960, 34}, {14990, 11}, {15000, 1}, {15001, 34}, {15601, 34}, {16201, 34}, {16202, 34},
+				{31190, 12}}},
 	};
 	for (auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		tint_test::temp_dir dir;
 		for (int n : {1, 2}) {
-			dir.write("s" + std::to_string(n), text_picture(3, 1, {{200, 40, 0}, {1, 2, 3}, {4, 5, 6},
-				{7, 8, 9}, {10, 11, 12}}, c.ranges, {1, 2, 3}));
+			dir.write("s" + std::to_string(n),
+				text_picture(3, 1, {{200, 40, 0}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}, c.ranges, {1, 2, 3}));
 		}
 		core_guard g;
 		ASSERT_EQ(start_dir(dir.path()), 0);
@@ -254,7 +254,7 @@ TEST(Slideshow, FadeAcrossTheTimeWrap)
 	core_guard g;
 	ASSERT_EQ(start_dir(dir.path()), 0);
 	recording::take();
-	const uint32_t out = 4294967295u - 99;	// fade-out starts 100 ms before the wrap
+	const uint32_t out = 4294967295u - 99; // fade-out starts 100 ms before the wrap
 	EXPECT_EQ(draw(out), faded(4, 1024));
 	EXPECT_EQ(draw(200), faded(4, 512));
 	EXPECT_EQ(draw(499), faded(4, 1024 - 1022));
@@ -267,7 +267,7 @@ TEST(Slideshow, FadeAcrossTheTimeWrap)
 	const uint32_t fade = 4294967295u - 5000 - 1200 + 1;
 	EXPECT_EQ(draw(fade), faded(4, 1024));
 	EXPECT_EQ(draw(fade + 600), change_events(4));
-	EXPECT_EQ(draw(fade + 1200), faded(4, 1024));	// showing since 2^32 - 5000
+	EXPECT_EQ(draw(fade + 1200), faded(4, 1024)); // showing since 2^32 - 5000
 	EXPECT_EQ(draw(10000).size(), 4u);
 	EXPECT_EQ(draw(10001), faded(4, 1024));
 }
@@ -312,11 +312,11 @@ TEST(Slideshow, OneLoadableImageIsReusedWithoutReloading)
 // listing: a bad entry is reported at its first turn and skipped silently after.
 struct expected_show {
 	std::vector<int> shown;
-	std::vector<std::string> err;	// per put-up, tint_init first
+	std::vector<std::string> err; // per put-up, tint_init first
 };
 
-expected_show follow(const std::vector<std::string> &order, const std::string &given,
-		int (*number)(const std::string&), int putups)
+expected_show follow(
+	const std::vector<std::string> &order, const std::string &given, int (*number)(const std::string &), int putups)
 {
 	expected_show res;
 	std::vector<bool> dropped(order.size());
@@ -336,8 +336,10 @@ expected_show follow(const std::vector<std::string> &order, const std::string &g
 			}
 			dropped[i] = true;
 			std::string p = given + "/" + order[i];
-			e += "invalid image format, no image block found: " + p + "\n"
-				"failed to load image: " + p + "\n";
+			e += "invalid image format, no image block found: " + p +
+				"\n"
+				"failed to load image: " +
+				p + "\n";
 		}
 		res.err.push_back(e);
 	}
@@ -431,8 +433,7 @@ TEST(Slideshow, NoSlideLoadsStopsTheShow)
 	std::string want;
 	for (const std::string &n : order) {
 		std::string p = dir.path() + "/" + n;
-		want += "invalid image format, no image block found: " + p + "\nfailed to load image: " +
-			p + "\n";
+		want += "invalid image format, no image block found: " + p + "\nfailed to load image: " + p + "\n";
 	}
 	core_guard g;
 	std::string err;
@@ -469,8 +470,11 @@ TEST(Slideshow, UnreadableDirectory)
 	core_guard g;
 	std::string err;
 	EXPECT_EQ(start_dir(d, &err), -1);
-	EXPECT_EQ(err, "failed to open directory: " + d + ": Permission denied\n"
-		"failed to load slideshow in dir: " + d + "\n");
+	EXPECT_EQ(err,
+		"failed to open directory: " + d +
+			": Permission denied\n"
+			"failed to load slideshow in dir: " +
+			d + "\n");
 	chmod(d.c_str(), 0700);
 }
 

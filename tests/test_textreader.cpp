@@ -51,8 +51,8 @@ const std::string PRE = "{ width: 2, height: 1, pixels: [7, 9], ";
 struct token_case {
 	const char *name;
 	std::string fragment;
-	std::string text;		// what "found:" shows
-	std::string tokenizer_err;	// the tokenizer's line, in place of the expected-token one
+	std::string text;          // what "found:" shows
+	std::string tokenizer_err; // the tokenizer's line, in place of the expected-token one
 };
 
 void PrintTo(const token_case &c, std::ostream *os)
@@ -67,8 +67,7 @@ TEST_P(Tokenizer, TokenText)
 	const token_case &c = GetParam();
 	loaded res;
 	load_text(res, "{ width: 2, height: 1, pixels: " + c.fragment);
-	EXPECT_EQ(res.err, c.tokenizer_err.empty() ?
-		"pixels: expected: '[', found: " + c.text + "\n" : c.tokenizer_err);
+	EXPECT_EQ(res.err, c.tokenizer_err.empty() ? "pixels: expected: '[', found: " + c.text + "\n" : c.tokenizer_err);
 	EXPECT_EQ(res.out, "");
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_TRUE(record_is_empty(res.img));
@@ -77,44 +76,39 @@ TEST_P(Tokenizer, TokenText)
 const std::string long_name(300, 'q');
 const std::string long_digits(300, '9');
 
-INSTANTIATE_TEST_SUITE_P(Cases, Tokenizer, ::testing::Values(
-	token_case{"string", "'demo'", "demo", ""},
-	token_case{"string_leading_blanks_dropped", "'  \t\n demo'", "demo", ""},
-	token_case{"string_inner_and_trailing_blanks_kept", "' a  b\tc  '", "a  b\tc  ", ""},
-	token_case{"string_empty", "''", "", ""},
-	token_case{"string_only_blanks", "'    '", "", ""},
-	token_case{"string_ended_by_input_end", "'open to the end", "open to the end", ""},
-	token_case{"string_with_punctuation", "'{[,:]}\"-#'", "{[,:]}\"-#", ""},
-	token_case{"string_shown_up_to_a_line_break", "'one\ntwo'", "one", ""},
-	token_case{"string_shown_up_to_a_carriage_return", "'one\rtwo'", "one", ""},
-	token_case{"string_cut_at_255", "'" + std::string(300, 's') + "'", std::string(255, 's'), ""},
-	token_case{"name", "abc", "abc", ""},
-	token_case{"name_joined_over_blanks", "a b\n\tc\r\fd\ve", "abcde", ""},
-	token_case{"name_ends_at_digit", "abc12", "abc", ""},
-	token_case{"name_cut_at_255", long_name, std::string(255, 'q'), ""},
-	token_case{"number", "123", "123", ""},
-	token_case{"number_joined_over_blanks", "1 2\n3", "123", ""},
-	token_case{"number_leading_zeros_kept_in_text", "007", "007", ""},
-	token_case{"number_largest", "2147483647", "2147483647", ""},
-	token_case{"number_ends_at_letter", "12ab", "12", ""},
-	token_case{"comma", ",", ",", ""},
-	token_case{"colon", ":", ":", ""},
-	token_case{"close_bracket", "]", "]", ""},
-	token_case{"open_brace", "{", "{", ""},
-	token_case{"close_brace", "}", "}", ""},
-	token_case{"minus", "-5", "-", "next_token: unexpected character: -\n"},
-	token_case{"double_quote", "\"x\"", "\"", "next_token: unexpected character: \"\n"},
-	token_case{"hash", "# comment", "#", "next_token: unexpected character: #\n"},
-	token_case{"underscore", "_a", "_", "next_token: unexpected character: _\n"},
-	token_case{"dot", ".5", ".", "next_token: unexpected character: .\n"},
-	token_case{"byte_above_127", "\xe9t\xe9", "\xe9", "next_token: unexpected character: \xe9\n"},
-	token_case{"nul_byte", std::string("\0x", 2), std::string(), std::string("next_token: unexpected character: ") + '\0' + "\n"},
-	token_case{"number_too_large", "2147483648", "2147483648", "next_token: number too large: 2147483648\n"},
-	token_case{"number_too_large_cut_at_255", long_digits, std::string(255, '9'),
-		"next_token: number too large: " + std::string(255, '9') + "\n"},
-	token_case{"number_far_too_large", "99999999999999999999999999", "99999999999999999999999999",
-		"next_token: number too large: 99999999999999999999999999\n"}
-), [](const ::testing::TestParamInfo<token_case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Tokenizer,
+	::testing::Values(token_case{"string", "'demo'", "demo", ""},
+		token_case{"string_leading_blanks_dropped", "'  \t\n demo'", "demo", ""},
+		token_case{"string_inner_and_trailing_blanks_kept", "' a  b\tc  '", "a  b\tc  ", ""},
+		token_case{"string_empty", "''", "", ""}, token_case{"string_only_blanks", "'    '", "", ""},
+		token_case{"string_ended_by_input_end", "'open to the end", "open to the end", ""},
+		token_case{"string_with_punctuation", "'{[,:]}\"-#'", "{[,:]}\"-#", ""},
+		token_case{"string_shown_up_to_a_line_break", "'one\ntwo'", "one", ""},
+		token_case{"string_shown_up_to_a_carriage_return", "'one\rtwo'", "one", ""},
+		token_case{"string_cut_at_255", "'" + std::string(300, 's') + "'", std::string(255, 's'), ""},
+		token_case{"name", "abc", "abc", ""}, token_case{"name_joined_over_blanks", "a b\n\tc\r\fd\ve", "abcde", ""},
+		token_case{"name_ends_at_digit", "abc12", "abc", ""},
+		token_case{"name_cut_at_255", long_name, std::string(255, 'q'), ""}, token_case{"number", "123", "123", ""},
+		token_case{"number_joined_over_blanks", "1 2\n3", "123", ""},
+		token_case{"number_leading_zeros_kept_in_text", "007", "007", ""},
+		token_case{"number_largest", "2147483647", "2147483647", ""},
+		token_case{"number_ends_at_letter", "12ab", "12", ""}, token_case{"comma", ",", ",", ""},
+		token_case{"colon", ":", ":", ""}, token_case{"close_bracket", "]", "]", ""},
+		token_case{"open_brace", "{", "{", ""}, token_case{"close_brace", "}", "}", ""},
+		token_case{"minus", "-5", "-", "next_token: unexpected character: -\n"},
+		token_case{"double_quote", "\"x\"", "\"", "next_token: unexpected character: \"\n"},
+		token_case{"hash", "# comment", "#", "next_token: unexpected character: #\n"},
+		token_case{"underscore", "_a", "_", "next_token: unexpected character: _\n"},
+		token_case{"dot", ".5", ".", "next_token: unexpected character: .\n"},
+		token_case{"byte_above_127", "\xe9t\xe9", "\xe9", "next_token: unexpected character: \xe9\n"},
+		token_case{"nul_byte", std::string("\0x", 2), std::string(),
+			std::string("next_token: unexpected character: ") + '\0' + "\n"},
+		token_case{"number_too_large", "2147483648", "2147483648", "next_token: number too large: 2147483648\n"},
+		token_case{"number_too_large_cut_at_255", long_digits, std::string(255, '9'),
+			"next_token: number too large: " + std::string(255, '9') + "\n"},
+		token_case{"number_far_too_large", "99999999999999999999999999", "99999999999999999999999999",
+			"next_token: number too large: 99999999999999999999999999\n"}),
+	[](const ::testing::TestParamInfo<token_case> &info) { return std::string(info.param.name); });
 
 TEST(TokenizerEnd, InputEndLeavesTheLastTokenText)
 {
@@ -132,15 +126,23 @@ struct number_case {
 TEST(TokenizerNumbers, Values)
 {
 	const number_case cases[] = {
-		{"0", 0}, {"1", 1}, {"42", 42}, {"1 2 3", 123}, {"0000000000000009", 9},
-		{std::string(300, '0') + "5", 5}, {"4 0 9 6", 4096}, {"16384", 16384}, {"65535", 65535},
+		{"0", 0},
+		{"1", 1},
+		{"42", 42},
+		{"1 2 3", 123},
+		{"0000000000000009", 9},
+		{std::string(300, '0') + "5", 5},
+		{"4 0 9 6", 4096},
+		{"16384", 16384},
+		{"65535", 65535},
 		{"2147483647", 2147483647},
 	};
 	for (const auto &c : cases) {
 		// whole as a range bound, low eight bits as a palette component and a pixel
 		loaded res;
-		load_text(res, "{ width: 1, height: 1, colors: [[" + c.digits + ", 0, 0]], pixels: [" +
-			c.digits + "], cycles: [{ rate: 1, low: " + c.digits + ", high: 99999 }] }");
+		load_text(res,
+			"{ width: 1, height: 1, colors: [[" + c.digits + ", 0, 0]], pixels: [" + c.digits +
+				"], cycles: [{ rate: 1, low: " + c.digits + ", high: 99999 }] }");
 		ASSERT_EQ(res.rc, 0) << c.digits;
 		EXPECT_EQ(res.err, "");
 		EXPECT_EQ(res.img.palette[0].r, c.value & 0xff) << c.digits;
@@ -284,8 +286,9 @@ TEST(WorkedExample, NoClosingBrace)
 TEST(WorkedExample, LeadingJunkAndTrailingText)
 {
 	loaded res;
-	load_text(res, std::string("junk \x01\x02\xff ] : 'not a string\n") + '\0' + "zz" + WORKED_EXAMPLE +
-		"anything } { width: 9 }");
+	load_text(res,
+		std::string("junk \x01\x02\xff ] : 'not a string\n") + '\0' + "zz" + WORKED_EXAMPLE +
+			"anything } { width: 9 }");
 	expect_worked_example(res);
 }
 
@@ -308,9 +311,9 @@ struct parse_case {
 	const char *name;
 	std::string text;
 	int rc;
-	std::string err;	// "@" stands for the file's path
+	std::string err; // "@" stands for the file's path
 	std::string out;
-	std::function<void(const image&)> check;
+	std::function<void(const image &)> check;
 };
 
 void PrintTo(const parse_case &c, std::ostream *os)
@@ -322,7 +325,7 @@ class Parser : public ::testing::TestWithParam<parse_case> {};
 
 std::string with_path(std::string s, const std::string &path)
 {
-	for (size_t at; (at = s.find('@')) != std::string::npos; ) {
+	for (size_t at; (at = s.find('@')) != std::string::npos;) {
 		s.replace(at, 1, path);
 	}
 	return s;
@@ -343,7 +346,6 @@ TEST_P(Parser, Case)
 		c.check(res.img);
 	}
 }
-
 
 // The record checks below, named for what they hold.
 auto pixels_are(std::vector<int> want)
@@ -401,8 +403,7 @@ auto palette_is(std::vector<color> want, int black_from)
 			EXPECT_EQ(img.palette[i].b, want[i].b) << "entry " << i;
 		}
 		for (int i = black_from; i < 256; i++) {
-			EXPECT_TRUE(img.palette[i].r == 0 && img.palette[i].g == 0 && img.palette[i].b == 0)
-				<< "entry " << i;
+			EXPECT_TRUE(img.palette[i].r == 0 && img.palette[i].g == 0 && img.palette[i].b == 0) << "entry " << i;
 		}
 	};
 }
@@ -417,182 +418,199 @@ std::string palette_list(int n)
 	return s + "]";
 }
 
-auto both(std::function<void(const image&)> a, std::function<void(const image&)> b)
+auto both(std::function<void(const image &)> a, std::function<void(const image &)> b)
 {
-	return [a, b](const image &img) { a(img); b(img); };
+	return [a, b](const image &img) {
+		a(img);
+		b(img);
+	};
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Parser, ::testing::Values(
-	// the block and its attributes
-	parse_case{"empty_block_is_no_image", "{ }", -1, "no pixel data in image: @\n", "", nullptr},
-	parse_case{"empty_file_has_no_block", "", -1, "invalid image format, no image block found: @\n", "", nullptr},
-	parse_case{"no_brace_at_all", "width: 4, height: 2, pixels: [1]\n", -1,
-		"invalid image format, no image block found: @\n", "", nullptr},
-	parse_case{"only_dimensions_is_no_image", "{ width: 4, height: 2 }", -1, "no pixel data in image: @\n", "", nullptr},
-	parse_case{"minimal", "{width:1,height:1,pixels:[200]}", 0, "", "",
-		both(size_is(1, 1), both(pixels_are({200}), no_ranges()))},
-	parse_case{"attributes_in_any_order", "{ colors: [[1,2,3]], height: 1, cycles: [{low: 0, high: 1, rate: 2}],"
-		" filename: 'f', width: 2, pixels: [1, 2] }", 0, "", "",
-		both(both(size_is(2, 1), pixels_are({1, 2})), both(palette_is({{1, 2, 3}}, 1), ranges_are({{0, 1, 0, 2}})))},
-	parse_case{"last_attribute_wins", "{ width: 9, height: 1, width: 2, pixels: [4, 5] }", 0, "", "",
-		both(size_is(2, 1), pixels_are({4, 5}))},
-	parse_case{"name_with_blanks_inside", "{ wid th: 2, hei\nght: 1, pix els: [1, 2] }", 0, "", "",
-		both(size_is(2, 1), pixels_are({1, 2}))},
-	parse_case{"names_match_case", PRE + "Width: 3 }", -1, "unknown attribute: Width\n", "", nullptr},
-	parse_case{"first_token_not_a_name_ends_silently", PRE + "5: 3, width: 3 }", 0, "", "", size_is(2, 1)},
-	parse_case{"name_without_colon_ends_silently", PRE + "colors [[1,1,1]] }", 0, "", "",
-		palette_is({}, 0)},
-	parse_case{"two_commas_end_the_block", PRE + ", colors: [[1,1,1]] }", 0, "", "", palette_is({}, 0)},
-	parse_case{"unknown_attribute_fails", "{ width: 2, height: 1, pixels: [1, 2], depth: 8, colors: [[1,2,3]] }",
-		-1, "unknown attribute: depth\n", "", nullptr},
-	parse_case{"filename_string", "{ filename: 'x.lbm' width: 1, height: 1, pixels: [3] }", 0, "", "", pixels_are({3})},
-	parse_case{"filename_number", PRE + "filename: 5, colors: [[1,2,3]] }", -1,
-		"attribute: filename should be a string\n", "", nullptr},
-	parse_case{"filename_double_quoted", PRE + "filename: \"x\" }", -1,
-		"next_token: unexpected character: \"\n", "", nullptr},
-	parse_case{"width_string", "{ width: 'four', height: 1 }", -1,
-		"attribute: width should be a number\n", "", nullptr},
-	parse_case{"height_name", "{ width: 1, height: two }", -1,
-		"attribute: height should be a number\n", "", nullptr},
-	parse_case{"negative_width", "{ width: -4, height: 1, pixels: [1] }", -1,
-		"next_token: unexpected character: -\n", "", nullptr},
+INSTANTIATE_TEST_SUITE_P(Cases, Parser,
+	::testing::Values(
+		// the block and its attributes
+		parse_case{"empty_block_is_no_image", "{ }", -1, "no pixel data in image: @\n", "", nullptr},
+		parse_case{"empty_file_has_no_block", "", -1, "invalid image format, no image block found: @\n", "", nullptr},
+		parse_case{"no_brace_at_all", "width: 4, height: 2, pixels: [1]\n", -1,
+			"invalid image format, no image block found: @\n", "", nullptr},
+		parse_case{
+			"only_dimensions_is_no_image", "{ width: 4, height: 2 }", -1, "no pixel data in image: @\n", "", nullptr},
+		parse_case{"minimal", "{width:1,height:1,pixels:[200]}", 0, "", "",
+			both(size_is(1, 1), both(pixels_are({200}), no_ranges()))},
+		parse_case{"attributes_in_any_order",
+			"{ colors: [[1,2,3]], height: 1, cycles: [{low: 0, high: 1, rate: 2}],"
+			" filename: 'f', width: 2, pixels: [1, 2] }",
+			0, "", "",
+			both(
+				both(size_is(2, 1), pixels_are({1, 2})), both(palette_is({{1, 2, 3}}, 1), ranges_are({{0, 1, 0, 2}})))},
+		parse_case{"last_attribute_wins", "{ width: 9, height: 1, width: 2, pixels: [4, 5] }", 0, "", "",
+			both(size_is(2, 1), pixels_are({4, 5}))},
+		parse_case{"name_with_blanks_inside", "{ wid th: 2, hei\nght: 1, pix els: [1, 2] }", 0, "", "",
+			both(size_is(2, 1), pixels_are({1, 2}))},
+		parse_case{"names_match_case", PRE + "Width: 3 }", -1, "unknown attribute: Width\n", "", nullptr},
+		parse_case{"first_token_not_a_name_ends_silently", PRE + "5: 3, width: 3 }", 0, "", "", size_is(2, 1)},
+		parse_case{"name_without_colon_ends_silently", PRE + "colors [[1,1,1]] }", 0, "", "", palette_is({}, 0)},
+		parse_case{"two_commas_end_the_block", PRE + ", colors: [[1,1,1]] }", 0, "", "", palette_is({}, 0)},
+		parse_case{"unknown_attribute_fails", "{ width: 2, height: 1, pixels: [1, 2], depth: 8, colors: [[1,2,3]] }",
+			-1, "unknown attribute: depth\n", "", nullptr},
+		parse_case{
+			"filename_string", "{ filename: 'x.lbm' width: 1, height: 1, pixels: [3] }", 0, "", "", pixels_are({3})},
+		parse_case{"filename_number", PRE + "filename: 5, colors: [[1,2,3]] }", -1,
+			"attribute: filename should be a string\n", "", nullptr},
+		parse_case{"filename_double_quoted", PRE + "filename: \"x\" }", -1, "next_token: unexpected character: \"\n",
+			"", nullptr},
+		parse_case{
+			"width_string", "{ width: 'four', height: 1 }", -1, "attribute: width should be a number\n", "", nullptr},
+		parse_case{
+			"height_name", "{ width: 1, height: two }", -1, "attribute: height should be a number\n", "", nullptr},
+		parse_case{"negative_width", "{ width: -4, height: 1, pixels: [1] }", -1,
+			"next_token: unexpected character: -\n", "", nullptr},
 
-	// the palette
-	parse_case{"palette_sixteen_entries", PRE + "colors: " + palette_list(16) + " }", 0, "", "",
-		palette_is({{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 4, 5}}, 16)},
-	parse_case{"palette_empty", PRE + "colors: [] }", 0, "", "", palette_is({}, 0)},
-	parse_case{"palette_components_low_eight_bits", PRE + "colors: [[256, 300, 511], [255, 1000, 4]] }", 0, "", "",
-		palette_is({{0, 44, 255}, {255, 232, 4}}, 2)},
-	parse_case{"palette_without_commas_between_entries", PRE + "colors: [[1,2,3][4,5,6]] }", 0, "", "",
-		palette_is({{1, 2, 3}, {4, 5, 6}}, 2)},
-	parse_case{"palette_no_open_bracket", PRE + "colors: 5 }", -1,
-		"palette: expected: '[', found: 5\n", "", nullptr},
-	parse_case{"palette_entry_not_a_list", PRE + "colors: [5] }", -1,
-		"palette must be closed by a ']' token\n", "", nullptr},
-	parse_case{"palette_not_closed", PRE + "colors: [[1,2,3], width: 3 }", -1,
-		"palette must be closed by a ']' token\n", "", nullptr},
-	parse_case{"palette_red_not_a_number", PRE + "colors: [[x,2,3]] }", -1,
-		"palette: expected: number, found: x\n", "", nullptr},
-	parse_case{"palette_digits_join", PRE + "colors: [[1 2,3]] }", -1,
-		"palette: expected: ',', found: ]\n", "", nullptr},
-	parse_case{"palette_short_entry", PRE + "colors: [[9,8]] }", -1,
-		"palette: expected: ',', found: ]\n", "", nullptr},
-	parse_case{"palette_long_entry", PRE + "colors: [[9,8,7,6]] }", -1,
-		"palette: expected: ']', found: ,\n", "", nullptr},
-	parse_case{"palette_blue_missing", PRE + "colors: [[9,8,]] }", -1,
-		"palette: expected: number, found: ]\n", "", nullptr},
-	parse_case{"palette_input_ends", PRE + "colors: [[9,", -1,
-		"palette: expected: number, found: ,\n", "", nullptr},
+		// the palette
+		parse_case{"palette_sixteen_entries", PRE + "colors: " + palette_list(16) + " }", 0, "", "",
+			palette_is({{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 4, 5}}, 16)},
+		parse_case{"palette_empty", PRE + "colors: [] }", 0, "", "", palette_is({}, 0)},
+		parse_case{"palette_components_low_eight_bits", PRE + "colors: [[256, 300, 511], [255, 1000, 4]] }", 0, "", "",
+			palette_is({{0, 44, 255}, {255, 232, 4}}, 2)},
+		parse_case{"palette_without_commas_between_entries", PRE + "colors: [[1,2,3][4,5,6]] }", 0, "", "",
+			palette_is({{1, 2, 3}, {4, 5, 6}}, 2)},
+		parse_case{
+			"palette_no_open_bracket", PRE + "colors: 5 }", -1, "palette: expected: '[', found: 5\n", "", nullptr},
+		parse_case{"palette_entry_not_a_list", PRE + "colors: [5] }", -1, "palette must be closed by a ']' token\n", "",
+			nullptr},
+		parse_case{"palette_not_closed", PRE + "colors: [[1,2,3], width: 3 }", -1,
+			"palette must be closed by a ']' token\n", "", nullptr},
+		parse_case{"palette_red_not_a_number", PRE + "colors: [[x,2,3]] }", -1, "palette: expected: number, found: x\n",
+			"", nullptr},
+		parse_case{
+			"palette_digits_join", PRE + "colors: [[1 2,3]] }", -1, "palette: expected: ',', found: ]\n", "", nullptr},
+		parse_case{
+			"palette_short_entry", PRE + "colors: [[9,8]] }", -1, "palette: expected: ',', found: ]\n", "", nullptr},
+		parse_case{
+			"palette_long_entry", PRE + "colors: [[9,8,7,6]] }", -1, "palette: expected: ']', found: ,\n", "", nullptr},
+		parse_case{"palette_blue_missing", PRE + "colors: [[9,8,]] }", -1, "palette: expected: number, found: ]\n", "",
+			nullptr},
+		parse_case{
+			"palette_input_ends", PRE + "colors: [[9,", -1, "palette: expected: number, found: ,\n", "", nullptr},
 
-	// the ranges
-	parse_case{"range_order_newest_first", PRE + "cycles: [ {low: 1, high: 2, rate: 10}, {low: 3, high: 4, rate: 20},"
-		" {low: 5, high: 6, rate: 30, reverse: 2} ] }", 0, "", "",
-		ranges_are({{5, 6, 2, 30}, {3, 4, 0, 20}, {1, 2, 0, 10}})},
-	parse_case{"range_without_commas", PRE + "cycles: [ {low: 1 high: 2 rate: 10} {low: 3 high: 4 rate: 20} ] }", 0, "", "",
-		ranges_are({{3, 4, 0, 20}, {1, 2, 0, 10}})},
-	parse_case{"range_bounds_stored_whole", PRE + "cycles: [ {low: 300, high: 2, rate: 70000, reverse: 77} ] }", 0, "", "",
-		ranges_are({{300, 2, 77, 70000}})},
-	parse_case{"range_largest_values", PRE + "cycles: [ {low: 2147483647, high: 0, rate: 2147483647} ] }", 0, "", "",
-		ranges_are({{2147483647, 0, 0, 2147483647u}})},
-	parse_case{"range_key_repeats_last_counts", PRE + "cycles: [ {low: 1, high: 2, rate: 10, rate: 11, low: 0} ] }", 0, "", "",
-		ranges_are({{0, 2, 0, 11}})},
-	parse_case{"ranges_all_dropped", PRE + "cycles: [ {low: 1, high: 1, rate: 10}, {low: 1, high: 2, rate: 0} ] }", 0, "", "",
-		no_ranges()},
-	parse_case{"range_list_empty", PRE + "cycles: [] }", 0, "", "", no_ranges()},
-	parse_case{"range_empty_braces_dropped", PRE + "cycles: [ {} ] }", 0, "", "", no_ranges()},
-	parse_case{"range_missing_rate_is_dropped", PRE + "cycles: [ {low: 1, high: 5} ] }", 0, "", "", no_ranges()},
-	parse_case{"range_missing_low_is_zero", PRE + "cycles: [ {high: 5, rate: 3} ] }", 0, "", "",
-		ranges_are({{0, 5, 0, 3}})},
-	parse_case{"range_missing_high_is_zero", PRE + "cycles: [ {low: 5, rate: 3} ] }", 0, "", "",
-		ranges_are({{5, 0, 0, 3}})},
-	parse_case{"range_missing_low_and_high_is_dropped", PRE + "cycles: [ {rate: 3, reverse: 2} ] }", 0, "", "",
-		no_ranges()},
-	parse_case{"range_missing_reverse_is_normal", PRE + "cycles: [ {low: 1, high: 5, rate: 3} ] }", 0, "", "",
-		ranges_are({{1, 5, CYCLE_NORMAL, 3}})},
-	parse_case{"cycles_replace_earlier_cycles", PRE + "cycles: [ {low: 1, high: 2, rate: 10} ],"
-		" cycles: [ {low: 7, high: 8, rate: 9} ] }", 0, "", "", ranges_are({{7, 8, 0, 9}})},
-	parse_case{"cycles_no_open_bracket_keeps_earlier", PRE + "cycles: [ {low: 1, high: 2, rate: 10} ], cycles: { }", -1,
-		"cycles: expected: '[', found: {\n", "", nullptr},
-	parse_case{"cycles_not_closed", PRE + "cycles: [ {low: 1, high: 2, rate: 10} x ] }", -1,
-		"cycles: missing closing bracket\n", "", nullptr},
-	parse_case{"cycles_input_ends", PRE + "cycles: [ {low: 1, high: 2, rate: 10},", -1,
-		"cycles: missing closing bracket\n", "", nullptr},
-	parse_case{"cycles_failure_drops_earlier_cycles", PRE + "cycles: [ {low: 1, high: 2, rate: 10} ],"
-		" cycles: [ {low: 7, high: 8, rate: 9} x", -1,
-		"cycles: missing closing bracket\n", "", nullptr},
-	parse_case{"range_key_not_a_name", PRE + "cycles: [ {low: 1, high: 2, rate: 10}, { 5: 1 } ] }", -1,
-		"crange: expected: name, found: 5\n", "", nullptr},
-	parse_case{"range_key_without_colon", PRE + "cycles: [ { rate 5 } ] }", -1,
-		"crange: expected: ':', found: 5\n", "", nullptr},
-	parse_case{"range_value_not_a_number", PRE + "cycles: [ { rate: x } ] }", -1,
-		"crange: expected: number, found: x\n", "", nullptr},
-	parse_case{"range_value_negative", PRE + "cycles: [ { rate: -5 } ] }", -1,
-		"next_token: unexpected character: -\n", "",
-		nullptr},
-	parse_case{"range_not_closed", PRE + "cycles: [ { low: 1, high: 2, rate: 5", -1,
-		"crange: expected: '}', found: 5\n", "", nullptr},
-	parse_case{"range_invalid_key", PRE + "cycles: [ { speed: 5 } ] }", -1,
-		"invalid attribute speed in cycles range\n", "", nullptr},
-	parse_case{"range_key_case_matters", PRE + "cycles: [ { Rate: 5 } ] }", -1,
-		"invalid attribute Rate in cycles range\n", "", nullptr},
+		// the ranges
+		parse_case{"range_order_newest_first",
+			PRE +
+				"cycles: [ {low: 1, high: 2, rate: 10}, {low: 3, high: 4, rate: 20},"
+				" {low: 5, high: 6, rate: 30, reverse: 2} ] }",
+			0, "", "", ranges_are({{5, 6, 2, 30}, {3, 4, 0, 20}, {1, 2, 0, 10}})},
+		parse_case{"range_without_commas", PRE + "cycles: [ {low: 1 high: 2 rate: 10} {low: 3 high: 4 rate: 20} ] }", 0,
+			"", "", ranges_are({{3, 4, 0, 20}, {1, 2, 0, 10}})},
+		parse_case{"range_bounds_stored_whole", PRE + "cycles: [ {low: 300, high: 2, rate: 70000, reverse: 77} ] }", 0,
+			"", "", ranges_are({{300, 2, 77, 70000}})},
+		parse_case{"range_largest_values", PRE + "cycles: [ {low: 2147483647, high: 0, rate: 2147483647} ] }", 0, "",
+			"", ranges_are({{2147483647, 0, 0, 2147483647u}})},
+		parse_case{"range_key_repeats_last_counts", PRE + "cycles: [ {low: 1, high: 2, rate: 10, rate: 11, low: 0} ] }",
+			0, "", "", ranges_are({{0, 2, 0, 11}})},
+		parse_case{"ranges_all_dropped", PRE + "cycles: [ {low: 1, high: 1, rate: 10}, {low: 1, high: 2, rate: 0} ] }",
+			0, "", "", no_ranges()},
+		parse_case{"range_list_empty", PRE + "cycles: [] }", 0, "", "", no_ranges()},
+		parse_case{"range_empty_braces_dropped", PRE + "cycles: [ {} ] }", 0, "", "", no_ranges()},
+		parse_case{"range_missing_rate_is_dropped", PRE + "cycles: [ {low: 1, high: 5} ] }", 0, "", "", no_ranges()},
+		parse_case{"range_missing_low_is_zero", PRE + "cycles: [ {high: 5, rate: 3} ] }", 0, "", "",
+			ranges_are({{0, 5, 0, 3}})},
+		parse_case{"range_missing_high_is_zero", PRE + "cycles: [ {low: 5, rate: 3} ] }", 0, "", "",
+			ranges_are({{5, 0, 0, 3}})},
+		parse_case{"range_missing_low_and_high_is_dropped", PRE + "cycles: [ {rate: 3, reverse: 2} ] }", 0, "", "",
+			no_ranges()},
+		parse_case{"range_missing_reverse_is_normal", PRE + "cycles: [ {low: 1, high: 5, rate: 3} ] }", 0, "", "",
+			ranges_are({{1, 5, CYCLE_NORMAL, 3}})},
+		parse_case{"cycles_replace_earlier_cycles",
+			PRE +
+				"cycles: [ {low: 1, high: 2, rate: 10} ],"
+				" cycles: [ {low: 7, high: 8, rate: 9} ] }",
+			0, "", "", ranges_are({{7, 8, 0, 9}})},
+		parse_case{"cycles_no_open_bracket_keeps_earlier", PRE + "cycles: [ {low: 1, high: 2, rate: 10} ], cycles: { }",
+			-1, "cycles: expected: '[', found: {\n", "", nullptr},
+		parse_case{"cycles_not_closed", PRE + "cycles: [ {low: 1, high: 2, rate: 10} x ] }", -1,
+			"cycles: missing closing bracket\n", "", nullptr},
+		parse_case{"cycles_input_ends", PRE + "cycles: [ {low: 1, high: 2, rate: 10},", -1,
+			"cycles: missing closing bracket\n", "", nullptr},
+		parse_case{"cycles_failure_drops_earlier_cycles",
+			PRE +
+				"cycles: [ {low: 1, high: 2, rate: 10} ],"
+				" cycles: [ {low: 7, high: 8, rate: 9} x",
+			-1, "cycles: missing closing bracket\n", "", nullptr},
+		parse_case{"range_key_not_a_name", PRE + "cycles: [ {low: 1, high: 2, rate: 10}, { 5: 1 } ] }", -1,
+			"crange: expected: name, found: 5\n", "", nullptr},
+		parse_case{"range_key_without_colon", PRE + "cycles: [ { rate 5 } ] }", -1, "crange: expected: ':', found: 5\n",
+			"", nullptr},
+		parse_case{"range_value_not_a_number", PRE + "cycles: [ { rate: x } ] }", -1,
+			"crange: expected: number, found: x\n", "", nullptr},
+		parse_case{"range_value_negative", PRE + "cycles: [ { rate: -5 } ] }", -1,
+			"next_token: unexpected character: -\n", "", nullptr},
+		parse_case{"range_not_closed", PRE + "cycles: [ { low: 1, high: 2, rate: 5", -1,
+			"crange: expected: '}', found: 5\n", "", nullptr},
+		parse_case{"range_invalid_key", PRE + "cycles: [ { speed: 5 } ] }", -1,
+			"invalid attribute speed in cycles range\n", "", nullptr},
+		parse_case{"range_key_case_matters", PRE + "cycles: [ { Rate: 5 } ] }", -1,
+			"invalid attribute Rate in cycles range\n", "", nullptr},
 
-	// the pixels
-	parse_case{"pixels_low_eight_bits", "{ width: 4, height: 1, pixels: [256, 300, 255, 1000] }", 0, "", "",
-		pixels_are({0, 44, 255, 232})},
-	parse_case{"pixels_digits_join", "{ width: 2, height: 1, pixels: [1 2 3, 4] }", 0, "", "", pixels_are({123, 4})},
-	parse_case{"pixels_without_commas_join", "{ width: 2, height: 1, pixels: [1 2] }", 0, "", "", pixels_are({12, 0})},
-	parse_case{"pixels_short_list_rest_zero", "{ width: 3, height: 2, pixels: [9, 8] }", 0, "", "",
-		pixels_are({9, 8, 0, 0, 0, 0})},
-	parse_case{"pixels_empty_list_all_zero", "{ width: 2, height: 2, pixels: [] }", 0, "", "", pixels_are({0, 0, 0, 0})},
-	parse_case{"pixels_trailing_comma", "{ width: 2, height: 1, pixels: [5, 6,] }", 0, "", "", pixels_are({5, 6})},
-	parse_case{"pixels_too_many_once", "{ width: 2, height: 1, pixels: [1, 2, 3, 4], colors: [[5,5,5]] }", 0,
-		"more pixel data provided than the specified image dimensions\n", "",
-		both(pixels_are({1, 2}), palette_is({{5, 5, 5}}, 1))},
-	parse_case{"pixels_before_dimensions", "{ pixels: [1], width: 1, height: 1, pixels: [2] }", -1,
-		"pixel block found before defining the image dimensions!\n", "", nullptr},
-	parse_case{"pixels_width_zero", "{ width: 0, height: 1, pixels: [1] }", -1,
-		"pixel block found before defining the image dimensions!\n", "", nullptr},
-	parse_case{"pixels_height_missing", "{ width: 3, pixels: [1] }", -1,
-		"pixel block found before defining the image dimensions!\n", "", nullptr},
-	parse_case{"pixels_no_open_bracket", "{ width: 2, height: 1, pixels: 5 }", -1,
-		"pixels: expected: '[', found: 5\n", "", nullptr},
-	parse_case{"pixels_missing_closing_bracket", "{ width: 2, height: 1, pixels: [3, 4 x", -1,
-		"", "pixels: missing closing bracket\n", nullptr},
-	parse_case{"pixels_input_ends", "{ width: 3, height: 1, pixels: [3, 4", -1,
-		"", "pixels: missing closing bracket\n", nullptr},
-	parse_case{"pixels_closed_by_brace", "{ width: 2, height: 1, pixels: [3, 4}", -1,
-		"", "pixels: missing closing bracket\n", nullptr},
-	parse_case{"pixels_negative_index", "{ width: 2, height: 1, pixels: [3, -4] }", -1,
-		"next_token: unexpected character: -\n", "", nullptr},
-	parse_case{"pixels_index_too_large", "{ width: 2, height: 1, pixels: [3, 9999999999] }", -1,
-		"next_token: number too large: 9999999999\n", "", nullptr},
-	parse_case{"pixels_twice_replaces", "{ width: 2, height: 1, pixels: [1, 2], pixels: [3] }", 0, "", "",
-		pixels_are({3, 0})},
-	parse_case{"attribute_after_failed_pixels_not_read", "{ width: 2, height: 1, pixels: [1 x], colors: [[1,1,1]] }", -1,
-		"", "pixels: missing closing bracket\n", nullptr},
+		// the pixels
+		parse_case{"pixels_low_eight_bits", "{ width: 4, height: 1, pixels: [256, 300, 255, 1000] }", 0, "", "",
+			pixels_are({0, 44, 255, 232})},
+		parse_case{
+			"pixels_digits_join", "{ width: 2, height: 1, pixels: [1 2 3, 4] }", 0, "", "", pixels_are({123, 4})},
+		parse_case{
+			"pixels_without_commas_join", "{ width: 2, height: 1, pixels: [1 2] }", 0, "", "", pixels_are({12, 0})},
+		parse_case{"pixels_short_list_rest_zero", "{ width: 3, height: 2, pixels: [9, 8] }", 0, "", "",
+			pixels_are({9, 8, 0, 0, 0, 0})},
+		parse_case{
+			"pixels_empty_list_all_zero", "{ width: 2, height: 2, pixels: [] }", 0, "", "", pixels_are({0, 0, 0, 0})},
+		parse_case{"pixels_trailing_comma", "{ width: 2, height: 1, pixels: [5, 6,] }", 0, "", "", pixels_are({5, 6})},
+		parse_case{"pixels_too_many_once", "{ width: 2, height: 1, pixels: [1, 2, 3, 4], colors: [[5,5,5]] }", 0,
+			"more pixel data provided than the specified image dimensions\n", "",
+			both(pixels_are({1, 2}), palette_is({{5, 5, 5}}, 1))},
+		parse_case{"pixels_before_dimensions", "{ pixels: [1], width: 1, height: 1, pixels: [2] }", -1,
+			"pixel block found before defining the image dimensions!\n", "", nullptr},
+		parse_case{"pixels_width_zero", "{ width: 0, height: 1, pixels: [1] }", -1,
+			"pixel block found before defining the image dimensions!\n", "", nullptr},
+		parse_case{"pixels_height_missing", "{ width: 3, pixels: [1] }", -1,
+			"pixel block found before defining the image dimensions!\n", "", nullptr},
+		parse_case{"pixels_no_open_bracket", "{ width: 2, height: 1, pixels: 5 }", -1,
+			"pixels: expected: '[', found: 5\n", "", nullptr},
+		parse_case{"pixels_missing_closing_bracket", "{ width: 2, height: 1, pixels: [3, 4 x", -1, "",
+			"pixels: missing closing bracket\n", nullptr},
+		parse_case{"pixels_input_ends", "{ width: 3, height: 1, pixels: [3, 4", -1, "",
+			"pixels: missing closing bracket\n", nullptr},
+		parse_case{"pixels_closed_by_brace", "{ width: 2, height: 1, pixels: [3, 4}", -1, "",
+			"pixels: missing closing bracket\n", nullptr},
+		parse_case{"pixels_negative_index", "{ width: 2, height: 1, pixels: [3, -4] }", -1,
+			"next_token: unexpected character: -\n", "", nullptr},
+		parse_case{"pixels_index_too_large", "{ width: 2, height: 1, pixels: [3, 9999999999] }", -1,
+			"next_token: number too large: 9999999999\n", "", nullptr},
+		parse_case{"pixels_twice_replaces", "{ width: 2, height: 1, pixels: [1, 2], pixels: [3] }", 0, "", "",
+			pixels_are({3, 0})},
+		parse_case{"attribute_after_failed_pixels_not_read",
+			"{ width: 2, height: 1, pixels: [1 x], colors: [[1,1,1]] }", -1, "", "pixels: missing closing bracket\n",
+			nullptr},
 
-	// dimensions stay those of the array
-	parse_case{"width_after_pixels", "{ width: 2, height: 1, pixels: [1, 2], width: 100, colors: [[1,1,1]] }", -1,
-		"attribute: width cannot change after pixels\n", "", nullptr},
-	parse_case{"height_after_pixels", "{ width: 2, height: 1, pixels: [1, 2], height: 100 }", -1,
-		"attribute: height cannot change after pixels\n", "", nullptr},
-	parse_case{"width_after_failed_pixels_not_read", "{ width: 2, height: 1, pixels: [1, 2 width: 3", -1,
-		"", "pixels: missing closing bracket\n", nullptr},
+		// dimensions stay those of the array
+		parse_case{"width_after_pixels", "{ width: 2, height: 1, pixels: [1, 2], width: 100, colors: [[1,1,1]] }", -1,
+			"attribute: width cannot change after pixels\n", "", nullptr},
+		parse_case{"height_after_pixels", "{ width: 2, height: 1, pixels: [1, 2], height: 100 }", -1,
+			"attribute: height cannot change after pixels\n", "", nullptr},
+		parse_case{"width_after_failed_pixels_not_read", "{ width: 2, height: 1, pixels: [1, 2 width: 3", -1, "",
+			"pixels: missing closing bracket\n", nullptr},
 
-	// the size limits
-	parse_case{"size_widest", "{ width: 16384, height: 1, pixels: [1] }", 0, "", "", size_is(16384, 1)},
-	parse_case{"size_highest", "{ width: 1, height: 16384, pixels: [1] }", 0, "", "", size_is(1, 16384)},
-	parse_case{"size_most_pixels", "{ width: 8192, height: 8192, pixels: [1] }", 0, "", "", size_is(8192, 8192)},
-	parse_case{"size_too_wide", "{ width: 16385, height: 1, pixels: [1] }", -1,
-		"unsupported image size: 16385x1\n", "", nullptr},
-	parse_case{"size_too_high", "{ width: 1, height: 16385, pixels: [1] }", -1,
-		"unsupported image size: 1x16385\n", "", nullptr},
-	parse_case{"size_too_many_pixels", "{ width: 8193, height: 8192, pixels: [1] }", -1,
-		"unsupported image size: 8193x8192\n", "", nullptr},
-	parse_case{"size_largest_numbers", "{ width: 2147483647, height: 2147483647, pixels: [1] }", -1,
-		"unsupported image size: 2147483647x2147483647\n", "",
-		nullptr}
-), [](const ::testing::TestParamInfo<parse_case> &info) { return std::string(info.param.name); });
+		// the size limits
+		parse_case{"size_widest", "{ width: 16384, height: 1, pixels: [1] }", 0, "", "", size_is(16384, 1)},
+		parse_case{"size_highest", "{ width: 1, height: 16384, pixels: [1] }", 0, "", "", size_is(1, 16384)},
+		parse_case{"size_most_pixels", "{ width: 8192, height: 8192, pixels: [1] }", 0, "", "", size_is(8192, 8192)},
+		parse_case{"size_too_wide", "{ width: 16385, height: 1, pixels: [1] }", -1, "unsupported image size: 16385x1\n",
+			"", nullptr},
+		parse_case{"size_too_high", "{ width: 1, height: 16385, pixels: [1] }", -1, "unsupported image size: 1x16385\n",
+			"", nullptr},
+		parse_case{"size_too_many_pixels", "{ width: 8193, height: 8192, pixels: [1] }", -1,
+			"unsupported image size: 8193x8192\n", "", nullptr},
+		parse_case{"size_largest_numbers", "{ width: 2147483647, height: 2147483647, pixels: [1] }", -1,
+			"unsupported image size: 2147483647x2147483647\n", "", nullptr}),
+	[](const ::testing::TestParamInfo<parse_case> &info) { return std::string(info.param.name); });
 
 TEST(Palette, ThreeHundredEntriesFillAll256)
 {
@@ -712,7 +730,8 @@ TEST(Loading, ReadErrorBeforeTheBlock)
 	loaded res;
 	load_path(res, "/proc/self/mem");
 	EXPECT_EQ(res.rc, -1);
-	EXPECT_EQ(res.err, "image_block: expected: '{', found: }\n"
+	EXPECT_EQ(res.err,
+		"image_block: expected: '{', found: }\n"
 		"failed to read image block from: /proc/self/mem\n");
 	EXPECT_TRUE(record_is_empty(res.img));
 }
@@ -721,7 +740,11 @@ TEST(Loading, NoFileLeftOpen)
 {
 	int before = open_fds();
 	const char *texts[] = {
-		"no block here", "", "{ }", "{ width: 1, height: 1, pixels: [1] }", "{ width: 1 x",
+		"no block here",
+		"",
+		"{ }",
+		"{ width: 1, height: 1, pixels: [1] }",
+		"{ width: 1 x",
 		"{ width: 2, height: 1, pixels: [1 x",
 	};
 	for (const char *t : texts) {
@@ -743,7 +766,8 @@ TEST(Loading, NoPixelsReleasesRanges)
 	// the ranges read before the failure are released with the record (the leak checker
 	// of the sanitizer build sees any that are not)
 	loaded res;
-	load_text(res, "{ cycles: [ {low: 1, high: 2, rate: 10}, {low: 3, high: 4, rate: 20} ],"
+	load_text(res,
+		"{ cycles: [ {low: 1, high: 2, rate: 10}, {low: 3, high: 4, rate: 20} ],"
 		" colors: [[1,2,3]] }");
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "no pixel data in image: " + res.path + "\n");
@@ -755,7 +779,8 @@ TEST(Loading, FailedAttributeFailsTheLoadWithOneLine)
 	// what was read before the failure (pixels, ranges, palette) is released with the
 	// record, and nothing after the failure is read or reported
 	loaded res;
-	load_text(res, "{ width: 2, height: 2, colors: [[1,2,3]], cycles: [ {low: 0, high: 3, rate: 99} ],"
+	load_text(res,
+		"{ width: 2, height: 2, colors: [[1,2,3]], cycles: [ {low: 0, high: 3, rate: 99} ],"
 		" pixels: [1, 2, 3, 4], depth: 8, colors: [[9,9,9]], width: -1 }");
 	EXPECT_EQ(res.rc, -1);
 	EXPECT_EQ(res.err, "unknown attribute: depth\n");
@@ -817,8 +842,8 @@ std::string pbm_file(int w, int h, const std::vector<crng_chunk> &ranges, const 
 	put16(bmhd, w);
 	put16(bmhd, h);
 	bmhd += std::string(4, '\0');
-	bmhd += (char)8;	// planes
-	bmhd += std::string(3, '\0');	// masking, compression, padding
+	bmhd += (char)8;              // planes
+	bmhd += std::string(3, '\0'); // masking, compression, padding
 	bmhd += std::string(8, '\0');
 	std::string body = "PBM " + chunk("BMHD", bmhd) + chunk("CMAP", std::string("\x10\x20\x30\x40\x50\x60", 6));
 	for (const auto &r : ranges) {

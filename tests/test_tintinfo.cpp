@@ -14,7 +14,7 @@ using namespace core_test;
 namespace {
 
 struct result {
-	int status;	// exit code, or -1 when the tool did not exit normally
+	int status; // exit code, or -1 when the tool did not exit normally
 	std::string out, err;
 };
 
@@ -22,9 +22,9 @@ result run(const std::vector<std::string> &args)
 {
 	tint_test::temp_dir tmp;
 	std::string out = tmp.file("out"), err = tmp.file("err");
-	std::vector<char*> argv = {(char*)TINTINFO_PATH};
+	std::vector<char *> argv = {(char *)TINTINFO_PATH};
 	for (const std::string &a : args) {
-		argv.push_back((char*)a.c_str());
+		argv.push_back((char *)a.c_str());
 	}
 	argv.push_back(nullptr);
 	fflush(nullptr);
@@ -39,8 +39,7 @@ result run(const std::vector<std::string> &args)
 	}
 	int st = 0;
 	waitpid(pid, &st, 0);
-	return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, tint_test::read_file(out),
-		tint_test::read_file(err)};
+	return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, tint_test::read_file(out), tint_test::read_file(err)};
 }
 
 struct ppm {
@@ -53,8 +52,7 @@ ppm read_ppm(const std::string &path)
 	ppm p;
 	std::string data = tint_test::read_file(path);
 	int maxval = 0, used = 0;
-	if (sscanf(data.c_str(), "P6\n%d %d\n%d\n%n", &p.w, &p.h, &maxval, &used) != 3 ||
-			maxval != 255 || used == 0) {
+	if (sscanf(data.c_str(), "P6\n%d %d\n%d\n%n", &p.w, &p.h, &maxval, &used) != 3 || maxval != 255 || used == 0) {
 		return ppm();
 	}
 	p.rgb = data.substr((size_t)used);
@@ -63,8 +61,7 @@ ppm read_ppm(const std::string &path)
 
 rgb pixel(const ppm &p, size_t i)
 {
-	return {(unsigned char)p.rgb[3 * i], (unsigned char)p.rgb[3 * i + 1],
-		(unsigned char)p.rgb[3 * i + 2]};
+	return {(unsigned char)p.rgb[3 * i], (unsigned char)p.rgb[3 * i + 1], (unsigned char)p.rgb[3 * i + 2]};
 }
 
 TEST(TintinfoFrames, TestImageShiftsOneStepAt56ms)
@@ -87,8 +84,7 @@ TEST(TintinfoFrames, TestImageShiftsOneStepAt56ms)
 	for (size_t i = 0; i < (size_t)640 * 480 && bad < 10; i++) {
 		int idx = ref.pixels[i];
 		const color &now = ref.palette[idx], &later = ref.palette[(idx + 255) & 255];
-		if (pixel(f0, i) != rgb{now.r, now.g, now.b} ||
-				pixel(f56, i) != rgb{later.r, later.g, later.b}) {
+		if (pixel(f0, i) != rgb{now.r, now.g, now.b} || pixel(f56, i) != rgb{later.r, later.g, later.b}) {
 			ADD_FAILURE() << "pixel " << i << " index " << idx;
 			bad++;
 		}
@@ -100,8 +96,7 @@ TEST(TintinfoFrames, SlideshowAcrossAChangeShowsTheFade)
 {
 	tint_test::temp_dir dir;
 	std::string show = dir.mkdir("show");
-	dir.write("show/pic.txt", text_picture(2, 1, {{200, 40, 0}, {10, 20, 30}},
-		{{0, 1, CYCLE_NORMAL, 280}}, {0, 1}));
+	dir.write("show/pic.txt", text_picture(2, 1, {{200, 40, 0}, {10, 20, 30}}, {{0, 1, CYCLE_NORMAL, 280}}, {0, 1}));
 	std::string prefix = dir.file("f");
 	// Frames in an order of their own: the tool draws them as given.
 	result r = run({"--frames", "15001,15301,15601,16200,16201", "--ppm", prefix, show});
@@ -110,11 +105,11 @@ TEST(TintinfoFrames, SlideshowAcrossAChangeShowsTheFade)
 		uint32_t t;
 		rgb p0, p1;
 	} frames[] = {
-		{15001, {200, 40, 0}, {10, 20, 30}},	// fade-out starts at full level
-		{15301, {100, 20, 0}, {5, 10, 15}},	// level 512
-		{15601, {0, 0, 0}, {0, 0, 0}},		// the next slide (the same) up black
-		{16200, {199, 39, 0}, {9, 19, 29}},	// level 1022
-		{16201, {200, 40, 0}, {10, 20, 30}},	// fade-in done
+		{15001, {200, 40, 0}, {10, 20, 30}}, // fade-out starts at full level
+		{15301, {100, 20, 0}, {5, 10, 15}},  // level 512
+		{15601, {0, 0, 0}, {0, 0, 0}},       // the next slide (the same) up black
+		{16200, {199, 39, 0}, {9, 19, 29}},  // level 1022
+		{16201, {200, 40, 0}, {10, 20, 30}}, // fade-in done
 	};
 	for (auto &f : frames) {
 		SCOPED_TRACE(f.t);
@@ -141,8 +136,9 @@ TEST(TintinfoInfo, JsonAndPixels)
 {
 	tint_test::temp_dir dir;
 	// Ranges in file order R1, R2 come out as R2, R1.
-	std::string pic = dir.write("pic.txt", text_picture(3, 2, {{1, 2, 3}, {250, 0, 7}},
-		{{0, 1, CYCLE_REVERSE, 280}, {1, 300, 9, 16384}}, {0, 1, 1, 0, 255, 7}));
+	std::string pic = dir.write("pic.txt",
+		text_picture(
+			3, 2, {{1, 2, 3}, {250, 0, 7}}, {{0, 1, CYCLE_REVERSE, 280}, {1, 300, 9, 16384}}, {0, 1, 1, 0, 255, 7}));
 	std::string pix = dir.file("pix");
 	result r = run({"--pixels", pix, pic});
 	ASSERT_EQ(r.status, 0) << r.err;
@@ -150,7 +146,8 @@ TEST(TintinfoInfo, JsonAndPixels)
 	for (int i = 2; i < 256; i++) {
 		want += ",[0,0,0]";
 	}
-	want += "],\"ranges\":[{\"low\":1,\"high\":300,\"cmode\":9,\"rate\":16384},"
+	want +=
+		"],\"ranges\":[{\"low\":1,\"high\":300,\"cmode\":9,\"rate\":16384},"
 		"{\"low\":0,\"high\":1,\"cmode\":2,\"rate\":280}]}\n";
 	EXPECT_EQ(r.out, want);
 	EXPECT_EQ(r.err, "");
@@ -169,14 +166,16 @@ TEST(TintinfoInfo, LoadFailureExitsOne)
 	result r = run({missing});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, "");
-	EXPECT_EQ(r.err, "failed to open file: " + missing + ": No such file or directory\n"
-		"failed to load image: " + missing + "\n");
+	EXPECT_EQ(r.err,
+		"failed to open file: " + missing +
+			": No such file or directory\n"
+			"failed to load image: " +
+			missing + "\n");
 }
 
 TEST(Tintinfo, UsageErrors)
 {
-	const std::string usage =
-		"usage: tintinfo [--pixels OUT] PATH | tintinfo --frames T1,T2,... --ppm PREFIX [PATH]\n";
+	const std::string usage = "usage: tintinfo [--pixels OUT] PATH | tintinfo --frames T1,T2,... --ppm PREFIX [PATH]\n";
 	const std::vector<std::string> cases[] = {
 		{},
 		{"--pixels", "out"},

@@ -16,7 +16,7 @@ int cpudisplay_init(int xsz, int ysz)
 	cpudisplay_cleanup();
 	size_t w = xsz > 0 ? (size_t)xsz : 0, h = ysz > 0 ? (size_t)ysz : 0;
 	size_t n = w * h;
-	unsigned char *buf = (unsigned char*)calloc(n ? n : 1, 1);
+	unsigned char *buf = (unsigned char *)calloc(n ? n : 1, 1);
 	if (!buf) {
 		perror("failed to allocate framebuffer");
 		return -1;
@@ -52,7 +52,7 @@ void resize(int xsz, int ysz)
 	size_t w = xsz > 0 ? (size_t)xsz : 0, h = ysz > 0 ? (size_t)ysz : 0;
 	size_t n = w * h;
 	if (n > capacity) {
-		unsigned char *buf = (unsigned char*)realloc(fbpixels, n);
+		unsigned char *buf = (unsigned char *)realloc(fbpixels, n);
 		if (!buf) {
 			// The old buffer stays; show nothing rather than write past it.
 			perror("failed to grow framebuffer");

@@ -31,14 +31,14 @@ int main(int argc, char **argv)
 		fprintf(stderr, "usage: glfloor [frames per second]\n");
 		return 2;
 	}
-	Display *dpy = XOpenDisplay(0);
+	Display *dpy = XOpenDisplay(nullptr);
 	if (!dpy) {
 		fprintf(stderr, "glfloor: cannot open the display\n");
 		return 1;
 	}
 	int scr = DefaultScreen(dpy);
-	int attrs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-		GLX_DEPTH_SIZE, 1, None};
+	int attrs[] = {
+		GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 1, None};
 	XVisualInfo *vis = glXChooseVisual(dpy, scr, attrs);
 	if (!vis) {
 		fprintf(stderr, "glfloor: no double-buffered rgba visual\n");
@@ -48,11 +48,11 @@ int main(int argc, char **argv)
 	sa.colormap = XCreateColormap(dpy, RootWindow(dpy, scr), vis->visual, AllocNone);
 	sa.override_redirect = True;
 	unsigned w = DisplayWidth(dpy, scr), h = DisplayHeight(dpy, scr);
-	Window win = XCreateWindow(dpy, RootWindow(dpy, scr), 0, 0, w, h, 0, vis->depth, InputOutput,
-			vis->visual, CWColormap | CWOverrideRedirect, &sa);
+	Window win = XCreateWindow(dpy, RootWindow(dpy, scr), 0, 0, w, h, 0, vis->depth, InputOutput, vis->visual,
+		CWColormap | CWOverrideRedirect, &sa);
 	XStoreName(dpy, win, "glfloor");
 	XMapWindow(dpy, win);
-	GLXContext ctx = glXCreateContext(dpy, vis, 0, True);
+	GLXContext ctx = glXCreateContext(dpy, vis, nullptr, True);
 	if (!ctx || !glXMakeCurrent(dpy, win, ctx)) {
 		fprintf(stderr, "glfloor: no OpenGL context\n");
 		return 1;
@@ -73,13 +73,13 @@ int main(int argc, char **argv)
 		double left = due - now_sec();
 		if (left > 0) {
 			timespec ts = {(time_t)left, (long)((left - (time_t)left) * 1e9)};
-			nanosleep(&ts, 0);
+			nanosleep(&ts, nullptr);
 		} else {
 			due = now_sec();
 		}
 	}
 	printf("frames: %ld\n", frames);
-	glXMakeCurrent(dpy, None, 0);
+	glXMakeCurrent(dpy, None, nullptr);
 	glXDestroyContext(dpy, ctx);
 	XCloseDisplay(dpy);
 	return 0;

@@ -68,8 +68,8 @@ struct bmhd_info {
 	uint16_t width = 0, height = 0;
 	int16_t xoffs = 0, yoffs = 0;
 	uint8_t nplanes = 8;
-	uint8_t masking = 0;		// bit 0: a mask row follows the plane rows
-	uint8_t compression = 0;	// 0 raw, else ByteRun1
+	uint8_t masking = 0;     // bit 0: a mask row follows the plane rows
+	uint8_t compression = 0; // 0 raw, else ByteRun1
 	uint8_t padding = 0;
 	uint16_t colorkey = 0;
 	uint8_t aspect_num = 1, aspect_denom = 1;
@@ -108,7 +108,7 @@ inline bytes cmap(const bytes &rgb)
 
 struct range_info {
 	uint16_t rate = 0;
-	uint16_t flags = 0;	// 1 enable, 2 reverse
+	uint16_t flags = 0; // 1 enable, 2 reverse
 	uint8_t low = 0, high = 0;
 	uint16_t padding = 0;
 };
@@ -148,14 +148,13 @@ inline bytes byterun1(const uint8_t *row, size_t n)
 		}
 		size_t lit = 0;
 		while (i + lit < n && lit < 128) {
-			if (i + lit + 2 < n && row[i + lit] == row[i + lit + 1] &&
-					row[i + lit] == row[i + lit + 2]) {
+			if (i + lit + 2 < n && row[i + lit] == row[i + lit + 1] && row[i + lit] == row[i + lit + 2]) {
 				break;
 			}
 			lit++;
 		}
 		put8(b, (unsigned)(lit - 1));
-		b.append((const char*)row + i, lit);
+		b.append((const char *)row + i, lit);
 		i += lit;
 	}
 	return b;
@@ -170,8 +169,8 @@ inline size_t plane_row_size(int width)
 // ILBM BODY data: for each image row, nplanes plane rows (plane 0 first), then a mask
 // row filled with mask_fill when mask is set. The bits behind the last pixel are
 // pad_bits (0 or 1), so a reader that looks at them shows it.
-inline bytes ilbm_body(const uint8_t *pixels, int width, int height, int nplanes,
-		bool mask, bool compress, uint8_t mask_fill = 0xff, int pad_bits = 0)
+inline bytes ilbm_body(const uint8_t *pixels, int width, int height, int nplanes, bool mask, bool compress,
+	uint8_t mask_fill = 0xff, int pad_bits = 0)
 {
 	size_t rowsz = plane_row_size(width);
 	std::vector<uint8_t> row(rowsz);
@@ -198,7 +197,7 @@ inline bytes ilbm_body(const uint8_t *pixels, int width, int height, int nplanes
 			if (compress) {
 				b += byterun1(row.data(), rowsz);
 			} else {
-				b.append((const char*)row.data(), rowsz);
+				b.append((const char *)row.data(), rowsz);
 			}
 		}
 	}
@@ -214,7 +213,7 @@ inline bytes pbm_body(const uint8_t *pixels, int width, int height, bool compres
 		if (compress) {
 			b += byterun1(src, (size_t)width);
 		} else {
-			b.append((const char*)src, (size_t)width);
+			b.append((const char *)src, (size_t)width);
 		}
 	}
 	return b;
@@ -224,7 +223,7 @@ inline bytes pbm_body(const uint8_t *pixels, int width, int height, bool compres
 // the low nplanes bits of each.
 struct picture {
 	bmhd_info hdr;
-	bytes palette;		// packed rgb; no CMAP chunk when empty
+	bytes palette; // packed rgb; no CMAP chunk when empty
 	std::vector<range_info> ranges;
 	std::vector<uint8_t> pixels;
 	bool pbm = false;
@@ -238,8 +237,8 @@ inline bytes body_data(const picture &pic)
 	if (pic.pbm) {
 		return pbm_body(pic.pixels.data(), h.width, h.height, h.compression != 0);
 	}
-	return ilbm_body(pic.pixels.data(), h.width, h.height, h.nplanes, (h.masking & 1) != 0,
-			h.compression != 0, pic.mask_fill, pic.pad_bits);
+	return ilbm_body(pic.pixels.data(), h.width, h.height, h.nplanes, (h.masking & 1) != 0, h.compression != 0,
+		pic.mask_fill, pic.pad_bits);
 }
 
 // The chunks of a picture's group in the usual order: BMHD, CMAP, CRNGs, BODY.

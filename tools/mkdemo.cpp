@@ -14,12 +14,12 @@ constexpr int W = 640, H = 480, HORIZON = 300;
 constexpr double SUN_X = 470, SUN_Y = 284, PI = 3.14159265358979;
 
 // Palette layout: one block per part of the scene.
-constexpr int SKY = 0, SKY_N = 48;		// static gradient
-constexpr int SUN = 48, SUN_N = 32;		// cycling
-constexpr int BOW = 80, BOW_N = 32;		// cycling
-constexpr int SEA = 112, SEA_N = 64;		// cycling
-constexpr int GLINT = 176, GLINT_N = 32;	// cycling
-constexpr int HILL = 208, HILL_N = 8;		// static
+constexpr int SKY = 0, SKY_N = 48;       // static gradient
+constexpr int SUN = 48, SUN_N = 32;      // cycling
+constexpr int BOW = 80, BOW_N = 32;      // cycling
+constexpr int SEA = 112, SEA_N = 64;     // cycling
+constexpr int GLINT = 176, GLINT_N = 32; // cycling
+constexpr int HILL = 208, HILL_N = 8;    // static
 
 struct rgb {
 	double r, g, b;
@@ -49,7 +49,7 @@ iffw::bytes palette()
 	for (int k = 0; k < SKY_N; k++) {
 		double t = (double)k / (SKY_N - 1);
 		pal[SKY + k] = t < 0.6 ? mix({0.05, 0.08, 0.30}, {0.55, 0.30, 0.55}, t / 0.6)
-				: mix({0.55, 0.30, 0.55}, {1.0, 0.62, 0.35}, (t - 0.6) / 0.4);
+							   : mix({0.55, 0.30, 0.55}, {1.0, 0.62, 0.35}, (t - 0.6) / 0.4);
 	}
 	for (int k = 0; k < SUN_N; k++) {
 		pal[SUN + k] = mix({1.0, 0.95, 0.55}, {0.95, 0.35, 0.15}, wave(k, SUN_N));

@@ -17,7 +17,7 @@ uint64_t swaps;
 
 extern "C" void glXSwapBuffers(Display *dpy, GLXDrawable drawable)
 {
-	static auto real = reinterpret_cast<void (*)(Display *, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+	static auto real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
 	real(dpy, drawable);
 	if (fd == -2) {
 		const char *path = getenv("TINT_SWAPCOUNT_FILE");

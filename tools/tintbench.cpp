@@ -154,8 +154,7 @@ double best_ns;
 
 // Median time of one call of f in ns, after one warm-up call: at least min_runs runs
 // and about budget_ns of them. f returns false when it failed (the result is then -1).
-template <class F>
-double median_call_ns(F f, int min_runs = 21, double budget_ns = 4e8)
+template <class F> double median_call_ns(F f, int min_runs = 21, double budget_ns = 4e8)
 {
 	best_ns = -1;
 	if (!f()) {
@@ -188,12 +187,13 @@ struct temp_dir {
 	~temp_dir()
 	{
 		if (!path.empty()) {
-			nftw(path.c_str(), [](const char *p, const struct stat *, int, FTW *) { return remove(p); },
-					16, FTW_DEPTH | FTW_PHYS);
+			nftw(
+				path.c_str(), [](const char *p, const struct stat *, int, FTW *) { return remove(p); }, 16,
+				FTW_DEPTH | FTW_PHYS);
 		}
 	}
-	temp_dir(const temp_dir&) = delete;
-	temp_dir &operator=(const temp_dir&) = delete;
+	temp_dir(const temp_dir &) = delete;
+	temp_dir &operator=(const temp_dir &) = delete;
 };
 
 bool write_file(const std::string &path, const std::string &data)
@@ -264,8 +264,8 @@ std::string write_text(const text_source &src, bool json)
 	for (size_t i = 0; i < src.ranges.size(); i++) {
 		const range_def &r = src.ranges[i];
 		s += "    { " + key("reverse") + ": " + std::to_string(r.reverse) + ", " + key("rate") + ": " +
-			std::to_string(r.rate) + ", " + key("low") + ": " + std::to_string(r.low) + ", " +
-			key("high") + ": " + std::to_string(r.high) + (i + 1 < src.ranges.size() ? " },\n" : " }\n");
+			std::to_string(r.rate) + ", " + key("low") + ": " + std::to_string(r.low) + ", " + key("high") + ": " +
+			std::to_string(r.high) + (i + 1 < src.ranges.size() ? " },\n" : " }\n");
 	}
 	s += "  ],\n  " + key("pixels") + ": [\n";
 	size_t n = src.pixels.size();
@@ -374,7 +374,7 @@ bool run_program(const std::vector<std::string> &args, std::string &out)
 		return false;
 	}
 	std::vector<std::string> copy = args;
-	std::vector<char*> argv;
+	std::vector<char *> argv;
 	for (std::string &a : copy) {
 		argv.push_back(&a[0]);
 	}
@@ -441,10 +441,10 @@ struct load_result {
 	bool iff;
 	size_t bytes;
 	int width, height, bpp, num_ranges;
-	int compression;	// IFF: the BMHD's compression byte, -1 when not found
+	int compression; // IFF: the BMHD's compression byte, -1 when not found
 	double ns, best;
-	heap_window heap;	// one load
-	long long kept_mallinfo;	// in-use bytes after the load, by mallinfo2
+	heap_window heap;        // one load
+	long long kept_mallinfo; // in-use bytes after the load, by mallinfo2
 };
 
 // The BMHD's compression byte of an IFF file, -1 when there is none to be seen.
@@ -513,8 +513,8 @@ void print_load(const load_result &r, const std::string &peer)
 	double pixels = (double)r.width * r.height;
 	const char *kind = !r.iff ? "text" : r.compression > 0 ? "IFF ByteRun1" : r.compression == 0 ? "IFF raw" : "IFF";
 	printf("%-26s %-12s %4dx%-4d %d-bit %9zu B  load %8.3f ms (best %.3f)  %6.0f MB/s  %5.0f Mpx/s  %s\n",
-			r.name.c_str(), kind, r.width, r.height, r.bpp, r.bytes, r.ns / 1e6, r.best / 1e6,
-			(double)r.bytes / r.ns * 1e3, pixels / r.ns * 1e3, peer.c_str());
+		r.name.c_str(), kind, r.width, r.height, r.bpp, r.bytes, r.ns / 1e6, r.best / 1e6, (double)r.bytes / r.ns * 1e3,
+		pixels / r.ns * 1e3, peer.c_str());
 }
 
 std::string format(const char *fmt, double a, double b)
@@ -532,10 +532,10 @@ void print_heap(const load_result &r)
 	}
 	long long pix = (long long)r.width * r.height;
 	long long rng = (long long)r.num_ranges * (long long)sizeof(colrange);
-	printf("%-26s heap: peak %lld B during one load = pixels %lld + ranges %lld + %lld more; "
-			"%zu allocations; kept %lld B (mallinfo2: %lld B)\n",
-			r.name.c_str(), r.heap.peak, pix, rng, r.heap.peak - pix - rng, r.heap.allocs,
-			r.heap.held, r.kept_mallinfo);
+	printf(
+		"%-26s heap: peak %lld B during one load = pixels %lld + ranges %lld + %lld more; "
+		"%zu allocations; kept %lld B (mallinfo2: %lld B)\n",
+		r.name.c_str(), r.heap.peak, pix, rng, r.heap.peak - pix - rng, r.heap.allocs, r.heap.held, r.kept_mallinfo);
 }
 
 // ---- Frames ---------------------------------------------------------------------
@@ -543,15 +543,15 @@ void print_heap(const load_result &r)
 // 16 ranges of 9 or 10 entries (150 in all) over the palette, every mode in turn.
 image *cycling_picture()
 {
-	image *im = (image*)calloc(1, sizeof *im);
+	image *im = (image *)calloc(1, sizeof *im);
 	if (!im) {
 		return nullptr;
 	}
 	im->width = 640;
 	im->height = 480;
 	im->bpp = 8;
-	im->pixels = (unsigned char*)malloc(640 * 480);
-	im->range = (colrange*)calloc(16, sizeof(colrange));
+	im->pixels = (unsigned char *)malloc(640 * 480);
+	im->range = (colrange *)calloc(16, sizeof(colrange));
 	if (!im->pixels || !im->range) {
 		tint_destroy_image(im);
 		free(im);
@@ -565,8 +565,8 @@ image *cycling_picture()
 	for (int i = 0; i < 256; i++) {
 		im->palette[i] = {(uint8_t)i, (uint8_t)(3 * i), (uint8_t)(255 - i)};
 	}
-	const int modes[] = {CYCLE_NORMAL, CYCLE_REVERSE, CYCLE_PINGPONG, CYCLE_NORMAL,
-		CYCLE_REVERSE, CYCLE_SINE_HALF, CYCLE_NORMAL, CYCLE_SINE};
+	const int modes[] = {CYCLE_NORMAL, CYCLE_REVERSE, CYCLE_PINGPONG, CYCLE_NORMAL, CYCLE_REVERSE, CYCLE_SINE_HALF,
+		CYCLE_NORMAL, CYCLE_SINE};
 	im->num_ranges = 16;
 	for (int i = 0; i < 16; i++) {
 		colrange &r = im->range[i];
@@ -585,8 +585,7 @@ struct frame_result {
 
 // Median over batches of the mean time of one tint_draw; frame(i) gives the time of
 // the i-th frame of a batch.
-template <class T>
-frame_result time_frames(T frame_time)
+template <class T> frame_result time_frames(T frame_time)
 {
 	const int batch = 20000;
 	std::vector<double> per_frame;
@@ -602,8 +601,7 @@ frame_result time_frames(T frame_time)
 		allocs += heap_close().allocs;
 		per_frame.push_back((t1 - t0) / batch);
 	}
-	return {median(per_frame), *std::min_element(per_frame.begin(), per_frame.end()),
-		(double)allocs / (double)frames};
+	return {median(per_frame), *std::min_element(per_frame.begin(), per_frame.end()), (double)allocs / (double)frames};
 }
 
 void print_frame(const char *what, frame_result r)
@@ -613,7 +611,7 @@ void print_frame(const char *what, frame_result r)
 		return;
 	}
 	printf("%-46s %7.0f ns/frame (best %.0f)  allocations/frame: %s\n", what, r.ns, r.best,
-			counting_allocs ? std::to_string(r.allocs).substr(0, 4).c_str() : "not counted");
+		counting_allocs ? std::to_string(r.allocs).substr(0, 4).c_str() : "not counted");
 }
 
 void measure_frames(const std::string &dir)
@@ -642,7 +640,7 @@ void measure_frames(const std::string &dir)
 		arg.push_back(0);
 		char *argv[] = {name, arg.data(), nullptr};
 		if (tint_init(2, argv) == 0) {
-			tint_draw(15001);	// the fade-out begins
+			tint_draw(15001); // the fade-out begins
 			fade = time_frames([](long i) { return (uint32_t)(15001 + i % 599); });
 		}
 		tint_cleanup();
@@ -675,7 +673,7 @@ bool run_startup_once(const std::string &dir, startup_stamps &st)
 	}
 	env.push_back(std::string("LD_PRELOAD=") + FIRSTFRAME_PATH);
 	env.push_back("TINTBENCH_STAMPS_FD=" + std::to_string(fds[1]));
-	std::vector<char*> envp;
+	std::vector<char *> envp;
 	for (std::string &e : env) {
 		envp.push_back(&e[0]);
 	}
@@ -715,8 +713,8 @@ bool run_startup_once(const std::string &dir, startup_stamps &st)
 	tint_tools::stop_process(pid);
 
 	double v[6];
-	if (sscanf(line.c_str(), "ctor %lf fopen %lf fclose %lf swap %lf %lf sleep %lf",
-				&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) {
+	if (sscanf(line.c_str(), "ctor %lf fopen %lf fclose %lf swap %lf %lf sleep %lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+			&v[5]) != 6) {
 		return false;
 	}
 	st = {v[0] - t0, v[1] - t0, v[2] - t0, v[3] - t0, v[4] - t0, v[5]};
@@ -751,16 +749,16 @@ void measure_startup(const std::string &picture, const std::string &dir)
 		sleep.push_back(st.sleep_ms);
 	}
 	double first = median(swap_out);
-	printf("start-up of the Linux port on %s (DISPLAY %s), median of %zu runs:\n",
-			picture.c_str(), display, load.size());
-	printf("  spawn to program start %.1f ms, to loading %.1f ms, to first SwapBuffers %.1f ms (after "
-			"its pre-swap sleep of %.0f ms), first frame shown at %.1f ms\n",
-			median(ctor) / 1e6, median(load_start) / 1e6, median(swap_in) / 1e6, median(sleep),
-			first / 1e6);
-	printf("  loading (fopen to fclose of foo.lbm) %.3f ms = %.1f%% of the time to the first frame, "
-			"%.1f%% without the sleep\n",
-			median(load) / 1e6, 100 * median(load) / first,
-			100 * median(load) / (first - median(sleep) * 1e6));
+	printf(
+		"start-up of the Linux port on %s (DISPLAY %s), median of %zu runs:\n", picture.c_str(), display, load.size());
+	printf(
+		"  spawn to program start %.1f ms, to loading %.1f ms, to first SwapBuffers %.1f ms (after "
+		"its pre-swap sleep of %.0f ms), first frame shown at %.1f ms\n",
+		median(ctor) / 1e6, median(load_start) / 1e6, median(swap_in) / 1e6, median(sleep), first / 1e6);
+	printf(
+		"  loading (fopen to fclose of foo.lbm) %.3f ms = %.1f%% of the time to the first frame, "
+		"%.1f%% without the sleep\n",
+		median(load) / 1e6, 100 * median(load) / first, 100 * median(load) / (first - median(sleep) * 1e6));
 }
 
 #else
@@ -800,8 +798,7 @@ int main(int argc, char **argv)
 		text_source src = generated_text_source();
 		std::string base = dir.path + "/generated_640x480";
 		bool ok = write_file(base + ".txt", write_text(src, false)) &&
-			write_file(base + "_ilbm.lbm", generated_iff(false)) &&
-			write_file(base + "_pbm.lbm", generated_iff(true));
+			write_file(base + "_ilbm.lbm", generated_iff(false)) && write_file(base + "_pbm.lbm", generated_iff(true));
 		if (!ok) {
 			fprintf(stderr, "tintbench: cannot write the generated pictures\n");
 			return 1;
@@ -837,22 +834,22 @@ int main(int argc, char **argv)
 			// The same picture as strict JSON, laid out like the generated text.
 			image img = {};
 			std::string json_path = dir.path + "/picture.json";
-			bool ok = tint_load_image(&img, path.c_str()) == 0 &&
-				write_file(json_path, write_text(source_of(img), true));
+			bool ok =
+				tint_load_image(&img, path.c_str()) == 0 && write_file(json_path, write_text(source_of(img), true));
 			tint_destroy_image(&img);
 			double js = ok ? node_json_parse_ns(json_path) : -1;
-			peer = js > 0 ? format("node JSON.parse %.3f ms: %.1fx", js / 1e6, js / r.ns) :
-				"node: JSON.parse failed";
+			peer = js > 0 ? format("node JSON.parse %.3f ms: %.1fx", js / 1e6, js / r.ns) : "node: JSON.parse failed";
 		}
 		print_load(r, peer);
 		results.push_back(r);
 	}
-	size_t iff_files = (size_t)std::count_if(results.begin(), results.end(), [](const load_result &r) { return r.iff; });
+	size_t iff_files =
+		(size_t)std::count_if(results.begin(), results.end(), [](const load_result &r) { return r.iff; });
 	if (iff_files > 1) {
-		printf("%-26s %zu IFF files, summed medians: load %.3f ms  %6.0f Mpx/s  %s\n", "all IFF",
-				iff_files, iff_ns / 1e6, iff_pixels / iff_ns * 1e3,
-				sdl_ok ? format("IMG_Load %.3f ms: %.1fx", sdl_ns / 1e6, sdl_ns / iff_ns).c_str() :
-				"IMG_Load: failed on some");
+		printf("%-26s %zu IFF files, summed medians: load %.3f ms  %6.0f Mpx/s  %s\n", "all IFF", iff_files,
+			iff_ns / 1e6, iff_pixels / iff_ns * 1e3,
+			sdl_ok ? format("IMG_Load %.3f ms: %.1fx", sdl_ns / 1e6, sdl_ns / iff_ns).c_str()
+				   : "IMG_Load: failed on some");
 	}
 	for (const load_result &r : results) {
 		print_heap(r);

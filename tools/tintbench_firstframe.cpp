@@ -29,10 +29,9 @@ __attribute__((constructor)) void started()
 	ctor_ns = now_ns();
 }
 
-template <class F>
-F next_fn(const char *name)
+template <class F> F next_fn(const char *name)
 {
-	return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+	return (F)dlsym(RTLD_NEXT, name);
 }
 
 bool is_picture(const char *path)
@@ -102,13 +101,12 @@ void glXSwapBuffers(void *dpy, unsigned long drawable)
 		const char *fd = getenv("TINTBENCH_STAMPS_FD");
 		if (fd) {
 			char line[256];
-			int n = snprintf(line, sizeof line, "ctor %.0f fopen %.0f fclose %.0f swap %.0f %.0f sleep %.3f\n",
-					ctor_ns, fopen_ns, fclose_ns, swap_in_ns, swap_out_ns, slept_ms);
+			int n = snprintf(line, sizeof line, "ctor %.0f fopen %.0f fclose %.0f swap %.0f %.0f sleep %.3f\n", ctor_ns,
+				fopen_ns, fclose_ns, swap_in_ns, swap_out_ns, slept_ms);
 			if (n > 0 && write(atoi(fd), line, (size_t)n) < 0) {
 				reported = true;
 			}
 		}
 	}
 }
-
 }

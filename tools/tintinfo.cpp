@@ -20,8 +20,7 @@
 
 namespace {
 
-const char usage_line[] =
-	"usage: tintinfo [--pixels OUT] PATH | tintinfo --frames T1,T2,... --ppm PREFIX [PATH]\n";
+const char usage_line[] = "usage: tintinfo [--pixels OUT] PATH | tintinfo --frames T1,T2,... --ppm PREFIX [PATH]\n";
 
 int usage()
 {
@@ -54,16 +53,14 @@ bool parse_times(const char *text, std::vector<uint32_t> &times)
 	}
 }
 
-int write_file(const std::string &name, const std::string &head, const unsigned char *data,
-		size_t len)
+int write_file(const std::string &name, const std::string &head, const unsigned char *data, size_t len)
 {
 	FILE *fp = fopen(name.c_str(), "wb");
 	if (!fp) {
 		fprintf(stderr, "failed to open file: %s: %s\n", name.c_str(), strerror(errno));
 		return -1;
 	}
-	bool ok = fwrite(head.data(), 1, head.size(), fp) == head.size() &&
-		(len == 0 || fwrite(data, 1, len, fp) == len);
+	bool ok = fwrite(head.data(), 1, head.size(), fp) == head.size() && (len == 0 || fwrite(data, 1, len, fp) == len);
 	if (fclose(fp) != 0) {
 		ok = false;
 	}
@@ -81,13 +78,11 @@ int info(const char *path, const char *pixels_out)
 		fprintf(stderr, "failed to load image: %s\n", path);
 		return 1;
 	}
-	std::string js = "{\"width\":" + std::to_string(img.width) +
-		",\"height\":" + std::to_string(img.height) +
+	std::string js = "{\"width\":" + std::to_string(img.width) + ",\"height\":" + std::to_string(img.height) +
 		",\"bpp\":" + std::to_string(img.bpp) + ",\"palette\":[";
 	for (int i = 0; i < 256; i++) {
 		const color &c = img.palette[i];
-		js += (i ? ",[" : "[") + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-			std::to_string(c.b) + "]";
+		js += (i ? ",[" : "[") + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
 	}
 	js += "],\"ranges\":[";
 	for (int i = 0; i < img.num_ranges; i++) {
@@ -100,8 +95,7 @@ int info(const char *path, const char *pixels_out)
 
 	int res = 0;
 	if (pixels_out) {
-		size_t n = img.pixels && img.width > 0 && img.height > 0 ?
-			(size_t)img.width * (size_t)img.height : 0;
+		size_t n = img.pixels && img.width > 0 && img.height > 0 ? (size_t)img.width * (size_t)img.height : 0;
 		if (write_file(pixels_out, "", img.pixels, n) == -1) {
 			res = 1;
 		}
@@ -136,10 +130,8 @@ int frames(const std::vector<uint32_t> &times, const char *prefix, char *path)
 		size_t n = (size_t)fbwidth * (size_t)fbheight;
 		rgb.assign(3 * n, 0);
 		cpudisplay_render(rgb.data());
-		std::string head = "P6\n" + std::to_string(fbwidth) + " " +
-			std::to_string(fbheight) + "\n255\n";
-		if (write_file(std::string(prefix) + "-" + std::to_string(t) + ".ppm", head,
-				rgb.data(), rgb.size()) == -1) {
+		std::string head = "P6\n" + std::to_string(fbwidth) + " " + std::to_string(fbheight) + "\n255\n";
+		if (write_file(std::string(prefix) + "-" + std::to_string(t) + ".ppm", head, rgb.data(), rgb.size()) == -1) {
 			res = 1;
 			break;
 		}
@@ -157,9 +149,10 @@ int main(int argc, char **argv)
 	char *path = nullptr;
 	for (int i = 1; i < argc; i++) {
 		const char *a = argv[i];
-		const char **opt = strcmp(a, "--pixels") == 0 ? &pixels_out :
-			strcmp(a, "--frames") == 0 ? &frames_arg :
-			strcmp(a, "--ppm") == 0 ? &prefix : nullptr;
+		const char **opt = strcmp(a, "--pixels") == 0 ? &pixels_out
+			: strcmp(a, "--frames") == 0              ? &frames_arg
+			: strcmp(a, "--ppm") == 0                 ? &prefix
+													  : nullptr;
 		if (opt) {
 			if (*opt || i + 1 >= argc) {
 				return usage();

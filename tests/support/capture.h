@@ -33,8 +33,8 @@ public:
 		saved_ = dup(fd_);
 		dup2(tmp_, fd_);
 	}
-	capture(const capture&) = delete;
-	capture &operator=(const capture&) = delete;
+	capture(const capture &) = delete;
+	capture &operator=(const capture &) = delete;
 	~capture() { finish(); }
 
 	// Restores the stream and returns everything written while captured. Later calls
@@ -70,8 +70,7 @@ struct captured {
 	std::string out, err;
 };
 
-template <class F>
-captured capture_both(F &&fn)
+template <class F> captured capture_both(F &&fn)
 {
 	captured res;
 	capture out(stdout);
@@ -93,12 +92,9 @@ public:
 		}
 		path_ = name;
 	}
-	temp_dir(const temp_dir&) = delete;
-	temp_dir &operator=(const temp_dir&) = delete;
-	~temp_dir()
-	{
-		nftw(path_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-	}
+	temp_dir(const temp_dir &) = delete;
+	temp_dir &operator=(const temp_dir &) = delete;
+	~temp_dir() { nftw(path_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS); }
 
 	const std::string &path() const { return path_; }
 
@@ -131,10 +127,7 @@ public:
 	}
 
 private:
-	static int remove_entry(const char *p, const struct stat *, int, struct FTW *)
-	{
-		return remove(p);
-	}
+	static int remove_entry(const char *p, const struct stat *, int, struct FTW *) { return remove(p); }
 
 	std::string path_;
 };
@@ -142,8 +135,7 @@ private:
 // A single temporary file holding the given bytes, removed on destruction.
 class temp_file {
 public:
-	explicit temp_file(const std::string &bytes, const std::string &name = "file")
-		: path_(dir_.write(name, bytes)) {}
+	explicit temp_file(const std::string &bytes, const std::string &name = "file") : path_(dir_.write(name, bytes)) {}
 
 	const std::string &path() const { return path_; }
 	const char *c_str() const { return path_.c_str(); }

@@ -26,7 +26,7 @@ struct picture_colours {
 struct coverage_span {
 	int first, second;
 	double share;
-	bool inside;	// within one picture pixel, clear of its edges
+	bool inside; // within one picture pixel, clear of its edges
 };
 
 inline coverage_span coverage_span_of(int screen, double scale, double origin, int size)
@@ -36,12 +36,12 @@ inline coverage_span coverage_span_of(int screen, double scale, double origin, i
 	coverage_span s;
 	s.inside = std::floor(lo + 1e-4) == std::floor(hi - 1e-4);
 	if (s.inside || edge <= lo) {
-		int c = static_cast<int>(std::floor((lo + hi) / 2));
+		int c = (int)std::floor((lo + hi) / 2);
 		s.first = s.second = std::min(std::max(c, 0), size - 1);
 		s.share = 0;
 	} else {
-		s.first = std::min(std::max(static_cast<int>(edge) - 1, 0), size - 1);
-		s.second = std::min(std::max(static_cast<int>(edge), 0), size - 1);
+		s.first = std::min(std::max((int)edge - 1, 0), size - 1);
+		s.second = std::min(std::max((int)edge, 0), size - 1);
 		s.share = (hi - edge) / (hi - lo);
 	}
 	return s;
@@ -56,7 +56,7 @@ inline double channel(const gl_harness::rgb &c, int k)
 // screen pixels per picture pixel, its top-left corner at (left, top): exactly inside
 // a picture pixel, within tol across an edge. Returns the first mismatch, or "".
 inline std::string check_coverage(const std::vector<gl_harness::rgb> &shown, int win_w, int win_h,
-		const picture_colours &pic, double sx, double sy, double left, double top, int tol)
+	const picture_colours &pic, double sx, double sy, double left, double top, int tol)
 {
 	using gl_harness::rgb;
 	int bad = 0;
@@ -65,12 +65,12 @@ inline std::string check_coverage(const std::vector<gl_harness::rgb> &shown, int
 		double cy = y + 0.5;
 		for (int x = 0; x < win_w; x++) {
 			double cx = x + 0.5;
-			rgb got = shown[static_cast<size_t>(y * win_w + x)];
+			rgb got = shown[(size_t)(y * win_w + x)];
 			bool on_pic = cx > left && cx < left + pic.w * sx && cy > top && cy < top + pic.h * sy;
 			bool near_border = std::fabs(cx - left) < 0.01 || std::fabs(cx - left - pic.w * sx) < 0.01 ||
 				std::fabs(cy - top) < 0.01 || std::fabs(cy - top - pic.h * sy) < 0.01;
 			if (near_border) {
-				continue;	// rasterisation may go either way on a centre at the edge
+				continue; // rasterisation may go either way on a centre at the edge
 			}
 			std::string why;
 			if (!on_pic) {
@@ -92,8 +92,8 @@ inline std::string check_coverage(const std::vector<gl_harness::rgb> &shown, int
 					if (std::fabs(channel(got, k) - want[k]) > allowed + 0.5) {
 						char buf[160];
 						snprintf(buf, sizeof buf, "%s: want (%.1f, %.1f, %.1f)",
-								allowed ? "not the coverage blend" : "not the exact colour inside a picture pixel",
-								want[0], want[1], want[2]);
+							allowed ? "not the coverage blend" : "not the exact colour inside a picture pixel", want[0],
+							want[1], want[2]);
 						why = buf;
 					}
 				}

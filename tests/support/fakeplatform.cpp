@@ -16,23 +16,22 @@
 #include "layout.h"
 #include "tintloop.h"
 
-extern int upd_interval;	// defined by the host, written by the core
+extern int upd_interval; // defined by the host, written by the core
 
 namespace {
 
 // Distinct addresses stand for the handles the fake hands out.
-char tag_inst, tag_icon, tag_cursor, tag_brush, tag_stock, tag_progman, tag_win, tag_dc, tag_ctx, tag_other,
-		tag_top;
+char tag_inst, tag_icon, tag_cursor, tag_brush, tag_stock, tag_progman, tag_win, tag_dc, tag_ctx, tag_other, tag_top;
 
 HINSTANCE const fake_inst = (HINSTANCE)&tag_inst;
 HWND const fake_progman = (HWND)&tag_progman;
 HWND const fake_win = (HWND)&tag_win;
 HDC const fake_dc = (HDC)&tag_dc;
 HGLRC const fake_ctx = (HGLRC)&tag_ctx;
-HWND const fake_other = (HWND)&tag_other;	// the wallpaper already running
-HWND const fake_top = (HWND)&tag_top;		// the top-level window it is a child of
+HWND const fake_other = (HWND)&tag_other; // the wallpaper already running
+HWND const fake_top = (HWND)&tag_top;     // the top-level window it is a child of
 
-constexpr int frame_cap = 5000;	// a host that never leaves its loop stops here
+constexpr int frame_cap = 5000; // a host that never leaves its loop stops here
 constexpr int wait_cap = 5000;
 
 struct shared_area {
@@ -64,18 +63,18 @@ int other_checks;
 
 const char *hname(const void *p)
 {
-	if(!p) return "null";
-	if(p == &tag_inst) return "inst";
-	if(p == &tag_icon) return "icon";
-	if(p == &tag_cursor) return "cursor";
-	if(p == &tag_brush) return "black-brush";
-	if(p == &tag_stock) return "other-stock";
-	if(p == &tag_progman) return "progman";
-	if(p == &tag_win) return "win";
-	if(p == &tag_dc) return "dc";
-	if(p == &tag_ctx) return "ctx";
-	if(p == &tag_other) return "other";
-	if(p == &tag_top) return "top";
+	if (!p) return "null";
+	if (p == &tag_inst) return "inst";
+	if (p == &tag_icon) return "icon";
+	if (p == &tag_cursor) return "cursor";
+	if (p == &tag_brush) return "black-brush";
+	if (p == &tag_stock) return "other-stock";
+	if (p == &tag_progman) return "progman";
+	if (p == &tag_win) return "win";
+	if (p == &tag_dc) return "dc";
+	if (p == &tag_ctx) return "ctx";
+	if (p == &tag_other) return "other";
+	if (p == &tag_top) return "top";
 	return "unknown";
 }
 
@@ -92,10 +91,10 @@ void logf(const char *fmt, ...)
 	va_start(ap, fmt);
 	int n = vsnprintf(line, sizeof line - 1, fmt, ap);
 	va_end(ap);
-	if(n < 0) return;
-	if(n > (int)sizeof line - 2) n = sizeof line - 2;
+	if (n < 0) return;
+	if (n > (int)sizeof line - 2) n = sizeof line - 2;
 	line[n++] = '\n';
-	if(area->len + n <= sizeof area->log) {
+	if (area->len + n <= sizeof area->log) {
 		memcpy(area->log + area->len, line, n);
 		area->len += n;
 	}
@@ -110,13 +109,13 @@ std::string describe_pfd(const PIXELFORMATDESCRIPTOR *pfd)
 	rest.iPixelType = rest.cColorBits = rest.cDepthBits = 0;
 	int nonzero = 0;
 	const unsigned char *b = (const unsigned char *)&rest;
-	for(size_t i = 0; i < sizeof rest; i++) {
-		if(b[i]) nonzero++;
+	for (size_t i = 0; i < sizeof rest; i++) {
+		if (b[i]) nonzero++;
 	}
 	char buf[160];
 	snprintf(buf, sizeof buf, "size=%u version=%u flags=0x%x type=%u color=%u depth=%u nonzero-rest=%d",
-			(unsigned)pfd->nSize, (unsigned)pfd->nVersion, (unsigned)pfd->dwFlags,
-			(unsigned)pfd->iPixelType, (unsigned)pfd->cColorBits, (unsigned)pfd->cDepthBits, nonzero);
+		(unsigned)pfd->nSize, (unsigned)pfd->nVersion, (unsigned)pfd->dwFlags, (unsigned)pfd->iPixelType,
+		(unsigned)pfd->cColorBits, (unsigned)pfd->cDepthBits, nonzero);
 	return buf;
 }
 
@@ -141,10 +140,10 @@ void post(HWND win, UINT msg)
 // The actions of frame `at`, or with in_wait set, of wait `at`.
 void run_actions(int at, bool in_wait = false)
 {
-	for(const fake_action &a : script.actions) {
-		if(in_wait ? a.in_wait != at : a.in_wait != 0 || a.after_frame != at) continue;
-		HWND target = a.to_window ? fake_win : 0;
-		switch(a.kind) {
+	for (const fake_action &a : script.actions) {
+		if (in_wait ? a.in_wait != at : a.in_wait != 0 || a.after_frame != at) continue;
+		HWND target = a.to_window ? fake_win : nullptr;
+		switch (a.kind) {
 		case FAKE_POST:
 			post(target, a.message);
 			break;
@@ -163,7 +162,7 @@ void run_actions(int at, bool in_wait = false)
 	}
 }
 
-}	// namespace
+} // namespace
 
 // ---- window system ----
 
@@ -193,14 +192,14 @@ HGDIOBJ GetStockObject(int obj)
 
 WORD RegisterClassExA(const WNDCLASSEXA *wc)
 {
-	logf("RegisterClassExA size=%u style=0x%x proc=%s clsextra=%d wndextra=%d inst=%s icon=%s "
-			"cursor=%s brush=%s menu=%s class=%s iconsm=%s",
-			wc->cbSize, wc->style, wc->lpfnWndProc ? "set" : "null", wc->cbClsExtra, wc->cbWndExtra,
-			hname(wc->hInstance), hname(wc->hIcon), hname(wc->hCursor), hname(wc->hbrBackground),
-			wc->lpszMenuName ? wc->lpszMenuName : "null",
-			wc->lpszClassName ? wc->lpszClassName : "null", hname(wc->hIconSm));
-	if(script.register_fails) return 0;
-	if(!wc->lpszClassName || strcmp(wc->lpszClassName, "fenwix_test") != 0) return 0;
+	logf(
+		"RegisterClassExA size=%u style=0x%x proc=%s clsextra=%d wndextra=%d inst=%s icon=%s "
+		"cursor=%s brush=%s menu=%s class=%s iconsm=%s",
+		wc->cbSize, wc->style, wc->lpfnWndProc ? "set" : "null", wc->cbClsExtra, wc->cbWndExtra, hname(wc->hInstance),
+		hname(wc->hIcon), hname(wc->hCursor), hname(wc->hbrBackground), wc->lpszMenuName ? wc->lpszMenuName : "null",
+		wc->lpszClassName ? wc->lpszClassName : "null", hname(wc->hIconSm));
+	if (script.register_fails) return 0;
+	if (!wc->lpszClassName || strcmp(wc->lpszClassName, "fenwix_test") != 0) return 0;
 	wndproc = wc->lpfnWndProc;
 	class_registered = true;
 	return 0xc001;
@@ -210,14 +209,14 @@ BOOL UnregisterClassA(LPCSTR cls, HINSTANCE inst)
 {
 	logf("UnregisterClassA %s %s", cls ? cls : "null", hname(inst));
 	bool ok = class_registered && cls && strcmp(cls, "fenwix_test") == 0 && !win_alive;
-	if(ok) class_registered = false;
+	if (ok) class_registered = false;
 	return ok;
 }
 
 bool other_alive()
 {
 	return script.running != fake_script::RUNNING_NONE &&
-			(!other_closing || script.running_gone_after < 0 || other_checks <= script.running_gone_after);
+		(!other_closing || script.running_gone_after < 0 || other_checks <= script.running_gone_after);
 }
 
 bool is_ours(LPCSTR cls, LPCSTR title)
@@ -228,25 +227,25 @@ bool is_ours(LPCSTR cls, LPCSTR title)
 HWND FindWindowA(LPCSTR cls, LPCSTR title)
 {
 	logf("FindWindowA %s %s", cls ? cls : "null", title ? title : "null");
-	if(is_ours(cls, title) && script.running == fake_script::RUNNING_POPUP && other_alive()) return fake_other;
-	return 0;
+	if (is_ours(cls, title) && script.running == fake_script::RUNNING_POPUP && other_alive()) return fake_other;
+	return nullptr;
 }
 
 // One top-level window, with the running wallpaper as its child when there is one.
 HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
 {
 	logf("FindWindowExA %s %s %s %s", hname(parent), hname(after), cls ? cls : "null", title ? title : "null");
-	if(!parent && !after && !cls && !title) return fake_top;
-	if(parent == fake_top && !after && is_ours(cls, title) && script.running == fake_script::RUNNING_CHILD &&
-			other_alive()) {
+	if (!parent && !after && !cls && !title) return fake_top;
+	if (parent == fake_top && !after && is_ours(cls, title) && script.running == fake_script::RUNNING_CHILD &&
+		other_alive()) {
 		return fake_other;
 	}
-	return 0;
+	return nullptr;
 }
 
 BOOL IsWindow(HWND win)
 {
-	if(win == fake_other && other_closing) other_checks++;
+	if (win == fake_other && other_closing) other_checks++;
 	bool alive = win == fake_other ? other_alive() : win == fake_win ? win_alive : win == fake_top;
 	logf("IsWindow %s %d", hname(win), alive ? 1 : 0);
 	return alive;
@@ -255,15 +254,15 @@ BOOL IsWindow(HWND win)
 BOOL PostMessageA(HWND win, UINT msg, WPARAM, LPARAM)
 {
 	logf("PostMessageA %s 0x%x", hname(win), msg);
-	if(win != fake_other || !other_alive()) return 0;
-	if(msg == WM_CLOSE) other_closing = true;
+	if (win != fake_other || !other_alive()) return 0;
+	if (msg == WM_CLOSE) other_closing = true;
 	return 1;
 }
 
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
 	logf("GetWindowRect %s", hname(win));
-	if(win != fake_win || !win_alive) {
+	if (win != fake_win || !win_alive) {
 		*rect = RECT{0, 0, 0, 0};
 		return 0;
 	}
@@ -278,19 +277,19 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL repaint)
 	return win == fake_win && win_alive;
 }
 
-HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
-		int width, int height, HWND parent, HMENU menu, HINSTANCE inst, void *param)
+HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int width, int height,
+	HWND parent, HMENU menu, HINSTANCE inst, void *param)
 {
-	logf("CreateWindowExA ex=0x%x class=%s title=%s style=0x%x x=%d y=%d w=%d h=%d parent=%s "
-			"menu=%s inst=%s param=%s",
-			exstyle, cls ? cls : "null", title ? title : "null", style, x, y, width, height,
-			hname(parent), hname(menu), hname(inst), hname(param));
+	logf(
+		"CreateWindowExA ex=0x%x class=%s title=%s style=0x%x x=%d y=%d w=%d h=%d parent=%s "
+		"menu=%s inst=%s param=%s",
+		exstyle, cls ? cls : "null", title ? title : "null", style, x, y, width, height, hname(parent), hname(menu),
+		hname(inst), hname(param));
 	creations++;
 	int from = script.create_fails_from, times = script.create_fails_times;
 	bool fails = from > 0 && creations >= from && (times == 0 || creations < from + times);
-	if(script.create_fails || fails ||
-			!class_registered || !cls || strcmp(cls, "fenwix_test") != 0) {
-		return 0;
+	if (script.create_fails || fails || !class_registered || !cls || strcmp(cls, "fenwix_test") != 0) {
+		return nullptr;
 	}
 	win_alive = true;
 	// the system talks to the new window before CreateWindowExA returns
@@ -301,13 +300,13 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x
 BOOL DestroyWindow(HWND win)
 {
 	logf("DestroyWindow %s", hname(win));
-	if(win != fake_win || !win_alive) return 0;
+	if (win != fake_win || !win_alive) return 0;
 	send_msg(fake_win, WM_DESTROY, 0, 0);
 	win_alive = false;
 	// what was still queued for the window goes with it
 	std::deque<MSG> keep;
-	for(const MSG &m : queue) {
-		if(m.hwnd != fake_win) keep.push_back(m);
+	for (const MSG &m : queue) {
+		if (m.hwnd != fake_win) keep.push_back(m);
 	}
 	queue.swap(keep);
 	return 1;
@@ -316,7 +315,7 @@ BOOL DestroyWindow(HWND win)
 HDC GetDC(HWND win)
 {
 	logf("GetDC %s", hname(win));
-	return win == fake_win && win_alive ? fake_dc : 0;
+	return win == fake_win && win_alive ? fake_dc : nullptr;
 }
 
 BOOL ValidateRect(HWND win, const RECT *rect)
@@ -329,10 +328,10 @@ BOOL PeekMessageA(MSG *msg, HWND win, UINT first, UINT last, UINT remove)
 {
 	char args[96];
 	snprintf(args, sizeof args, "PeekMessageA %s %u %u %u", hname(win), first, last, remove);
-	if(!queue.empty()) {
+	if (!queue.empty()) {
 		*msg = queue.front();
 		queue.pop_front();
-	} else if(quit_posted) {
+	} else if (quit_posted) {
 		// the quit message comes out only once the queue is empty
 		quit_posted = false;
 		*msg = MSG{};
@@ -345,19 +344,18 @@ BOOL PeekMessageA(MSG *msg, HWND win, UINT first, UINT last, UINT remove)
 	return 1;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL wait_all, DWORD msec,
-		DWORD wake_mask)
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL wait_all, DWORD msec, DWORD wake_mask)
 {
 	char limit[16];
 	snprintf(limit, sizeof limit, msec == INFINITE ? "INFINITE" : "%u", (unsigned)msec);
-	logf("MsgWaitForMultipleObjects %u %s %d %s 0x%x", (unsigned)count, handles ? "handles" : "null",
-			(int)wait_all, limit, (unsigned)wake_mask);
+	logf("MsgWaitForMultipleObjects %u %s %d %s 0x%x", (unsigned)count, handles ? "handles" : "null", (int)wait_all,
+		limit, (unsigned)wake_mask);
 	waits++;
 	run_actions(waits, true);
-	if(!queue.empty() || quit_posted) return WAIT_OBJECT_0;	// a message came at once
-	if(msec == INFINITE || waits == wait_cap) {
+	if (!queue.empty() || quit_posted) return WAIT_OBJECT_0; // a message came at once
+	if (msec == INFINITE || waits == wait_cap) {
 		logf("fake: nothing will ever come");
-		quit_posted = true;	// ends the run instead of hanging it
+		quit_posted = true; // ends the run instead of hanging it
 		return WAIT_OBJECT_0;
 	}
 	clock_msec += msec;
@@ -373,7 +371,7 @@ BOOL TranslateMessage(const MSG *msg)
 LRESULT DispatchMessageA(const MSG *msg)
 {
 	logf("DispatchMessageA %s 0x%x", hname(msg->hwnd), msg->message);
-	if(msg->hwnd != fake_win || !win_alive) return 0;	// thread messages reach no procedure
+	if (msg->hwnd != fake_win || !win_alive) return 0; // thread messages reach no procedure
 	LRESULT r = wndproc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 	logf("returned %ld", (long)r);
 	return r;
@@ -381,8 +379,7 @@ LRESULT DispatchMessageA(const MSG *msg)
 
 LRESULT DefWindowProcA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
-	logf("DefWindowProcA %s 0x%x 0x%lx 0x%lx", hname(win), msg, (unsigned long)wparam,
-			(unsigned long)lparam);
+	logf("DefWindowProcA %s 0x%x 0x%lx 0x%lx", hname(win), msg, (unsigned long)wparam, (unsigned long)lparam);
 	return 0x7000 + msg;
 }
 
@@ -399,14 +396,14 @@ int desktop_find(desktop_place *place, int width, int height)
 	*place = desktop_place{};
 	const std::vector<fake_place> &p = script.places;
 	finds++;
-	if(p.empty()) {
+	if (p.empty()) {
 		place->kind = DESKTOP_NONE;
 		place->style = WS_POPUP | WS_VISIBLE;
 		place->rect = RECT{0, 0, width, height};
 	} else {
 		const fake_place &f = (size_t)finds <= p.size() ? p[finds - 1] : p.back();
 		place->kind = f.kind;
-		place->parent = f.kind == DESKTOP_NONE ? 0 : fake_progman;
+		place->parent = f.kind == DESKTOP_NONE ? nullptr : fake_progman;
 		place->style = f.style;
 		place->exstyle = f.exstyle;
 		place->rect = f.rect;
@@ -421,10 +418,10 @@ int desktop_monitors(RECT *out, int max)
 	monitor_queries++;
 	int n = 0;
 	std::string text;
-	if(!m.empty()) {
+	if (!m.empty()) {
 		const std::vector<RECT> &now = (size_t)monitor_queries <= m.size() ? m[monitor_queries - 1] : m.back();
-		for(const RECT &r : now) {
-			if(n < max) out[n++] = r;
+		for (const RECT &r : now) {
+			if (n < max) out[n++] = r;
 			char one[64];
 			snprintf(one, sizeof one, " %ld,%ld,%ld,%ld", (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
 			text += one;
@@ -441,7 +438,7 @@ void desktop_attach(HWND win, const desktop_place *place)
 
 int desktop_moved(const desktop_place *)
 {
-	if(!desktop_was_moved) return 0;
+	if (!desktop_was_moved) return 0;
 	desktop_was_moved = false;
 	logf("desktop_moved -> 1");
 	return 1;
@@ -486,7 +483,7 @@ BOOL SwapBuffers(HDC dc)
 HGLRC wglCreateContext(HDC dc)
 {
 	logf("wglCreateContext %s", hname(dc));
-	return script.context_fails || dc != fake_dc ? 0 : fake_ctx;
+	return script.context_fails || dc != fake_dc ? nullptr : fake_ctx;
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC ctx)
@@ -505,7 +502,7 @@ BOOL wglDeleteContext(HGLRC ctx)
 PROC wglGetProcAddress(LPCSTR name)
 {
 	logf("wglGetProcAddress %s", name);
-	return 0;
+	return nullptr;
 }
 
 // ---- timer ----
@@ -538,11 +535,11 @@ void tintloop_draw(int time_msec)
 	frames++;
 	logf("tintloop_draw %d current=%s", time_msec, hname(current));
 	const std::vector<uint32_t> &d = script.frame_msec;
-	if(!d.empty()) {
+	if (!d.empty()) {
 		clock_msec += (size_t)frames <= d.size() ? d[frames - 1] : d.back();
 	}
 	run_actions(frames);
-	if(frames == frame_cap) {
+	if (frames == frame_cap) {
 		logf("fake: frame cap reached");
 		quit_posted = true;
 	}
@@ -561,7 +558,7 @@ void tintloop_set_filter(int mode)
 void tintloop_set_areas(const tint_rect *areas, int count)
 {
 	std::string text;
-	for(int i = 0; i < count; i++) {
+	for (int i = 0; i < count; i++) {
 		char one[64];
 		snprintf(one, sizeof one, " %dx%d+%d+%d", areas[i].w, areas[i].h, areas[i].x, areas[i].y);
 		text += one;
@@ -589,7 +586,7 @@ void tint_set_max_fps(int fps)
 int tint_next_frame(int)
 {
 	const std::vector<int> &n = script.next_frame;
-	if(n.empty()) return 0;
+	if (n.empty()) return 0;
 	return (size_t)frames <= n.size() ? n[frames - 1] : n.back();
 }
 
@@ -606,15 +603,15 @@ fake_result fake_run_host(const fake_script &s)
 	script = s;
 	clock_msec = s.clock_start;
 
-	void *mem = mmap(0, sizeof(shared_area), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-	if(mem == MAP_FAILED) return res;
+	void *mem = mmap(nullptr, sizeof(shared_area), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+	if (mem == MAP_FAILED) return res;
 	area = (shared_area *)mem;
 	area->returned = -1;
 	area->len = 0;
 	area->init_path[0] = 0;
 
 	FILE *errf = tmpfile();
-	if(!errf) {
+	if (!errf) {
 		munmap(mem, sizeof(shared_area));
 		return res;
 	}
@@ -622,18 +619,18 @@ fake_result fake_run_host(const fake_script &s)
 	fflush(stderr);
 
 	pid_t pid = fork();
-	if(pid == 0) {
+	if (pid == 0) {
 		dup2(fileno(errf), 2);
 		alarm(20);
 		std::vector<char> cmdline(s.cmdline.begin(), s.cmdline.end());
 		cmdline.push_back(0);
-		int rc = WinMain(fake_inst, 0, cmdline.data(), 0);
+		int rc = WinMain(fake_inst, nullptr, cmdline.data(), 0);
 		fflush(stderr);
 		area->returned = rc;
 		_exit(rc);
 	}
 	int status = 0;
-	if(pid > 0 && waitpid(pid, &status, 0) == pid) {
+	if (pid > 0 && waitpid(pid, &status, 0) == pid) {
 		res.exited = WIFEXITED(status);
 		res.exit_code = res.exited ? WEXITSTATUS(status) : -1;
 	}
@@ -642,7 +639,7 @@ fake_result fake_run_host(const fake_script &s)
 
 	std::string text(area->log, area->len);
 	size_t pos = 0, nl;
-	while((nl = text.find('\n', pos)) != std::string::npos) {
+	while ((nl = text.find('\n', pos)) != std::string::npos) {
 		res.log.push_back(text.substr(pos, nl - pos));
 		pos = nl + 1;
 	}
@@ -650,23 +647,22 @@ fake_result fake_run_host(const fake_script &s)
 	fseek(errf, 0, SEEK_SET);
 	char buf[4096];
 	size_t n;
-	while((n = fread(buf, 1, sizeof buf, errf)) > 0) {
+	while ((n = fread(buf, 1, sizeof buf, errf)) > 0) {
 		res.err.append(buf, n);
 	}
 	fclose(errf);
 	munmap(mem, sizeof(shared_area));
-	area = 0;
+	area = nullptr;
 	return res;
 }
 
-std::vector<std::string> fake_filter(const std::vector<std::string> &log,
-		const std::vector<std::string> &names)
+std::vector<std::string> fake_filter(const std::vector<std::string> &log, const std::vector<std::string> &names)
 {
 	std::vector<std::string> out;
-	for(const std::string &line : log) {
+	for (const std::string &line : log) {
 		std::string first = line.substr(0, line.find(' '));
-		for(const std::string &n : names) {
-			if(first == n) {
+		for (const std::string &n : names) {
+			if (first == n) {
 				out.push_back(line);
 				break;
 			}

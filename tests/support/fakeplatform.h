@@ -23,11 +23,11 @@
 enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY, FAKE_DESKTOP_MOVED };
 
 struct fake_action {
-	int after_frame;	// 0: when the GL display starts; k: at the end of frame k
+	int after_frame; // 0: when the GL display starts; k: at the end of frame k
 	fake_action_kind kind;
-	bool to_window;		// the host's window, or no window (thread message)
+	bool to_window; // the host's window, or no window (thread message)
 	UINT message;
-	int in_wait = 0;	// k > 0: instead, as the host's k-th wait begins
+	int in_wait = 0; // k > 0: instead, as the host's k-th wait begins
 };
 
 // A place desktop_find hands out: a child of the desktop's window ("progman") or a popup.
@@ -44,44 +44,43 @@ struct fake_script {
 	// the monitors each desktop_monitors answers, in turn (the last one repeats); none:
 	// the system names no monitor
 	std::vector<std::vector<RECT>> monitors;
-	POINT window_origin = {0, 0};	// where GetWindowRect puts the host's window on the screen
-	bool register_fails = false;	// RegisterClassExA returns 0
-	bool create_fails = false;	// CreateWindowExA returns null
-	int create_fails_from = 0;	// k > 0: the k-th CreateWindowExA and later return null,
-	int create_fails_times = 0;	// this many of them (0: all)
-	int pixel_format = 7;		// ChoosePixelFormat's result; 0 means none fits
-	bool context_fails = false;	// wglCreateContext returns null
-	int init_result = 0;		// what tintloop_init returns
-	int init_upd_interval = 0;	// what tintloop_init writes to upd_interval (as the core does)
-	uint32_t init_msec = 0;		// how long tintloop_init takes
-	uint32_t clock_start = 1000;	// timeGetTime at process start
-	std::vector<uint32_t> frame_msec;	// duration of each frame; the last one repeats
+	POINT window_origin = {0, 0};     // where GetWindowRect puts the host's window on the screen
+	bool register_fails = false;      // RegisterClassExA returns 0
+	bool create_fails = false;        // CreateWindowExA returns null
+	int create_fails_from = 0;        // k > 0: the k-th CreateWindowExA and later return null,
+	int create_fails_times = 0;       // this many of them (0: all)
+	int pixel_format = 7;             // ChoosePixelFormat's result; 0 means none fits
+	bool context_fails = false;       // wglCreateContext returns null
+	int init_result = 0;              // what tintloop_init returns
+	int init_upd_interval = 0;        // what tintloop_init writes to upd_interval (as the core does)
+	uint32_t init_msec = 0;           // how long tintloop_init takes
+	uint32_t clock_start = 1000;      // timeGetTime at process start
+	std::vector<uint32_t> frame_msec; // duration of each frame; the last one repeats
 	// what the core answers after each frame when asked for the next (ms, or -1 for
 	// none); the last one repeats; nothing scripted: 0, frames back to back
 	std::vector<int> next_frame;
 	std::vector<fake_action> actions;
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;
-	std::string cmdline;		// the arguments WinMain gets
+	std::string cmdline; // the arguments WinMain gets
 	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
 	// a top-level window (found by FindWindowExA under it).
 	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;
-	int running_gone_after = 2;	// IsWindow answers for it after the close request; -1: never goes
+	int running_gone_after = 2; // IsWindow answers for it after the close request; -1: never goes
 };
 
 struct fake_result {
-	bool exited = false;	// false: the child died of a signal (or hung and was killed)
+	bool exited = false; // false: the child died of a signal (or hung and was killed)
 	int exit_code = -1;
-	int returned = -1;	// WinMain's result, as seen inside the child
+	int returned = -1; // WinMain's result, as seen inside the child
 	std::vector<std::string> log;
-	std::string err;	// everything the host wrote to stderr
-	std::string init_path;	// the path tintloop_init was given; empty when it was not called
+	std::string err;       // everything the host wrote to stderr
+	std::string init_path; // the path tintloop_init was given; empty when it was not called
 };
 
 fake_result fake_run_host(const fake_script &script);
 
 // The lines of a log whose first word is one of the given call names.
-std::vector<std::string> fake_filter(const std::vector<std::string> &log,
-		const std::vector<std::string> &names);
+std::vector<std::string> fake_filter(const std::vector<std::string> &log, const std::vector<std::string> &names);
 
 #endif

@@ -31,7 +31,7 @@ void reset_core()
 void put_up(const picture &pic)
 {
 	for (int i = 0; i < 256; i++) {
-		const rgb &c = pic.palette[static_cast<size_t>(i)];
+		const rgb &c = pic.palette[(size_t)i];
 		set_palette(i, c.r, c.g, c.b);
 	}
 	resize(pic.width, pic.height);
@@ -39,23 +39,23 @@ void put_up(const picture &pic)
 		for (int x = 0; x < fbwidth; x++) {
 			uint8_t v = 0;
 			if (x < pic.width && y < pic.height) {
-				v = pic.pixels[static_cast<size_t>(y) * static_cast<size_t>(pic.width) + static_cast<size_t>(x)];
+				v = pic.pixels[(size_t)y * (size_t)pic.width + (size_t)x];
 			}
-			fbpixels[static_cast<size_t>(y) * static_cast<size_t>(fbwidth) + static_cast<size_t>(x)] = v;
+			fbpixels[(size_t)y * (size_t)fbwidth + (size_t)x] = v;
 		}
 	}
 }
 
-picture make_picture(int width, int height, const std::function<uint8_t(int, int)> &index,
-		const std::function<rgb(int)> &colour)
+picture make_picture(
+	int width, int height, const std::function<uint8_t(int, int)> &index, const std::function<rgb(int)> &colour)
 {
 	picture p;
 	p.width = width;
 	p.height = height;
-	p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+	p.pixels.resize((size_t)width * (size_t)height);
 	for (int y = 0; y < height; y++) {
 		for (int x = 0; x < width; x++) {
-			p.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = index(x, y);
+			p.pixels[(size_t)y * (size_t)width + (size_t)x] = index(x, y);
 		}
 	}
 	for (int i = 0; i < 256; i++) {
@@ -83,10 +83,10 @@ std::string gl_window::open(int width, int height)
 	wc.lpfnWndProc = window_proc;
 	wc.hInstance = GetModuleHandleA(nullptr);
 	wc.lpszClassName = class_name;
-	RegisterClassExA(&wc);    // already there after an earlier window of this process
+	RegisterClassExA(&wc); // already there after an earlier window of this process
 
-	win = CreateWindowExA(0, class_name, "tintwall gl test", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-			nullptr, nullptr, wc.hInstance, nullptr);
+	win = CreateWindowExA(0, class_name, "tintwall gl test", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+		nullptr, wc.hInstance, nullptr);
 	if (!win) {
 		return "CreateWindowExA failed";
 	}
@@ -131,18 +131,17 @@ void gl_window::close()
 
 std::vector<rgb> read_back(int width, int height)
 {
-	std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+	std::vector<uint8_t> raw((size_t)width * (size_t)height * 3);
 	glFinish();
 	glReadBuffer(GL_BACK);
 	glPixelStorei(GL_PACK_ALIGNMENT, 1);
 	glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-	std::vector<rgb> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+	std::vector<rgb> out((size_t)width * (size_t)height);
 	for (int y = 0; y < height; y++) {
 		// GL counts rows from the bottom
-		const uint8_t *row = &raw[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 3];
+		const uint8_t *row = &raw[(size_t)(height - 1 - y) * (size_t)width * 3];
 		for (int x = 0; x < width; x++) {
-			out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-				rgb{row[x * 3], row[x * 3 + 1], row[x * 3 + 2]};
+			out[(size_t)y * (size_t)width + (size_t)x] = rgb{row[x * 3], row[x * 3 + 1], row[x * 3 + 2]};
 		}
 	}
 	return out;
@@ -150,7 +149,7 @@ std::vector<rgb> read_back(int width, int height)
 
 void (*proc(const char *name))(void)
 {
-	return reinterpret_cast<void (*)(void)>(wglGetProcAddress(name));
+	return (void (*)(void))wglGetProcAddress(name);
 }
 
 }

@@ -27,7 +27,7 @@ struct core_hooks {
 
 extern core_hooks core;
 extern int init_calls, draw_calls, cleanup_calls;
-extern std::vector<std::string> init_args;    // argv as tint_init saw it, up to its null
+extern std::vector<std::string> init_args; // argv as tint_init saw it, up to its null
 extern int init_argc;
 
 // Clears the hooks and the counters.
@@ -37,12 +37,12 @@ void reset_core();
 // fbwidth x fbheight byte in order (cropped or padded with 0 as the core does).
 struct picture {
 	int width = 0, height = 0;
-	std::vector<uint8_t> pixels;    // row-major, width bytes a row
-	std::vector<rgb> palette;       // 256 entries
+	std::vector<uint8_t> pixels; // row-major, width bytes a row
+	std::vector<rgb> palette;    // 256 entries
 };
 void put_up(const picture &pic);
-picture make_picture(int width, int height, const std::function<uint8_t(int x, int y)> &index,
-		const std::function<rgb(int i)> &colour);
+picture make_picture(
+	int width, int height, const std::function<uint8_t(int x, int y)> &index, const std::function<rgb(int i)> &colour);
 
 // A visible popup window of the given size with a current double-buffered context;
 // sets scr_width and scr_height. open() returns an explanation on failure.

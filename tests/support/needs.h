@@ -7,22 +7,22 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#define TINT_NEED_DISPLAY() \
-	do { \
-		const char *d_ = getenv("DISPLAY"); \
-		if (!d_ || !*d_) { \
-			GTEST_SKIP() << "no X display (DISPLAY is not set): run ./test.sh, or start an Xvfb " \
-					"(scripts/xvfb.sh) and set DISPLAY"; \
-		} \
+#define TINT_NEED_DISPLAY()                                                                                            \
+	do {                                                                                                               \
+		const char *d_ = getenv("DISPLAY");                                                                            \
+		if (!d_ || !*d_) {                                                                                             \
+			GTEST_SKIP() << "no X display (DISPLAY is not set): run ./test.sh, or start an Xvfb "                      \
+							"(scripts/xvfb.sh) and set DISPLAY";                                                       \
+		}                                                                                                              \
 	} while (0)
 
-#define TINT_NEED_PICTURES() \
-	do { \
-		const char *d_ = getenv("TINT_PICTURES"); \
-		if (!d_ || !*d_) { \
-			GTEST_SKIP() << "TINT_PICTURES is not set: run ./test.sh, or set it to the directory " \
-					"that scripts/fetch-pictures.sh prints"; \
-		} \
+#define TINT_NEED_PICTURES()                                                                                           \
+	do {                                                                                                               \
+		const char *d_ = getenv("TINT_PICTURES");                                                                      \
+		if (!d_ || !*d_) {                                                                                             \
+			GTEST_SKIP() << "TINT_PICTURES is not set: run ./test.sh, or set it to the directory "                     \
+							"that scripts/fetch-pictures.sh prints";                                                   \
+		}                                                                                                              \
 	} while (0)
 
 #endif

@@ -41,8 +41,8 @@ std::string to_string(const event &ev)
 	case EV_RESIZE:
 		return "resize(" + std::to_string(ev.a) + "," + std::to_string(ev.b) + ")";
 	case EV_PALETTE:
-		return "pal(" + std::to_string(ev.a) + ":" + std::to_string(ev.b) + "," +
-			std::to_string(ev.c) + "," + std::to_string(ev.d) + ")";
+		return "pal(" + std::to_string(ev.a) + ":" + std::to_string(ev.b) + "," + std::to_string(ev.c) + "," +
+			std::to_string(ev.d) + ")";
 	case EV_PIXELS:
 		return "pixels";
 	case EV_INTERVAL:
@@ -65,10 +65,22 @@ void PrintTo(const event &ev, std::ostream *os)
 	*os << to_string(ev);
 }
 
-event resize_ev(int x, int y) { return {EV_RESIZE, x, y, 0, 0}; }
-event palette_ev(int idx, int r, int g, int b) { return {EV_PALETTE, idx, r, g, b}; }
-event pixels_ev() { return {EV_PIXELS, 0, 0, 0, 0}; }
-event interval_ev(int us) { return {EV_INTERVAL, us, 0, 0, 0}; }
+event resize_ev(int x, int y)
+{
+	return {EV_RESIZE, x, y, 0, 0};
+}
+event palette_ev(int idx, int r, int g, int b)
+{
+	return {EV_PALETTE, idx, r, g, b};
+}
+event pixels_ev()
+{
+	return {EV_PIXELS, 0, 0, 0, 0};
+}
+event interval_ev(int us)
+{
+	return {EV_INTERVAL, us, 0, 0, 0};
+}
 
 void reset(int w, int h, size_t capacity)
 {
@@ -98,9 +110,18 @@ std::vector<event> take()
 	return res;
 }
 
-const std::vector<unsigned char> &buffer() { return buf; }
-const unsigned char *palette() { return pal; }
-int bad_values() { return bad; }
+const std::vector<unsigned char> &buffer()
+{
+	return buf;
+}
+const unsigned char *palette()
+{
+	return pal;
+}
+int bad_values()
+{
+	return bad;
+}
 
 void scribble()
 {

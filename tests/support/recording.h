@@ -17,13 +17,13 @@ enum kind { EV_RESIZE, EV_PALETTE, EV_PIXELS, EV_INTERVAL };
 
 struct event {
 	kind what;
-	int a, b, c, d;	// resize: xsz, ysz; palette: idx, r, g, b; interval: value
+	int a, b, c, d; // resize: xsz, ysz; palette: idx, r, g, b; interval: value
 	bool operator==(const event &o) const;
 };
 
 std::string to_string(const event &ev);
 std::string to_string(const std::vector<event> &evs);
-void PrintTo(const event &ev, std::ostream *os);	// readable test failures
+void PrintTo(const event &ev, std::ostream *os); // readable test failures
 
 event resize_ev(int x, int y);
 event palette_ev(int idx, int r, int g, int b);

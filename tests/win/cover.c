@@ -14,7 +14,7 @@ static LRESULT CALLBACK cover_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lpa
 
 int main(int argc, char **argv)
 {
-	if(argc < 2) {
+	if (argc < 2) {
 		fprintf(stderr, "usage: tintwall_cover <stop file>\n");
 		return 2;
 	}
@@ -27,9 +27,9 @@ int main(int argc, char **argv)
 	wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
 	wc.lpszClassName = "tintwall_cover";
 	RegisterClassExA(&wc);
-	HWND win = CreateWindowExA(0, "tintwall_cover", "cover", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300,
-			200, 0, 0, inst, 0);
-	if(!win) {
+	HWND win = CreateWindowExA(
+		0, "tintwall_cover", "cover", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, 0, 0, inst, 0);
+	if (!win) {
 		fprintf(stderr, "cannot create the window\n");
 		return 2;
 	}
@@ -38,9 +38,9 @@ int main(int argc, char **argv)
 	SetForegroundWindow(win);
 	printf("cover: maximized %s\n", IsZoomed(win) ? "yes" : "no");
 	fflush(stdout);
-	for(int i = 0; i < 600 && GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES; i++) {
+	for (int i = 0; i < 600 && GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES; i++) {
 		MSG msg;
-		while(PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+		while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
 			TranslateMessage(&msg);
 			DispatchMessageA(&msg);
 		}

@@ -39,7 +39,7 @@ static LRESULT CALLBACK plain_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lpa
 static HWND make(DWORD ex, const char *cls, DWORD style, RECT r, HWND parent)
 {
 	return CreateWindowExA(ex, cls, "", style | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, r.left, r.top,
-			r.right - r.left, r.bottom - r.top, parent, 0, GetModuleHandleA(0), 0);
+		r.right - r.left, r.bottom - r.top, parent, 0, GetModuleHandleA(0), 0);
 }
 
 /* What Explorer does on the message: split off the icons into a WorkerW with the
@@ -48,15 +48,15 @@ static void spawn_worker(void)
 {
 	RECT r;
 	GetWindowRect(progman, &r);
-	if(!strcmp(layout, "classic") && !worker) {
+	if (!strcmp(layout, "classic") && !worker) {
 		worker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
 		wallworker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
 		SetParent(defview, worker);
 		SetWindowPos(wallworker, worker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 		SetWindowPos(progman, wallworker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-	} else if(!strcmp(layout, "raised") && !worker) {
+	} else if (!strcmp(layout, "raised") && !worker) {
 		RECT c = {0, 0, r.right - r.left, r.bottom - r.top};
-		worker = make(0, "WorkerW", WS_CHILD, c, progman);	/* a new child goes to the bottom */
+		worker = make(0, "WorkerW", WS_CHILD, c, progman); /* a new child goes to the bottom */
 	}
 }
 
@@ -64,8 +64,8 @@ static void complete_shell(void);
 
 static LRESULT CALLBACK progman_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
-	if(msg == 0x052C) {
-		if(!progman) progman = win;	/* still inside CreateWindowEx */
+	if (msg == 0x052C) {
+		if (!progman) progman = win; /* still inside CreateWindowEx */
 		spawned++;
 		complete_shell();
 		spawn_worker();
@@ -79,7 +79,7 @@ static LRESULT CALLBACK progman_proc(HWND win, UINT msg, WPARAM wparam, LPARAM l
  * made then, as Explorer's own Progman has it before it answers. */
 static void complete_shell(void)
 {
-	if(defview) return;
+	if (defview) return;
 	RECT r;
 	GetClientRect(progman, &r);
 	defview = make(!strcmp(layout, "raised") ? WS_EX_LAYERED : 0, "SHELLDLL_DefView", WS_CHILD, r, progman);
@@ -100,13 +100,13 @@ static void make_shell(void)
 	/* as Explorer does, so that GetShellWindow finds it */
 	typedef BOOL(WINAPI * set_shell_fn)(HWND);
 	set_shell_fn set_shell = (set_shell_fn)GetProcAddress(GetModuleHandleA("user32.dll"), "SetShellWindow");
-	if(set_shell) set_shell(progman);
+	if (set_shell) set_shell(progman);
 }
 
 static void destroy_shell(void)
 {
-	if(wallworker) DestroyWindow(wallworker);
-	if(worker && GetParent(worker) != progman) DestroyWindow(worker);
+	if (wallworker) DestroyWindow(wallworker);
+	if (worker && GetParent(worker) != progman) DestroyWindow(worker);
 	DestroyWindow(progman);
 	progman = defview = worker = wallworker = 0;
 }
@@ -117,37 +117,37 @@ static void pump(DWORD msec)
 	DWORD start = GetTickCount();
 	MSG msg;
 	do {
-		while(PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+		while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
 			TranslateMessage(&msg);
 			DispatchMessageA(&msg);
 		}
 		Sleep(10);
-	} while(GetTickCount() - start < msec);
+	} while (GetTickCount() - start < msec);
 }
 
 static void wait_file(const char *dir, const char *name)
 {
 	char path[MAX_PATH];
 	snprintf(path, sizeof path, "%s\\%s", dir, name);
-	for(int i = 0; i < 1200 && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES; i++) pump(50);
+	for (int i = 0; i < 1200 && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES; i++) pump(50);
 }
 
 static const char *part(HWND w)
 {
-	if(!w) return "none";
-	if(w == progman) return "progman";
-	if(w == defview) return "defview";
-	if(w == worker) return "worker";
-	if(w == wallworker) return "wallworker";
+	if (!w) return "none";
+	if (w == progman) return "progman";
+	if (w == defview) return "defview";
+	if (w == worker) return "worker";
+	if (w == wallworker) return "wallworker";
 	return "other";
 }
 
 static HWND find_wall(void)
 {
 	HWND hosts[] = {progman, worker, wallworker};
-	for(int i = 0; i < 3; i++) {
+	for (int i = 0; i < 3; i++) {
 		HWND w = hosts[i] ? FindWindowExA(hosts[i], 0, "fenwix_test", 0) : 0;
-		if(w) return w;
+		if (w) return w;
 	}
 	return FindWindowA("fenwix_test", 0);
 }
@@ -156,26 +156,26 @@ static HWND find_wall(void)
 static HWND report(void)
 {
 	HWND tw = 0;
-	for(int i = 0; i < 300 && !tw; i++) {
+	for (int i = 0; i < 300 && !tw; i++) {
 		pump(50);
 		tw = find_wall();
 	}
-	if(!tw) {
+	if (!tw) {
 		printf("placed: not found\n");
 		fflush(stdout);
 		return 0;
 	}
-	pump(300);	/* tintwall finishes placing it */
+	pump(300); /* tintwall finishes placing it */
 	HWND parent = GetParent(tw);
 	RECT wr, pr = {0, 0, 0, 0};
 	GetWindowRect(tw, &wr);
-	if(parent) GetWindowRect(parent, &pr);
+	if (parent) GetWindowRect(parent, &pr);
 	int full = parent && EqualRect(&wr, &pr);
 	char layered[32] = "no";
 	BYTE alpha = 0;
 	DWORD flags = 0;
-	if(GetWindowLongA(tw, GWL_EXSTYLE) & WS_EX_LAYERED) {
-		if(GetLayeredWindowAttributes(tw, 0, &alpha, &flags) && (flags & LWA_ALPHA))
+	if (GetWindowLongA(tw, GWL_EXSTYLE) & WS_EX_LAYERED) {
+		if (GetLayeredWindowAttributes(tw, 0, &alpha, &flags) && (flags & LWA_ALPHA))
 			snprintf(layered, sizeof layered, "yes alpha %u", alpha);
 		else
 			strcpy(layered, "yes without alpha");
@@ -183,19 +183,19 @@ static HWND report(void)
 	HWND shown = wallworker ? wallworker : 0;
 	const char *wstate = !shown ? "none" : IsWindowVisible(shown) ? "shown" : "hidden";
 	printf("placed: parent=%s above=%s below=%s layered=%s full=%s spawn=%d wallworker=%s\n", part(parent),
-			part(GetWindow(tw, GW_HWNDPREV)), part(GetWindow(tw, GW_HWNDNEXT)), layered, full ? "yes" : "no",
-			spawned, wstate);
+		part(GetWindow(tw, GW_HWNDPREV)), part(GetWindow(tw, GW_HWNDNEXT)), layered, full ? "yes" : "no", spawned,
+		wstate);
 	printf("tree: defview in %s, worker in %s, wallworker %s\n", part(GetParent(defview)), part(GetParent(worker)),
-			wallworker ? "made" : "none");
+		wallworker ? "made" : "none");
 	printf("window: %ldx%ld at %ld,%ld, style 0x%08lx\n", wr.right - wr.left, wr.bottom - wr.top, wr.left, wr.top,
-			(unsigned long)GetWindowLongA(tw, GWL_STYLE));
+		(unsigned long)GetWindowLongA(tw, GWL_STYLE));
 	fflush(stdout);
 	return tw;
 }
 
 int main(int argc, char **argv)
 {
-	if(argc < 4) {
+	if (argc < 4) {
 		fprintf(stderr, "usage: tintwall_progman <basic|classic|raised> <tintwall.exe> <dir>\n");
 		return 2;
 	}
@@ -211,12 +211,12 @@ int main(int argc, char **argv)
 	RegisterClassExA(&wc);
 	wc.lpfnWndProc = plain_proc;
 	const char *others[] = {"WorkerW", "SHELLDLL_DefView", "SysListView32"};
-	for(int i = 0; i < 3; i++) {
+	for (int i = 0; i < 3; i++) {
 		wc.lpszClassName = others[i];
 		RegisterClassExA(&wc);
 	}
 	make_shell();
-	if(!progman || !defview) {
+	if (!progman || !defview) {
 		fprintf(stderr, "cannot create the desktop windows\n");
 		return 2;
 	}
@@ -230,7 +230,7 @@ int main(int argc, char **argv)
 	si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
 	si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
 	si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-	if(!CreateProcessA(argv[2], 0, 0, 0, TRUE, 0, 0, 0, &si, &pi)) {
+	if (!CreateProcessA(argv[2], 0, 0, 0, TRUE, 0, 0, 0, &si, &pi)) {
 		fprintf(stderr, "cannot start %s: error %lu\n", argv[2], GetLastError());
 		return 2;
 	}
@@ -248,13 +248,13 @@ int main(int argc, char **argv)
 	ok = ok && tw;
 	wait_file(dir, "go2");
 
-	if(tw) PostMessageA(tw, WM_CLOSE, 0, 0);
+	if (tw) PostMessageA(tw, WM_CLOSE, 0, 0);
 	DWORD code = STILL_ACTIVE;
-	for(int i = 0; i < 300; i++) {
-		if(WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
+	for (int i = 0; i < 300; i++) {
+		if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
 		pump(50);
 	}
-	if(WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
+	if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
 		printf("tintwall: still running, terminated\n");
 		TerminateProcess(pi.hProcess, 99);
 		WaitForSingleObject(pi.hProcess, 5000);
@@ -262,8 +262,8 @@ int main(int argc, char **argv)
 	}
 	GetExitCodeProcess(pi.hProcess, &code);
 	printf("tintwall: exit code %lu\n", (unsigned long)code);
-	if(code != 0) ok = 0;
-	if(tw && IsWindow(tw)) {
+	if (code != 0) ok = 0;
+	if (tw && IsWindow(tw)) {
 		printf("window: still there after exit\n");
 		ok = 0;
 	}
