@@ -4,6 +4,7 @@
 // upload. Owns fbpixels, the palette copy, both textures and the program; drives the
 // core once per frame. Everything past GL 1.1 is resolved through wglGetProcAddress.
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -531,11 +532,47 @@ static void draw_quad(void)
 // One frame: the core runs once, then the same textures are drawn once into each
 // area, each its own viewport with its own fit. The fits are taken before the core
 // runs: in the frame of a slide change they still follow the previous picture's size.
-void tintloop_draw(int time_msec)
+// Clears what the one quad of the frame leaves uncovered instead of the whole window:
+// on a software renderer a full-window clear is a good part of the frame. The covered
+// rectangle is taken a pixel short on every side, so that the quad draws over every
+// pixel the clear leaves out, and the frame comes out as after a full clear. With no
+// such rectangle (several areas, or a picture under a pixel wide) all is cleared.
+static void clear_around(const tint_rect *area, const float *xform, int count)
 {
 	glClearColor(0, 0, 0, 1);
-	glClear(GL_COLOR_BUFFER_BIT);
+	int x0 = 0, x1 = 0, y0 = 0, y1 = 0;	// GL window pixels, rows from the bottom
+	if (count == 1) {
+		float vx = static_cast<float>(area->x), w = static_cast<float>(area->w), h = static_cast<float>(area->h);
+		float vy = static_cast<float>(scr_height - area->y - area->h);
+		x0 = static_cast<int>(ceilf(vx + (1 + xform[12] - xform[0]) * 0.5f * w)) + 1;
+		x1 = static_cast<int>(floorf(vx + (1 + xform[12] + xform[0]) * 0.5f * w)) - 1;
+		y0 = static_cast<int>(ceilf(vy + (1 + xform[13] - xform[5]) * 0.5f * h)) + 1;
+		y1 = static_cast<int>(floorf(vy + (1 + xform[13] + xform[5]) * 0.5f * h)) - 1;
+		x0 = x0 < 0 ? 0 : x0;
+		y0 = y0 < 0 ? 0 : y0;
+		x1 = x1 > scr_width ? scr_width : x1;
+		y1 = y1 > scr_height ? scr_height : y1;
+	}
+	if (x1 <= x0 || y1 <= y0) {
+		glClear(GL_COLOR_BUFFER_BIT);
+		return;
+	}
+	const int strips[4][4] = {
+		{0, 0, scr_width, y0}, {0, y1, scr_width, scr_height - y1},	// below, above
+		{0, y0, x0, y1 - y0}, {x1, y0, scr_width - x1, y1 - y0},	// left, right
+	};
+	glEnable(GL_SCISSOR_TEST);
+	for (const int *r : strips) {
+		if (r[2] > 0 && r[3] > 0) {
+			glScissor(r[0], r[1], r[2], r[3]);
+			glClear(GL_COLOR_BUFFER_BIT);
+		}
+	}
+	glDisable(GL_SCISSOR_TEST);
+}
 
+void tintloop_draw(int time_msec)
+{
 	tint_rect whole = {0, 0, scr_width, scr_height};
 	const tint_rect *list = area_count ? areas : &whole;
 	int count = area_count ? area_count : 1;
@@ -543,6 +580,7 @@ void tintloop_draw(int time_msec)
 	for (int i = 0; i < count; i++) {
 		calc_image_proj(fbwidth, fbheight, list[i].w, list[i].h, fit_mode, xform[i]);
 	}
+	clear_around(list, xform[0], count);
 
 	gl_use_program(prog);
 	run_core(time_msec);

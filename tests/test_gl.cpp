@@ -639,6 +639,8 @@ const areas_case areas_cases[] = {
 	{"stretch_in_an_area_off_the_corner", 500, 400, 50, 40, FIT_STRETCH, {{{100, 80, 200, 160}, 4, 4, 0, 0}}},
 	{"integer_scale_one_centred", 60, 40, 37, 23, FIT_INTEGER, {{{0, 0, 60, 40}, 1, 1, 11, 8}}},
 	{"integer_scale_eight_odd_leftover", 301, 201, 37, 23, FIT_INTEGER, {{{0, 0, 301, 201}, 8, 8, 2, 8}}},
+	{"fit_bars_top_and_bottom", 640, 480, 320, 200, FIT_FULL, {{{0, 0, 640, 480}, 2, 2, 0, 40}}},
+	{"fit_bars_left_and_right", 500, 200, 100, 50, FIT_FULL, {{{0, 0, 500, 200}, 4, 4, 50, 0}}},
 };
 
 std::vector<areas_param> areas_params()
@@ -667,6 +669,9 @@ TEST_P(AreasShown, each_area_its_own_fit_of_the_same_picture)
 	}
 	tintloop_set_fit(c.mode);
 	tintloop_set_areas(rects.data(), (int)rects.size());
+	// whatever the window held before, the bars and the rest come out black
+	glClearColor(1, 1, 1, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
 	capture err(stderr);
 	tintloop_draw(0);
 	EXPECT_EQ(err.finish(), "");
