@@ -540,14 +540,14 @@ static void draw_quad(void)
 static void clear_around(const tint_rect *area, const float *xform, int count)
 {
 	glClearColor(0, 0, 0, 1);
-	int x0 = 0, x1 = 0, y0 = 0, y1 = 0;	// GL window pixels, rows from the bottom
+	int x0 = 0, x1 = 0, y0 = 0, y1 = 0; // GL window pixels, rows from the bottom
 	if (count == 1) {
-		float vx = static_cast<float>(area->x), w = static_cast<float>(area->w), h = static_cast<float>(area->h);
-		float vy = static_cast<float>(scr_height - area->y - area->h);
-		x0 = static_cast<int>(ceilf(vx + (1 + xform[12] - xform[0]) * 0.5f * w)) + 1;
-		x1 = static_cast<int>(floorf(vx + (1 + xform[12] + xform[0]) * 0.5f * w)) - 1;
-		y0 = static_cast<int>(ceilf(vy + (1 + xform[13] - xform[5]) * 0.5f * h)) + 1;
-		y1 = static_cast<int>(floorf(vy + (1 + xform[13] + xform[5]) * 0.5f * h)) - 1;
+		float vx = (float)(area->x), w = (float)(area->w), h = (float)(area->h);
+		float vy = (float)(scr_height - area->y - area->h);
+		x0 = (int)(ceilf(vx + (1 + xform[12] - xform[0]) * 0.5f * w)) + 1;
+		x1 = (int)(floorf(vx + (1 + xform[12] + xform[0]) * 0.5f * w)) - 1;
+		y0 = (int)(ceilf(vy + (1 + xform[13] - xform[5]) * 0.5f * h)) + 1;
+		y1 = (int)(floorf(vy + (1 + xform[13] + xform[5]) * 0.5f * h)) - 1;
 		x0 = x0 < 0 ? 0 : x0;
 		y0 = y0 < 0 ? 0 : y0;
 		x1 = x1 > scr_width ? scr_width : x1;
@@ -558,8 +558,8 @@ static void clear_around(const tint_rect *area, const float *xform, int count)
 		return;
 	}
 	const int strips[4][4] = {
-		{0, 0, scr_width, y0}, {0, y1, scr_width, scr_height - y1},	// below, above
-		{0, y0, x0, y1 - y0}, {x1, y0, scr_width - x1, y1 - y0},	// left, right
+		{0, 0, scr_width, y0}, {0, y1, scr_width, scr_height - y1}, // below, above
+		{0, y0, x0, y1 - y0}, {x1, y0, scr_width - x1, y1 - y0},    // left, right
 	};
 	glEnable(GL_SCISSOR_TEST);
 	for (const int *r : strips) {
