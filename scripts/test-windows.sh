@@ -78,6 +78,9 @@ for layout in basic classic aero7 raised; do
 	check "wine: on the $layout desktop, and again after Explorer restarts" timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 done
+# on a two-monitor Xorg of its own: the monitors Wine reports, and a display change
+check "wine: a picture per monitor Wine reports, following a display change" timeout -k 10 300 \
+	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"
 check "wine: a still picture draws once" timeout -k 10 300 tests/e2e/wine_idle.sh idle "$win" "$win/e2e"
 check "wine: no frames under a maximized window" timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
 echo "screenshots in $win/e2e"

@@ -118,3 +118,17 @@ e2e_wait_exit() {
 	done
 	return 1
 }
+
+# Wine for the tests: the tests' own prefix (made on first use), 32-bit, no Mono or
+# Gecko; Wine's own error lines stay on, they say why a GL or window set-up failed.
+e2e_wine_prefix() {
+	command -v wine >/dev/null || e2e_fail "wine is not installed"
+	export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
+	export WINEARCH=win32 WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
+	if [ ! -f "$WINEPREFIX/system.reg" ]; then
+		echo "creating the Wine prefix $WINEPREFIX"
+		mkdir -p "$(dirname "$WINEPREFIX")"
+		wineboot -i >/dev/null 2>&1
+		wineserver -w
+	fi
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# tintwall.exe under Wine on an Xorg of its own (dummy driver, scripts/xorg-dummy.sh:
+# a 2048 x 768 screen split into monitors L and R), on the basic desktop that
+# tintwall_progman.exe plays. The picture shows once on each monitor Wine reports.
+# Wine takes its monitors from RandR's outputs and CRTCs, not from RandR's monitor
+# list, so here it reports one monitor of 2048 x 768 (printed below) and the picture
+# shows once across it. Then a program changes the display mode to 1024 x 768 (Wine
+# tells every top-level window WM_DISPLAYCHANGE; our hidden shell listener passes it on
+# to the wallpaper, a child): the same window must follow and show the picture fitted
+# to 1024 x 768, without a restart. Wine does not notice a mode change made from
+# outside (xrandr), so the change is made through Wine.
+#
+#   wine_monitors.sh <dir with the .exe files> <shotcheck> <output dir>
+set -euo pipefail
+bin=$1 shotcheck=$2 out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+scripts=$here/../../scripts
+. "$here/lib.sh"
+if ! command -v Xorg >/dev/null || [ ! -f /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
+	echo "no Xorg with the dummy driver (xserver-xorg-core, xserver-xorg-video-dummy); skipped"
+	exit 77
+fi
+e2e_wine_prefix
+# the prefix's Wine session belongs to one X server: let one on another display end
+timeout 30 wineserver -w || wineserver -k
+
+work=$(mktemp -d)
+xpid=$work/xorg.pid
+hpid=
+cleanup() {
+	local rc=$?
+	[ -n "$hpid" ] && kill -9 "$hpid" 2>/dev/null
+	# a tintwall.exe started by the helper is not among them; the prefix is the tests' own
+	[ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
+	timeout 30 wineserver -w || true
+	[ -s "$xpid" ] && "$scripts/stop-server.sh" "$(cat "$xpid")"
+	rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$out"
+e2e_logs+=("$work/stderr" "$work/helper.out")
+cp "$bin/tintwall.exe" "$bin/tintwall_progman.exe" "$bin/tintwall_display.exe" "$work/"
+e2e_picture "$work" text
+DISPLAY=$("$scripts/xorg-dummy.sh" "$xpid") || e2e_fail "Xorg with the dummy driver did not start"
+export DISPLAY LIBGL_ALWAYS_SOFTWARE=1
+echo "Xorg (dummy) on $DISPLAY:"
+xrandr --listmonitors
+
+(cd "$work" && wine tintwall_display.exe monitors) | tr -d '\r' >"$work/monitors"
+echo "Wine reports:"
+cat "$work/monitors"
+areas=()
+while read -r _ pos size; do
+	areas+=("${pos%,*} ${pos#*,} ${size%x*} ${size#*x}")
+done <"$work/monitors"
+[ ${#areas[@]} -ge 1 ] || e2e_fail "Wine reports no monitor"
+
+printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall.exe]' \
+	'"Version"="win10"' '' \
+	'[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall_progman.exe\X11 Driver]' '"Managed"="N"' \
+	>"$work/settings.reg"
+(cd "$work" && wine regedit /S settings.reg) || e2e_fail "cannot set the Windows version"
+(cd "$work" && exec wine tintwall_progman.exe basic tintwall.exe . >"$work/helper.out" 2>"$work/stderr") &
+hpid=$!
+for _ in $(seq 300); do
+	tr -d '\r' <"$work/helper.out" | grep -q '^window: ' && break
+	sleep 0.1
+done
+tr -d '\r' <"$work/helper.out" | grep '^placed: \|^window: ' || true
+tr -d '\r' <"$work/helper.out" | grep -q '^window: 2048x768 at 0,0,' \
+	|| e2e_fail "tintwall's window does not cover the 2048 x 768 screen"
+
+# Wine keeps the OpenGL image of the child window in an unnamed X window of its size;
+# shows <name> <w> <h> [areas...]: shotcheck on each area of it (all of it without any)
+shows() {
+	local name=$1 w=$2 h=$3 gl area try ok
+	shift 3
+	[ $# -gt 0 ] || set -- "0 0 $w $h"
+	for try in 1 2 3; do
+		gl=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${w}x${h}+0+0 .*/\1/p" | head -n 1)
+		ok=0
+		if [ -n "$gl" ]; then
+			sleep 0.5
+			e2e_shot_window "$gl" "$out/$name-1"
+			sleep 0.6
+			e2e_shot_window "$gl" "$out/$name-2"
+			ok=1
+			for area in "$@"; do
+				# shellcheck disable=SC2086
+				"$shotcheck" "$work/foo.lbm" "$out/$name-1.ppm" "$out/$name-2.ppm" $area || ok=0
+			done
+		fi
+		[ "$ok" = 1 ] && break
+		echo "$name: not yet as it should be (try $try)"
+		sleep 1
+	done
+	[ "$ok" = 1 ] || e2e_fail "$name: the ${w}x${h} OpenGL window does not show the picture once in each of: $*"
+	echo "screenshots: $out/$name-1.png $out/$name-2.png"
+}
+
+shows wine-monitors 2048 768 "${areas[@]}"
+(cd "$work" && wine tintwall_display.exe mode 1024 768) | tr -d '\r'
+shows wine-monitors-lower 1024 768
+
+# the rest of the helper's run: an Explorer restart, then the close
+touch "$work/go1" "$work/go2"
+e2e_wait_exit "$hpid" 60 || e2e_fail "tintwall_progman.exe did not finish"
+hpid=
+grep -q "tintwall: exit code 0" "$work/helper.out" || e2e_fail "tintwall.exe did not exit with 0 on WM_CLOSE"
+echo "PASS wine monitors"
