@@ -17,20 +17,20 @@ static BOOL CALLBACK print_monitor(HMONITOR mon, HDC dc, LPRECT clip, LPARAM arg
 	(void)clip;
 	(void)arg;
 	mi.cbSize = sizeof mi;
-	if(GetMonitorInfoA(mon, &mi)) {
+	if (GetMonitorInfoA(mon, &mi)) {
 		printf("monitor: %ld,%ld %ldx%ld\n", mi.rcMonitor.left, mi.rcMonitor.top,
-				mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top);
+			mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top);
 	}
 	return TRUE;
 }
 
 int main(int argc, char **argv)
 {
-	if(argc == 2 && strcmp(argv[1], "monitors") == 0) {
+	if (argc == 2 && strcmp(argv[1], "monitors") == 0) {
 		EnumDisplayMonitors(0, 0, print_monitor, 0);
 		return 0;
 	}
-	if(argc == 4 && strcmp(argv[1], "mode") == 0) {
+	if (argc == 4 && strcmp(argv[1], "mode") == 0) {
 		DEVMODEA dm;
 		LONG res;
 		memset(&dm, 0, sizeof dm);
