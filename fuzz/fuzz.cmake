@@ -12,6 +12,7 @@ set(fuzz_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all -fno-om
 add_library(fuzzproduct STATIC
 	${PROJECT_SOURCE_DIR}/src/image.cpp
 	${PROJECT_SOURCE_DIR}/src/imagelbm.cpp
+	${PROJECT_SOURCE_DIR}/src/imagetext.cpp
 	${PROJECT_SOURCE_DIR}/src/files_posix.cpp
 	${PROJECT_SOURCE_DIR}/src/app.cpp)
 target_include_directories(fuzzproduct PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -1,4 +1,4 @@
-// A CPU back-end of the display contract for tools and tests: owns a framebuffer
+// The CPU back-end of the display contract, for tools and tests: owns a framebuffer
 // that grows when an image needs more room (its capacity never shrinks), keeps the
 // displayed palette and renders the current frame to RGB. Defines resize,
 // set_palette and upd_interval, so a program links it instead of the GL display.
