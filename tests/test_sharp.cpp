@@ -218,6 +218,7 @@ struct scale_case {
 	const char *name;
 	int pic_w, pic_h;
 	double sx, sy, left, top;
+	int tol; // how far an edge pixel may be from the coverage blend, of 255
 };
 
 void PrintTo(const scale_case &c, std::ostream *os)
@@ -227,48 +228,32 @@ void PrintTo(const scale_case &c, std::ostream *os)
 
 class SharpScales : public SharpFilter, public ::testing::WithParamInterface<scale_case> {};
 
-// Whole-number scales with the picture on whole pixels: nearest sampling, that is
-// the colour of the picture pixel under each screen pixel's centre, exactly.
-const scale_case whole_cases[] = {
-	{"scale_1", 37, 23, 1, 1, 10, 7},
-	{"scale_2", 37, 23, 2, 2, 0, 0},
-	{"scale_3_offset", 37, 23, 3, 3, 51, 40},
-	{"scale_5_by_4", 37, 23, 5, 4, 13, 2},
-	{"scale_7_whole_window_wide", 100, 60, 7, 7, 10, 30},
+// Whole-number scales with the picture on whole pixels: no screen pixel straddles an
+// edge, so each is exactly the colour of the picture pixel under its centre, as with
+// nearest sampling. Fractional scales and places: interiors exact, edges the coverage
+// blend of two or four neighbours (within 2 of 255 for the renderer's arithmetic).
+const scale_case scale_cases[] = {
+	{"whole_1", 37, 23, 1, 1, 10, 7, 0},
+	{"whole_2", 37, 23, 2, 2, 0, 0, 0},
+	{"whole_3_offset", 37, 23, 3, 3, 51, 40, 0},
+	{"whole_5_by_4", 37, 23, 5, 4, 13, 2, 0},
+	{"whole_7_window_wide", 100, 60, 7, 7, 10, 30, 0},
+	{"fraction_5_4", 37, 23, 5.4, 5.4, 3.3, 0.6, 2},
+	{"fraction_2_5", 37, 23, 2.5, 2.5, 0, 0, 2},
+	{"fraction_1_37", 200, 120, 1.37, 1.37, 11.25, 5.75, 2},
+	{"fraction_uneven_axes_3_2_by_2_7", 37, 23, 3.2, 2.7, 20.1, 40.9, 2},
+	{"fraction_320x200_fitted_into_720x480", 320, 200, 2.25, 2.25, 0, 15, 2},
 };
 
-TEST_P(SharpScales, whole_numbers_are_nearest_exactly)
+TEST_P(SharpScales, interiors_exact_edges_blended_by_coverage)
 {
 	const scale_case &c = GetParam();
 	picture pic = random_picture(c.pic_w, c.pic_h, 7);
 	std::vector<rgb> shown = draw(pic, c.sx, c.sy, c.left, c.top);
-	EXPECT_EQ(check_coverage(shown, win_w, win_h, colours(pic), c.sx, c.sy, c.left, c.top, 0), "");
+	EXPECT_EQ(check_coverage(shown, win_w, win_h, colours(pic), c.sx, c.sy, c.left, c.top, c.tol), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Gl, SharpScales, ::testing::ValuesIn(whole_cases),
-	[](const ::testing::TestParamInfo<scale_case> &i) { return std::string(i.param.name); });
-
-class SharpFractions : public SharpFilter, public ::testing::WithParamInterface<scale_case> {};
-
-// Fractional scales and places: interiors exact, edges the coverage blend of two or
-// four neighbours (within 2 of 255 for the renderer's arithmetic).
-const scale_case fraction_cases[] = {
-	{"scale_5_4", 37, 23, 5.4, 5.4, 3.3, 0.6},
-	{"scale_2_5", 37, 23, 2.5, 2.5, 0, 0},
-	{"scale_1_37", 200, 120, 1.37, 1.37, 11.25, 5.75},
-	{"uneven_axes_3_2_by_2_7", 37, 23, 3.2, 2.7, 20.1, 40.9},
-	{"fitted_320x200_into_720x480", 320, 200, 2.25, 2.25, 0, 15},
-};
-
-TEST_P(SharpFractions, blend_only_neighbours_by_coverage)
-{
-	const scale_case &c = GetParam();
-	picture pic = random_picture(c.pic_w, c.pic_h, 11);
-	std::vector<rgb> shown = draw(pic, c.sx, c.sy, c.left, c.top);
-	EXPECT_EQ(check_coverage(shown, win_w, win_h, colours(pic), c.sx, c.sy, c.left, c.top, 2), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Gl, SharpFractions, ::testing::ValuesIn(fraction_cases),
+INSTANTIATE_TEST_SUITE_P(Gl, SharpScales, ::testing::ValuesIn(scale_cases),
 	[](const ::testing::TestParamInfo<scale_case> &i) { return std::string(i.param.name); });
 
 TEST_F(SharpFilter, pixels_are_of_even_size_at_fractional_scales)

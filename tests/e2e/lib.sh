@@ -119,6 +119,14 @@ e2e_wait_exit() {
 	return 1
 }
 
+# Skip (77) without Xorg's dummy driver, which the two-monitor tests run on.
+e2e_need_xorg_dummy() {
+	if ! command -v Xorg >/dev/null || [ ! -f /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
+		echo "no Xorg with the dummy driver (xserver-xorg-core, xserver-xorg-video-dummy); skipped"
+		exit 77
+	fi
+}
+
 # Wine for the tests: the tests' own prefix (made on first use), 32-bit, no Mono or
 # Gecko; Wine's own error lines stay on, they say why a GL or window set-up failed.
 e2e_wine_prefix() {

@@ -14,10 +14,7 @@ mode=$1 tintwall=$2 shotcheck=$3 out=$4
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../scripts
 . "$here/lib.sh"
-if ! command -v Xorg >/dev/null || [ ! -f /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
-	echo "no Xorg with the dummy driver (xserver-xorg-core, xserver-xorg-video-dummy); skipped"
-	exit 77
-fi
+e2e_need_xorg_dummy
 
 work=$(mktemp -d)
 xpid=$work/xorg.pid

@@ -15,17 +15,7 @@ set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
 . "$(dirname "$0")/lib.sh"
 e2e_need_display
-command -v wine >/dev/null || e2e_fail "wine is not installed"
-
-export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
-# Wine's own error lines stay on: they say why a GL or window set-up failed.
-export WINEARCH=win32 WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-	echo "creating the Wine prefix $WINEPREFIX"
-	mkdir -p "$(dirname "$WINEPREFIX")"
-	wineboot -i >/dev/null 2>&1
-	wineserver -w
-fi
+e2e_wine_prefix
 
 work=$(mktemp -d)
 pids=()

@@ -16,10 +16,7 @@ bin=$1 shotcheck=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../scripts
 . "$here/lib.sh"
-if ! command -v Xorg >/dev/null || [ ! -f /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
-	echo "no Xorg with the dummy driver (xserver-xorg-core, xserver-xorg-video-dummy); skipped"
-	exit 77
-fi
+e2e_need_xorg_dummy
 e2e_wine_prefix
 # the prefix's Wine session belongs to one X server: let one on another display end
 timeout 30 wineserver -w || wineserver -k
