@@ -3,7 +3,8 @@
 // frame without changes, and a frame with a full rewrite (a slide change), each
 // finished with glFinish, and the cycling frame with the buffer swap as the host
 // does it. The window is 1280 x 1024; the argument is the viewport the display
-// fills. Run under an X display: DISPLAY=... LIBGL_ALWAYS_SOFTWARE=1 bench_gl.
+// fills. Run under an X display: DISPLAY=... LIBGL_ALWAYS_SOFTWARE=1 bench_gl [--sharp];
+// --sharp draws through the sharp filter.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,10 @@ BENCHMARK(rewrite_frame)->Args({640, 480})->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
+	// --sharp: the same frames through the sharp filter's shader
+	if (argc > 1 && strcmp(argv[1], "--sharp") == 0) {
+		tintloop_set_filter(FILTER_SHARP);
+	}
 	std::string why = window.open(1280, 1024);
 	if (!why.empty()) {
 		fprintf(stderr, "%s\n", why.c_str());
