@@ -42,6 +42,11 @@ static int quit;
 static int wcreg;
 static int span;            // one picture across the window instead of one per monitor
 static int display_changed; // the monitors or the resolution changed: lay the window out again
+// The desktop's own windows may take their new size after we heard of the change: one
+// more layout this long after it.
+static const uint32_t settle_msec = 1000;
+static int settle_due;
+static uint32_t settle_at;
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
@@ -406,18 +411,23 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			pace.repaint = true; // a new window shows nothing yet
 			continue;
 		}
-		if (display_changed) {
+		uint32_t now = timeGetTime() - start_time;
+		if (display_changed || (settle_due && (int32_t)(now - settle_at) >= 0)) {
+			settle_due = display_changed;
+			settle_at = now + settle_msec;
 			display_changed = 0;
 			relay();
 			pace.repaint = true; // the new layout shows at once, a still picture too
 			continue;
 		}
-		uint32_t now = timeGetTime() - start_time;
 		if (pace_check_due(&pace, now)) {
 			pace.hidden = desktop_covered(win, &place) == 1; // no frames while nobody sees them
 			pace.checked = now;
 		}
 		int32_t wait_msec = pace_wait(&pace, now);
+		if (settle_due && (wait_msec == PACE_FOREVER || wait_msec > (int32_t)(settle_at - now))) {
+			wait_msec = (int32_t)(settle_at - now);
+		}
 		if (wait_msec == 0) {
 			draw();
 		} else {

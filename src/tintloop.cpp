@@ -463,7 +463,9 @@ void tintloop_set_filter(int mode)
 void tintloop_set_areas(const tint_rect *list, int count)
 {
 	area_count = count < 0 ? 0 : count > tintloop_max_areas ? tintloop_max_areas : count;
-	memcpy(areas, list, (size_t)area_count * sizeof *areas);
+	if (area_count) { // list may be null with no areas, which memcpy must not see
+		memcpy(areas, list, (size_t)area_count * sizeof *areas);
+	}
 }
 
 // The quad spans the viewport, which is one area; the fit scales it, and for

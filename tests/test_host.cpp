@@ -806,6 +806,34 @@ const layout_case layout_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, HostLayout, testing::ValuesIn(layout_cases),
 	[](const testing::TestParamInfo<layout_case> &i) { return std::string(i.param.name); });
 
+TEST(HostLayoutSettle, lays_out_once_more_a_second_after_a_display_change)
+{
+	// the desktop's window takes its new size only after the change was heard of
+	fake_script s;
+	s.places = {basic_wide, basic_wide, basic_one};
+	s.monitors = {two_side_by_side, {{0, 0, 1024, 768}}};
+	s.frame_msec = {10};
+	s.actions = {{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(150)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	lines want = {find_basic, two_areas, find_basic, "MoveWindow win x=0 y=0 w=2048 h=768 repaint=1",
+		"tintloop_set_areas 1024x768+0+0"}; // the window not at its final size yet
+	lines settled = {"desktop_find 400 300 -> progman kind=1", "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1",
+		"tintloop_set_areas 1024x768+0+0"};
+	want.insert(want.end(), settled.begin(), settled.end());
+	EXPECT_EQ(fake_filter(r.log, {"desktop_find", "MoveWindow", "tintloop_set_areas"}), want);
+	// the second layout comes a second after the first; frames run on meanwhile
+	lines draws = fake_filter(r.log, {"tintloop_draw", "MoveWindow"});
+	auto second = std::find(draws.begin(), draws.end(), settled[1]);
+	ASSERT_NE(second, draws.end());
+	ASSERT_NE(second + 1, draws.end());
+	int t = std::stoi((second + 1)->substr(std::string("tintloop_draw ").size()));
+	EXPECT_GE(t, 1010);
+	EXPECT_LE(t, 1100);
+	EXPECT_GT(second - draws.begin(), 50);
+}
+
 // ---- start-up failures ----
 
 struct failure_case {
