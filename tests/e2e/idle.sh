@@ -39,13 +39,12 @@ start_window() {
 frames() {
 	od -An -t u8 "$work/swaps" 2>/dev/null | tr -d ' ' || echo 0
 }
-# waits up to $1 seconds for the frame count to pass $2
-frames_pass() {
-	for _ in $(seq $(($1 * 10))); do
-		[ "$(frames)" -gt "$2" ] && return 0
-		sleep 0.1
-	done
-	return 1
+cover() {
+	start_window cover
+	cover_pid=$last
+}
+uncover() {
+	kill "$cover_pid"
 }
 
 start_window
@@ -53,39 +52,13 @@ start_window
 tpid=$!
 pids+=($tpid)
 e2e_wait_window fenwix_test 30 >/dev/null || e2e_fail "no fenwix_test window appeared"
-frames_pass 30 0 || e2e_fail "no first frame"
-
+e2e_frames_pass 30 0 || e2e_fail "no first frame"
 if [ "$mode" = idle ]; then
+	e2e_check_idle
 	sleep 1
-	f1=$(frames)
-	sleep 2
-	f2=$(frames)
-	echo "still picture: $f1 frames at first, $f2 two seconds later"
-	[ "$f2" -eq "$f1" ] || e2e_fail "a still picture went on drawing ($f1 -> $f2 frames)"
 	tail -n 1 "$work/stderr" | grep -qx 'wait_msec: -1' || e2e_fail "the last wait is not one for messages only"
-	start_window cover
-	sleep 0.5
-	kill "$last"
-	frames_pass 10 "$f2" || e2e_fail "no frame after the covering window went away"
-	sleep 1
-	f3=$(frames)
-	sleep 1
-	f4=$(frames)
-	echo "after the expose: $f3 frames, $f4 a second later"
-	[ "$f4" -eq "$f3" ] || e2e_fail "the repaint started frames that go on ($f3 -> $f4)"
 else
-	frames_pass 10 5 || e2e_fail "the cycling picture does not draw"
-	start_window cover
-	cover=$last
-	sleep 1
-	f1=$(frames)
-	sleep 2
-	f2=$(frames)
-	echo "covered: $f1 frames, $f2 two seconds later"
-	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while the wallpaper was covered ($f1 -> $f2)"
-	kill "$cover"
-	frames_pass 10 $((f2 + 5)) || e2e_fail "frames did not start again once the cover was gone"
-	echo "uncovered: $(frames) frames"
+	e2e_check_pause
 fi
 
 kill -TERM "$tpid"

@@ -140,3 +140,49 @@ e2e_wine_prefix() {
 		wineserver -w
 	fi
 }
+
+# The idle and pause checks of idle.sh and wine_idle.sh, on the caller's functions:
+# `frames` (the count of frames drawn so far), `cover` and `uncover` (a window over the
+# wallpaper, and away again).
+# Waits up to $1 seconds for the frame count to pass $2.
+e2e_frames_pass() {
+	local i
+	for i in $(seq $(($1 * 10))); do
+		[ "$(frames)" -gt "$2" ] && return 0
+		sleep 0.1
+	done
+	return 1
+}
+
+# A still picture: no frames while nothing happens, one frame once a window above it
+# has gone.
+e2e_check_idle() {
+	local f1 f2
+	sleep 2
+	f1=$(frames)
+	sleep 2
+	f2=$(frames)
+	echo "still picture: $f1 frames at first, $f2 two seconds later"
+	[ "$f2" -eq "$f1" ] || e2e_fail "a still picture went on drawing ($f1 -> $f2 frames)"
+	cover
+	sleep 1
+	uncover
+	e2e_frames_pass 10 "$f2" || e2e_fail "no frame after the covering window went away"
+	echo "after the cover went away: $(frames) frames"
+}
+
+# A cycling picture: no frames while covered, frames again once uncovered.
+e2e_check_pause() {
+	local f1 f2
+	e2e_frames_pass 20 5 || e2e_fail "the cycling picture does not draw"
+	cover
+	sleep 1
+	f1=$(frames)
+	sleep 2
+	f2=$(frames)
+	echo "covered: $f1 frames, $f2 two seconds later"
+	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while the wallpaper was covered ($f1 -> $f2)"
+	uncover
+	e2e_frames_pass 10 $((f2 + 5)) || e2e_fail "frames did not start again once the cover was gone"
+	echo "uncovered: $(frames) frames"
+}

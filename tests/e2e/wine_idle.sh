@@ -43,14 +43,6 @@ fi
 frames() {
 	grep -c 'wglSwapBuffers' "$work/stderr" 2>/dev/null || true
 }
-# waits up to $1 seconds for the frame count to pass $2
-frames_pass() {
-	for _ in $(seq $(($1 * 10))); do
-		[ "$(frames)" -gt "$2" ] && return 0
-		sleep 0.1
-	done
-	return 1
-}
 cover() {
 	rm -f "$work/stop"
 	(cd "$work" && WINEDEBUG=-all exec wine tintwall_cover.exe stop >"$work/cover.out" 2>&1) &
@@ -69,32 +61,11 @@ uncover() {
 tpid=$!
 pids+=($tpid)
 e2e_wait_window fenwix_test 90 >/dev/null || e2e_fail "no fenwix_test window appeared"
-frames_pass 60 0 || e2e_fail "no first frame"
-
+e2e_frames_pass 60 0 || e2e_fail "no first frame"
 if [ "$mode" = idle ]; then
-	sleep 2
-	f1=$(frames)
-	sleep 2
-	f2=$(frames)
-	echo "still picture: $f1 frames at first, $f2 two seconds later"
-	[ "$f2" -eq "$f1" ] || e2e_fail "a still picture went on drawing ($f1 -> $f2 frames)"
-	cover
-	sleep 1
-	uncover
-	frames_pass 10 "$f2" || e2e_fail "no frame after the covering window went away"
-	echo "after the cover went away: $(frames) frames"
+	e2e_check_idle
 else
-	frames_pass 20 5 || e2e_fail "the cycling picture does not draw"
-	cover
-	sleep 1
-	f1=$(frames)
-	sleep 2
-	f2=$(frames)
-	echo "covered: $f1 frames, $f2 two seconds later"
-	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while the wallpaper was covered ($f1 -> $f2)"
-	uncover
-	frames_pass 10 $((f2 + 5)) || e2e_fail "frames did not start again once the cover was gone"
-	echo "uncovered: $(frames) frames"
+	e2e_check_pause
 fi
 
 (cd "$work" && WINEDEBUG=-all wine tintwall_close.exe 10) | tr -d '\r' >"$work/close.out"
