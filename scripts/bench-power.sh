@@ -2,8 +2,9 @@
 # Power benchmark: CPU seconds per minute that the running wallpaper costs, the
 # process (all its threads) plus the X server, full screen 1280 x 1024 on an Xvfb of
 # its own with Mesa's software renderer. In the same run: the floor (glfloor, clear and
-# swap only, at 30 frames/s), a still picture, a covered wallpaper, the 400 x 300
-# popup, the time a close request takes while idle, and tintwall.exe under Wine when
+# swap only, at 30 frames/s), a still picture, a covered wallpaper, a start without a
+# "Progman" window (a 400 x 300 popup before the desktop of our own),
+# the time a close request takes while idle, and tintwall.exe under Wine when
 # build-win holds it. The picture is generated: 640 x 480, 16 colour ranges, the
 # fastest about 17.6 palette steps a second. CPU time is what counts, not wall time,
 # so other work on the machine matters less; repeat a run to see the spread.
@@ -12,7 +13,6 @@
 #   TINT_BUILD=build TINT_BUILD_WIN=build-win   (where the programs are)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-top=$(pwd)
 secs=${1:-20}
 build=$(cd "${TINT_BUILD:-build}" && pwd)
 winbuild=${TINT_BUILD_WIN:-build-win}
@@ -76,25 +76,25 @@ ticks() {	# CPU ticks of the given processes, all threads, user and system
 swaps() {	# frames counted by the preloaded swap counter
 	od -An -t u8 "$work/swaps" 2>/dev/null | tr -d ' ' || echo 0
 }
-waits() {
-	tr -d '\r' <"$1" 2>/dev/null | grep -c '^wait_msec: ' || true
+swap_lines() {	# frames under Wine: its trace of each buffer swap
+	grep -c 'wglSwapBuffers' "$1" 2>/dev/null || true
 }
 
-printf '%-34s %8s %9s %9s %9s %7s\n' case frames/s "process" "X server" "total" "% core"
-# measure <label> <frame counter: swaps|waits FILE> <pids...>: CPU over $secs seconds.
+printf '%-40s %8s %9s %9s %9s %7s\n' case frames/s "process" "X server" "total" "% core"
+# measure <label> <frame counter: swaps|traced FILE> <pids...>: CPU over $secs seconds.
 measure() {
 	local label=$1 how=$2 file=""
 	shift 2
-	[ "$how" = waits ] && { file=$1; shift; }
+	[ "$how" = traced ] && { file=$1; shift; }
 	local p0 x0 f0 p1 x1 f1
 	p0=$(ticks "$@"); x0=$(ticks "$xvfb")
-	if [ "$how" = swaps ]; then f0=$(swaps); else f0=$(waits "$file"); fi
+	if [ "$how" = swaps ]; then f0=$(swaps); else f0=$(swap_lines "$file"); fi
 	sleep "$secs"
 	p1=$(ticks "$@"); x1=$(ticks "$xvfb")
-	if [ "$how" = swaps ]; then f1=$(swaps); else f1=$(waits "$file"); fi
+	if [ "$how" = swaps ]; then f1=$(swaps); else f1=$(swap_lines "$file"); fi
 	awk -v l="$label" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v s="$secs" -v t="$tck" -v how="$how" 'BEGIN {
 		ps = p / t * 60 / s; xs = x / t * 60 / s
-		printf "%-34s %8s %8.2fs %8.2fs %8.2fs %6.1f%%\n", l, (how == "swaps" ? sprintf("%.1f", f / s) : sprintf("~%.1f", f / s)), ps, xs, ps + xs, (ps + xs) / 60 * 100
+		printf "%-40s %8.1f %8.2fs %8.2fs %8.2fs %6.1f%%\n", l, f / s, ps, xs, ps + xs, (ps + xs) / 60 * 100
 	}'
 }
 
@@ -150,7 +150,7 @@ stop "$pm"
 
 run_tintwall "$work/cycling"; tw=$last
 sleep 3
-measure "tintwall, cycling, 400x300 popup" swaps "$tw"
+measure "tintwall, cycling, without a Progman" swaps "$tw"
 stop "$tw"
 
 if [ -f "$winbuild/tintwall.exe" ] && command -v wine >/dev/null; then
@@ -159,19 +159,31 @@ if [ -f "$winbuild/tintwall.exe" ] && command -v wine >/dev/null; then
 	[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
 	for kind in cycling still; do
 		cp "$winbuild/tintwall.exe" "$winbuild/tintwall_progman.exe" "$work/$kind/"
-		(cd "$work/$kind" && exec wine tintwall_progman.exe tintwall.exe stop >"$work/helper.out" 2>"$work/wstderr") &
+		# the helper plays a basic desktop; it goes on at go1 (an Explorer restart) and go2
+		rm -f "$work/$kind/go1" "$work/$kind/go2"
+		(cd "$work/$kind" && WINEDEBUG=-all,+wgl exec wine tintwall_progman.exe basic tintwall.exe . \
+			>"$work/helper.out" 2>"$work/wstderr") &
 		helper=$!; pids+=($helper)
-		for _ in $(seq 900); do grep -q "full size" "$work/helper.out" 2>/dev/null && break; sleep 0.1; done
+		for _ in $(seq 900); do grep -q "placed:" "$work/helper.out" 2>/dev/null && break; sleep 0.1; done
 		sleep 2
 		# tintwall.exe and the wineserver of this prefix (the helper is left out)
 		wpids=()
 		for p in $(pgrep -f 'tintwall\.exe$'; pgrep -x wineserver); do
 			grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$p/environ" 2>/dev/null && wpids+=("$p")
 		done
-		measure "wine: tintwall.exe, $kind, full screen" waits "$work/wstderr" "${wpids[@]}"
-		touch "$work/$kind/stop"
+		measure "wine: tintwall.exe, $kind, full screen" traced "$work/wstderr" "${wpids[@]}"
+		if [ "$kind" = cycling ] && [ -f "$winbuild/tintwall_cover.exe" ]; then
+			cp "$winbuild/tintwall_cover.exe" "$work/$kind/"
+			(cd "$work/$kind" && exec wine tintwall_cover.exe coverstop >/dev/null 2>&1) &
+			cover=$!; pids+=($cover)
+			sleep 3
+			measure "wine: tintwall.exe, covered (maximized)" traced "$work/wstderr" "${wpids[@]}"
+			touch "$work/$kind/coverstop"
+			wait "$cover" 2>/dev/null || true
+		fi
+		touch "$work/$kind/go1" "$work/$kind/go2"
 		for _ in $(seq 300); do kill -0 "$helper" 2>/dev/null || break; sleep 0.1; done
 		wait "$helper" 2>/dev/null || true
 	done
 fi
-echo "(seconds of CPU per minute; frames/s with ~ are counted from wait_msec lines)"
+echo "(CPU seconds per minute; % of one core; frames/s counted from the buffer swaps)"
