@@ -11,16 +11,7 @@ set -euo pipefail
 mode=$1 bin=$2 out=$3
 . "$(dirname "$0")/lib.sh"
 e2e_need_display
-command -v wine >/dev/null || e2e_fail "wine is not installed"
-
-export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
-export WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-	echo "creating the Wine prefix $WINEPREFIX"
-	mkdir -p "$(dirname "$WINEPREFIX")"
-	WINEDEBUG=-all wineboot -i >/dev/null 2>&1
-	wineserver -w
-fi
+e2e_wine_prefix
 
 work=$(mktemp -d)
 pids=()
