@@ -13,6 +13,7 @@ pidfile=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/conf.d"
+: >"$work/num"
 Xorg -config "$here/xorg-dummy.conf" -configdir "$work/conf.d" -noreset -nolisten tcp \
 	-novtswitch -sharevts -logfile "$work/xorg.log" -displayfd 3 \
 	3>"$work/num" >"$work/out" 2>&1 </dev/null &
@@ -24,7 +25,7 @@ fail() {
 	exit 1
 }
 for _ in $(seq 100); do
-	n=$(head -n 1 "$work/num")
+	n=$(head -n 1 "$work/num" || true)
 	if [ -n "$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
 		break
 	fi
