@@ -4,8 +4,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(TINT_MINGW i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${TINT_MINGW}-gcc)
-set(CMAKE_CXX_COMPILER ${TINT_MINGW}-g++)
+# The POSIX thread model: its runtime has std::thread (the core's slide loader), and
+# links into the program statically like the rest of the runtime.
+set(CMAKE_C_COMPILER ${TINT_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TINT_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${TINT_MINGW}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TINT_MINGW})

@@ -16,6 +16,13 @@ target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
 set_source_files_properties(src/tintwall.rc PROPERTIES
 	OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest)
 
+# The same program with slides of 1 s, for the slideshow check under Wine.
+get_target_property(tint_sources tintwall SOURCES)
+add_executable(tintwall_slides WIN32 ${tint_sources} tests/win/short_slides.cpp)
+target_include_directories(tintwall_slides PRIVATE src)
+target_link_libraries(tintwall_slides PRIVATE $<TARGET_PROPERTY:tintwall,LINK_LIBRARIES>)
+target_link_options(tintwall_slides PRIVATE $<TARGET_PROPERTY:tintwall,LINK_OPTIONS>)
+
 # Stands in for the desktop shell: a full-screen "Progman" window that starts
 # tintwall.exe, checks where its window went and closes it.
 add_executable(tintwall_progman tests/win/progman.c)

@@ -11,11 +11,15 @@ jobs=$(nproc)
 win=$top/build-win
 
 echo "== Windows build"
+# A build directory configured with the other thread model's compiler cannot switch.
+if [ -f "$win/CMakeCache.txt" ] && ! grep -qs 'set(CMAKE_CXX_COMPILER ".*-posix")' "$win"/CMakeFiles/*/CMakeCXXCompiler.cmake; then
+	rm -rf "$win"
+fi
 cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTINT_WERROR=ON >/dev/null
 cmake --build "$win" -j"$jobs"
 # the screenshot checker runs natively, and the demo picture comes from the native tools
 cmake -S . -B "$win/native" >/dev/null
-cmake --build "$win/native" -j"$jobs" --target shotcheck demo_picture
+cmake --build "$win/native" -j"$jobs" --target shotcheck demo_picture mkslides
 
 failed=()
 # check <what> <command...>
@@ -83,6 +87,8 @@ check "wine: a picture per monitor Wine reports, following a display change" tim
 	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"
 check "wine: a still picture draws once" timeout -k 10 300 tests/e2e/wine_idle.sh idle "$win" "$win/e2e"
 check "wine: no frames under a maximized window" timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
+check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
+	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 echo "screenshots in $win/e2e"
 
 if [ ${#failed[@]} -gt 0 ]; then

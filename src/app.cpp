@@ -1,38 +1,47 @@
 // The cycling core: turns the path it is started on into the current image (a file,
 // a slideshow directory, or the generated test image), puts images into the
 // back-end's framebuffer, animates the displayed palette from the absolute frame
-// time and runs the slide fades. Owns every image record and the slideshow list.
+// time and runs the slide fades. Owns every image record and the slideshow's source.
 #include "app.h"
 #include "image.h"
 #include "files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
 
 int fbwidth, fbheight;
 unsigned char *fbpixels;
 
-// One directory entry of the slideshow; the list is circular once built.
-struct ss_node {
-	char *path; // null for good once the file failed to load
-	image *img; // null until first loaded, then kept until cleanup
-	ss_node *next;
+// Where a slideshow takes its slides from: the directory, and the names of this
+// round's listing. Each round lists the directory anew, so the show follows it as it
+// changes; only the slide on show and the next one are held in memory, whatever the
+// directory's size.
+struct slide_source {
+	char *dir;               // the directory path as given
+	char **names;            // this round's entries in the order they show
+	size_t count, pos, room; // names held, the next one to try, room for names
+	bool quiet;              // that no picture could be listed was said, until one loads
+	bool round_found;        // a picture of this round has loaded
+	char *shown;             // name of the slide found last, so shuffle does not repeat it
+	image *next;             // the next slide once found, until it goes up
 };
 
 static uint32_t show_time = 15000; // ms a slide stays up before it fades out
 constexpr uint32_t fade_dur = 600; // ms of a fade-out, and of a fade-in
 
-static image *img;      // image on show, or null (empty or stopped)
-static ss_node *sslist; // slideshow cursor: the node to try at the next change
+static image *img;           // image on show, or null (empty)
+static slide_source *source; // the slideshow's, or null when none runs
 static uint32_t showing_since;
 static int fade_dir; // 0 showing, -1 fading out, 1 fading in
 static uint32_t fade_start;
 static int shuffle;                                       // slides in a random order, a new one each round
-static ss_node *round_head;                               // with shuffle: the first node of this round's order
 static uint32_t shuffle_state;                            // xorshift state of the shuffle
 static int min_interval = 1000000 / tint_default_max_fps; // us: the ceiling's period
 static int img_period = TINT_IDLE;                        // ms between frames of the image on show, if it moves
@@ -254,155 +263,224 @@ static uint32_t shuffle_next(void)
 	return shuffle_state = x;
 }
 
-// Links the list into a new random order beginning at the cursor's place in it.
-// Nodes that failed go last, and the slide just shown (prev) does not come first,
-// so no slide shows twice in a row. Without memory for the order, it stays as it is.
-static void reshuffle(const image *prev)
+static void free_round(slide_source *src)
 {
-	size_t n = 1;
-	for (ss_node *p = sslist->next; p != sslist; p = p->next) {
-		n++;
+	for (size_t i = 0; i < src->count; i++) {
+		free(src->names[i]);
 	}
-	ss_node **order = (ss_node **)malloc(n * sizeof *order);
-	if (!order) {
-		round_head = sslist;
-		return;
-	}
-	size_t live = 0, dead = n;
-	ss_node *p = sslist;
-	do {
-		if (p->path) {
-			order[live++] = p;
-		} else {
-			order[--dead] = p;
-		}
-		p = p->next;
-	} while (p != sslist);
-	for (size_t i = live; i > 1; i--) {
-		size_t j = shuffle_next() % i;
-		ss_node *t = order[i - 1];
-		order[i - 1] = order[j];
-		order[j] = t;
-	}
-	if (live > 1 && prev && order[0]->img == prev) {
-		size_t j = 1 + shuffle_next() % (live - 1);
-		ss_node *t = order[0];
-		order[0] = order[j];
-		order[j] = t;
-	}
-	for (size_t i = 0; i < n; i++) {
-		order[i]->next = order[(i + 1) % n];
-	}
-	sslist = round_head = order[0];
-	free(order);
+	free(src->names);
+	src->names = nullptr;
+	src->count = src->pos = src->room = 0;
 }
 
-// Tries each node once, from the cursor on; a node that failed is never tried again
-// and a loaded image is reused as it is. Leaves the cursor after the slide put up.
-// With shuffle, reaching the head of a round (or the first call) orders the list
-// anew, once per call, and the pass begins again there.
-static int load_slide(void)
+static void swap_names(char **names, size_t i, size_t j)
 {
-	const image *prev = img;
-	int ordered = 0;
-	ss_node *start = sslist;
-	img = nullptr;
-	for (;;) {
-		if (shuffle && !ordered && (!round_head || sslist == round_head)) {
-			reshuffle(prev);
-			ordered = 1;
-			start = sslist;
-		}
-		ss_node *node = sslist;
-		if (node->path) {
-			if (!node->img) {
-				if (!(node->img = alloc_image())) {
-					return -1;
-				}
-				if (tint_load_image(node->img, node->path) == -1) {
-					fprintf(stderr, "failed to load image: %s\n", node->path);
-					free(node->path);
-					node->path = nullptr;
-					tint_destroy_image(node->img);
-					free(node->img);
-					node->img = nullptr;
-				}
-			}
-			if (node->img) {
-				img = node->img;
-				sslist = node->next;
-				return 0;
-			}
-		}
-		sslist = node->next;
-		if (sslist == start) {
-			return -1;
-		}
+	char *t = names[i];
+	names[i] = names[j];
+	names[j] = t;
+}
+
+// A random order for the round.
+static void shuffle_round(slide_source *src)
+{
+	for (size_t i = src->count; i > 1; i--) {
+		swap_names(src->names, i - 1, shuffle_next() % i);
 	}
 }
 
-// Releases a list that is not (or no longer) circular.
-static void free_nodes(ss_node *node)
+// Starts a round with the directory's names as it lists them now (shuffled, with
+// shuffle on); -1 when it cannot be listed. Names that find no memory are left out
+// of the round.
+static int list_round(slide_source *src)
 {
-	while (node) {
-		ss_node *next = node->next;
-		tint_destroy_image(node->img);
-		free(node->img);
-		free(node->path);
-		free(node);
-		node = next;
-	}
-}
-
-// Builds the list in listing order; an empty directory leaves sslist null.
-static int load_slideshow(const char *path)
-{
-	file_dir *dir = dir_open(path);
+	free_round(src);
+	file_dir *dir = dir_open(src->dir);
 	if (!dir) {
-		fprintf(stderr, "failed to open directory: %s: %s\n", path, strerror(errno));
+		if (!src->quiet) {
+			fprintf(stderr, "failed to open directory: %s: %s\n", src->dir, strerror(errno));
+			src->quiet = true;
+		}
 		return -1;
 	}
-	ss_node *head = nullptr, *tail = nullptr;
-	size_t plen = strlen(path);
-	bool failed = false;
 	const char *name;
 	while ((name = dir_next(dir))) {
 		if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
 			continue;
 		}
-		ss_node *node = (ss_node *)malloc(sizeof *node);
-		if (!node) {
-			perror("failed to allocate slideshow node");
-			failed = true;
-			break;
+		if (src->count == src->room) {
+			size_t room = src->room ? 2 * src->room : 16;
+			char **grown = (char **)realloc(src->names, room * sizeof *grown);
+			if (!grown) {
+				perror("failed to allocate slideshow node");
+				break;
+			}
+			src->names = grown;
+			src->room = room;
 		}
-		size_t len = plen + strlen(name) + 2;
-		node->path = (char *)malloc(len);
-		if (!node->path) {
+		char *copy = (char *)malloc(strlen(name) + 1);
+		if (!copy) {
 			perror("failed to allocate image path");
-			free(node);
-			failed = true;
 			break;
 		}
-		snprintf(node->path, len, "%s/%s", path, name);
-		node->img = nullptr;
-		node->next = nullptr;
-		if (tail) {
-			tail->next = node;
-		} else {
-			head = node;
-		}
-		tail = node;
+		strcpy(copy, name);
+		src->names[src->count++] = copy;
 	}
 	dir_close(dir);
-	if (failed) {
-		free_nodes(head);
+	src->round_found = false;
+	if (shuffle) {
+		shuffle_round(src);
+	}
+	return 0;
+}
+
+// "dir/name" in a new string, or null after reporting the failure.
+static char *entry_path(const char *dir, const char *name)
+{
+	size_t len = strlen(dir) + strlen(name) + 2;
+	char *path = (char *)malloc(len);
+	if (!path) {
+		perror("failed to allocate image path");
+		return nullptr;
+	}
+	snprintf(path, len, "%s/%s", dir, name);
+	return path;
+}
+
+enum { SLIDE_FOUND = 0, SLIDE_NONE = -1, SLIDE_UNLISTED = -2 };
+
+// Loads the round's next picture into src->next. A round that ends is listed anew,
+// so that new entries join, removed ones leave and those that failed are tried
+// again; one call lists at most once, so a round without a picture ends it. Runs on
+// the loader thread, or on the frame thread while no loader runs: loads take turns.
+static int find_next_slide(slide_source *src)
+{
+	bool relisted = false;
+	for (;;) {
+		if (src->pos == src->count) {
+			if (relisted) {
+				if (src->count == 0 && !src->quiet) {
+					fprintf(stderr, "no images in dir: %s\n", src->dir);
+					src->quiet = true;
+				}
+				return SLIDE_NONE;
+			}
+			relisted = true;
+			if (list_round(src) == -1) {
+				return SLIDE_UNLISTED;
+			}
+			continue;
+		}
+		// Shuffled, the round's first picture is not the one on show: met before any
+		// other loaded, it changes places with one of those still to come.
+		if (shuffle && !src->round_found && src->shown && src->pos + 1 < src->count &&
+			strcmp(src->names[src->pos], src->shown) == 0) {
+			swap_names(src->names, src->pos, src->pos + 1 + shuffle_next() % (src->count - src->pos - 1));
+		}
+		const char *name = src->names[src->pos++];
+		char *path = entry_path(src->dir, name);
+		if (!path) {
+			continue;
+		}
+		image *rec = alloc_image();
+		if (!rec) {
+			free(path);
+			return SLIDE_NONE;
+		}
+		if (tint_load_image(rec, path) == 0) {
+			free(path);
+			free(src->shown);
+			src->shown = (char *)malloc(strlen(name) + 1);
+			if (src->shown) {
+				strcpy(src->shown, name);
+			}
+			src->next = rec;
+			src->quiet = false;
+			src->round_found = true;
+			return SLIDE_FOUND;
+		}
+		fprintf(stderr, "failed to load image: %s\n", path);
+		free(path);
+		tint_destroy_image(rec);
+		free(rec);
+	}
+}
+
+static void free_source(slide_source *src)
+{
+	free_round(src);
+	tint_destroy_image(src->next);
+	free(src->next);
+	free(src->shown);
+	free(src->dir);
+	free(src);
+}
+
+// The next slide is looked for on a loader thread while the current one shows, so
+// that no frame waits for a picture to load. While `loading`, the loader holds the
+// source and the frame thread leaves it alone; the loader gives it back by storing
+// it in `handed_back`. The rest of the core's state is the frame thread's only.
+static std::thread loader;
+static std::atomic<slide_source *> handed_back;
+static bool loading;
+
+static void load_ahead(slide_source *src)
+{
+	find_next_slide(src);
+	handed_back.store(src, std::memory_order_release);
+}
+
+static void start_loading(void)
+{
+	handed_back.store(nullptr, std::memory_order_relaxed);
+	loading = true;
+	try {
+		loader = std::thread(load_ahead, source);
+	} catch (const std::system_error &) {
+		// No thread to be had: the search runs here, in this frame.
+		loading = false;
+		find_next_slide(source);
+	}
+}
+
+// True when the source is with the frame thread (the search, if any, is over).
+static bool loaded_ahead(void)
+{
+	if (loading && handed_back.load(std::memory_order_acquire)) {
+		loader.join();
+		loading = false;
+	}
+	return !loading;
+}
+
+void tint_wait_loading(void)
+{
+	if (loading) {
+		loader.join();
+		loading = false;
+	}
+}
+
+// A directory path: the first picture its listing gives becomes the slide on show.
+static int start_slideshow(const char *path)
+{
+	slide_source *src = (slide_source *)calloc(1, sizeof *src);
+	if (!src || !(src->dir = (char *)malloc(strlen(path) + 1))) {
+		perror("failed to allocate slideshow");
+		free(src);
 		return -1;
 	}
-	if (tail) {
-		tail->next = head;
+	strcpy(src->dir, path);
+	int found = find_next_slide(src);
+	if (found != SLIDE_FOUND) {
+		if (found == SLIDE_UNLISTED) {
+			fprintf(stderr, "failed to load slideshow in dir: %s\n", path);
+		}
+		free_source(src);
+		return -1;
 	}
-	sslist = head;
+	img = src->next;
+	src->next = nullptr;
+	source = src;
 	return 0;
 }
 
@@ -414,15 +492,7 @@ static int load_path(const char *path)
 		return -1;
 	}
 	if (kind == FILE_KIND_DIR) {
-		if (load_slideshow(path) == -1) {
-			fprintf(stderr, "failed to load slideshow in dir: %s\n", path);
-			return -1;
-		}
-		if (!sslist) {
-			fprintf(stderr, "no images in dir: %s\n", path);
-			return -1;
-		}
-		return load_slide();
+		return start_slideshow(path);
 	}
 
 	image *rec = alloc_image();
@@ -443,6 +513,9 @@ static int start_showing(void)
 {
 	set_image_palette(img);
 	show_image(img, 0);
+	if (source) {
+		start_loading();
+	}
 	return 0;
 }
 
@@ -495,6 +568,17 @@ int tint_init_image(image *rec)
 static int transition_step(uint32_t t)
 {
 	if (fade_dir == 0 && t - showing_since > show_time) {
+		// The slide stays up until the next one has loaded.
+		if (!loaded_ahead()) {
+			return 0;
+		}
+		if (!source->next) {
+			// None to be had now: this one shows for another while, and the search
+			// starts again.
+			showing_since = t;
+			start_loading();
+			return 0;
+		}
 		fade_dir = -1;
 		fade_start = t;
 	}
@@ -509,10 +593,12 @@ static int transition_step(uint32_t t)
 			showing_since = t;
 			return 1;
 		}
-		if (load_slide() == -1) {
-			return 1; // stopped: img is null from now on
-		}
+		tint_destroy_image(img);
+		free(img);
+		img = source->next;
+		source->next = nullptr;
 		show_image(img, t);
+		start_loading();
 		fade_dir = 1;
 		fade_start = t;
 		dt = 0;
@@ -528,7 +614,7 @@ void tint_draw(int time_msec)
 	if (!img) {
 		return;
 	}
-	if (sslist && transition_step(t)) {
+	if (source && transition_step(t)) {
 		return;
 	}
 	const colrange *rng = img->range;
@@ -543,14 +629,15 @@ int tint_next_frame(int time_msec)
 	if (!img) {
 		return TINT_IDLE;
 	}
-	if (sslist && fade_dir != 0) {
+	if (source && fade_dir != 0) {
 		return to_msec(min_interval);
 	}
 	int next = img_period;
-	if (sslist) {
-		// the first frame past show_time starts the fade-out
+	if (source) {
+		// the first frame past show_time starts the fade-out, once the next slide
+		// has loaded: until then the frames ask at the ceiling's pace
 		uint32_t shown = t - showing_since;
-		int fade_in = shown > show_time ? 0 : (int)(show_time + 1 - shown);
+		int fade_in = shown <= show_time ? (int)(show_time + 1 - shown) : loading ? to_msec(min_interval) : 0;
 		if (next == TINT_IDLE || fade_in < next) {
 			next = fade_in;
 		}
@@ -560,17 +647,14 @@ int tint_next_frame(int time_msec)
 
 void tint_cleanup(void)
 {
-	if (!sslist) {
-		tint_destroy_image(img);
-		free(img);
-	} else {
-		ss_node *first = sslist->next;
-		sslist->next = nullptr;
-		free_nodes(first);
+	tint_wait_loading();
+	if (source) {
+		free_source(source);
 	}
+	tint_destroy_image(img);
+	free(img);
 	img = nullptr;
-	sslist = nullptr;
-	round_head = nullptr;
+	source = nullptr;
 	showing_since = 0;
 	fade_dir = 0;
 	fade_start = 0;

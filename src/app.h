@@ -53,6 +53,11 @@ int tint_next_frame(int time_msec);
 constexpr int tint_default_max_fps = 30;
 void tint_set_max_fps(int fps);
 
+// A slideshow loads its next slide on a thread of its own while the current one
+// shows, and changes slides only once it is there. This waits until that load is
+// over: for tests and tools that run a show faster than real time.
+void tint_wait_loading(void);
+
 // Puts a caller-built record up as the single current image, as tint_init does for a
 // file; the core takes it over (record, pixels and ranges allocated with malloc) and
 // releases it in tint_cleanup. For tests and tools that build pictures in memory.

@@ -1,11 +1,15 @@
 // Cost of one tint_draw through the CPU back-end: a cycling frame of a picture with
-// 16 ranges over 150 entries (every mode), and a fade frame of a slideshow. Also
-// counts the allocations the core makes per frame (malloc, calloc and realloc are
-// wrapped at link time), which must be zero.
+// 16 ranges over 150 entries (every mode), a fade frame of a slideshow, and the frame
+// that changes slides in a show of the largest pictures the readers accept (with the
+// time one of them takes to load, which the loader thread keeps out of that frame).
+// Also counts the allocations the core makes per frame (malloc, calloc and realloc
+// are wrapped at link time), which must be zero but for the slide change.
 #include "app.h"
+#include "bigslides.h"
 #include "cpudisplay.h"
 #include "image.h"
 
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +112,8 @@ void fade_frame(benchmark::State &state)
 	char name[] = "bench";
 	char *argv[] = {name, dir, nullptr};
 	if (tint_init(2, argv) == 0) {
-		tint_draw(15001); // the fade-out starts
+		tint_wait_loading(); // the next slide is there
+		tint_draw(15001);    // the fade-out starts
 		uint32_t dt = 0;
 		size_t before = allocs;
 		for (auto _ : state) {
@@ -126,6 +131,52 @@ void fade_frame(benchmark::State &state)
 	rmdir(dir);
 }
 BENCHMARK(fade_frame);
+
+void slide_change_frame(benchmark::State &state)
+{
+	char dir[] = "/tmp/tint_bench_XXXXXX";
+	if (!mkdtemp(dir)) {
+		state.SkipWithError("no temporary directory");
+		return;
+	}
+	std::string pics[2] = {std::string(dir) + "/a.lbm", std::string(dir) + "/b.lbm"};
+	for (int k = 0; k < 2; k++) {
+		iffw::save(pics[k], bigslides::slide(k + 1));
+	}
+	image probe = {};
+	auto t0 = std::chrono::steady_clock::now();
+	bool loads = tint_load_image(&probe, pics[0].c_str()) == 0;
+	double load_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+	tint_destroy_image(&probe);
+
+	cpudisplay_init(640, 480);
+	char name[] = "bench";
+	char *argv[] = {name, dir, nullptr};
+	if (loads && tint_init(2, argv) == 0) {
+		uint32_t since = 0;
+		for (auto _ : state) {
+			state.PauseTiming();
+			tint_wait_loading(); // loaded while the slide showed
+			tint_draw((int)(since + 15001));
+			state.ResumeTiming();
+			tint_draw((int)(since + 15601)); // the next slide goes up
+			state.PauseTiming();
+			tint_draw((int)(since + 16201));
+			since += 16201;
+			state.ResumeTiming();
+		}
+		state.counters["load_ms"] = load_ms;
+	} else {
+		state.SkipWithError("the slideshow did not start");
+	}
+	tint_cleanup();
+	cpudisplay_cleanup();
+	for (const std::string &p : pics) {
+		unlink(p.c_str());
+	}
+	rmdir(dir);
+}
+BENCHMARK(slide_change_frame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -17,7 +17,7 @@ tint_gtests(test_cpudisplay)
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
 	add_executable(bench_core ${CMAKE_CURRENT_SOURCE_DIR}/bench_core.cpp)
-	target_link_libraries(bench_core cpudisplay tintcore benchmark::benchmark)
+	target_link_libraries(bench_core cpudisplay tintcore benchmark::benchmark testsupport)
 	target_link_options(bench_core PRIVATE
 		-Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc)
 endif()

@@ -24,6 +24,9 @@ if(TARGET tintwall)
 	target_link_libraries(xprogman PRIVATE X11::X11)
 	add_executable(shotcheck ${CMAKE_CURRENT_SOURCE_DIR}/e2e/shotcheck.cpp)
 	target_link_libraries(shotcheck PRIVATE tintimage)
+	# the large pictures of the Windows stage's slideshow check
+	add_executable(mkslides ${CMAKE_CURRENT_SOURCE_DIR}/e2e/mkslides.cpp)
+	target_link_libraries(mkslides PRIVATE testsupport)
 
 	set(e2e_picture_desktop text)
 	set(e2e_picture_progman ${CMAKE_BINARY_DIR}/demo.lbm)

@@ -1,10 +1,12 @@
-# Robustness tests: hostile IFF and text pictures, cut and damaged real pictures, and
-# slideshow directories with entries that are not pictures. Linked with the
-# allocation functions wrapped, so that each case can tell what it left allocated.
+# Robustness tests: hostile IFF and text pictures, cut and damaged real pictures,
+# slideshow directories with entries that are not pictures, and a slideshow's memory.
+# Linked with the allocation functions wrapped, so that each case can tell what it
+# left allocated.
 add_executable(test_robust
 	${CMAKE_CURRENT_SOURCE_DIR}/test_robust_iff.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/test_robust_text.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/test_robust_show.cpp
+	${CMAKE_CURRENT_SOURCE_DIR}/test_robust_memory.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/robust_alloc.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/recording.cpp)
 target_link_libraries(test_robust tintcore GTest::gtest_main testsupport)

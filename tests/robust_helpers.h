@@ -23,6 +23,18 @@ long live_blocks();
 size_t largest_request();
 void reset_largest();
 
+// Bytes held in those blocks (as the allocator sized them), and the most held at once
+// since the last reset_peak().
+long long live_bytes();
+long long peak_bytes();
+void reset_peak();
+
+// From now on, requests of at least n bytes fail (0: none do).
+void fail_requests_from(size_t n);
+// From now on, requests of at least n bytes from threads other than the main one wait
+// until this is set back to 0.
+void hold_requests_from(size_t n);
+
 // A descriptor of the standard error stream as it was at start-up, which no capture
 // redirects.
 int original_stderr();

@@ -1,8 +1,8 @@
 // The core against hostile input, on the recording back-end: colour ranges that reach
 // outside the palette change no entry, and slideshow directories holding entries that
 // are not pictures (or stop being pictures after the listing) report each such entry
-// once, at once, and go on with the pictures that load. A watchdog ends any case that
-// hangs; nothing may stay allocated after tint_cleanup.
+// at its turn, at once, and go on with the pictures that load. A watchdog ends any
+// case that hangs; nothing may stay allocated after tint_cleanup.
 #include "app.h"
 #include "capture.h"
 #include "core_helpers.h"
@@ -41,6 +41,7 @@ int start(const std::string &path, std::string *err)
 	char *argv[] = {(char *)"tintwall", (char *)path.c_str(), nullptr};
 	tint_test::capture cap(stderr);
 	int rc = tint_init(2, argv);
+	tint_wait_loading();
 	*err = cap.finish();
 	return rc;
 }
@@ -136,6 +137,7 @@ std::vector<event> frame(uint32_t t)
 {
 	recording::scribble();
 	tint_draw((int)t);
+	tint_wait_loading(); // as a real frame, coming later, would find it
 	std::vector<event> evs = recording::take();
 	if (std::find(evs.begin(), evs.end(), recording::pixels_ev()) == evs.end()) {
 		recording::scribble();
@@ -235,7 +237,7 @@ std::vector<entry_case> strange_entries()
 
 class StrangeEntry : public ::testing::TestWithParam<entry_case> {};
 
-TEST_P(StrangeEntry, ReportedOnceAtOnceAndTheShowGoesOn)
+TEST_P(StrangeEntry, ReportedAtEachTurnAndTheShowGoesOn)
 {
 	const entry_case &c = GetParam();
 	core_test::core_guard guard;
@@ -246,7 +248,16 @@ TEST_P(StrangeEntry, ReportedOnceAtOnceAndTheShowGoesOn)
 	dir.write("show/good.txt", good_picture(200));
 	std::string path = show + "/strange";
 	ASSERT_TRUE(c.make(dir, path)) << "cannot make the entry: " << strerror(errno);
-	std::string want = with_path(c.loader_line, path) + "failed to load image: " + path + "\n";
+	std::string report = with_path(c.loader_line, path) + "failed to load image: " + path + "\n";
+	// Each round lists the directory again and tries the entry again. The start and
+	// its look-ahead go through one round, or two when the entry comes first; each
+	// change's look-ahead through one more.
+	std::vector<std::string> order = core_test::listing(show);
+	ASSERT_EQ(order.size(), 2u);
+	std::string want;
+	for (int n = order[0] == "strange" ? 4 : 3; n > 0; n--) {
+		want += report;
+	}
 
 	long before = robust::live_blocks();
 	recording::reset(640, 480, 640 * 480);
@@ -256,6 +267,7 @@ TEST_P(StrangeEntry, ReportedOnceAtOnceAndTheShowGoesOn)
 		tint_test::capture cap(stderr);
 		char *argv[] = {(char *)"tintwall", (char *)show.c_str(), nullptr};
 		int rc = tint_init(2, argv);
+		tint_wait_loading();
 		EXPECT_EQ(rc, 0);
 		EXPECT_TRUE(puts_up_good(recording::take()));
 		if (rc == 0) {
@@ -339,18 +351,20 @@ std::vector<change_case> changes()
 
 class ChangedEntry : public ::testing::TestWithParam<change_case> {};
 
-// Two good pictures: the first in listing order goes up; the second changes before
-// its turn comes, fails then, and the first comes back.
+// Three good pictures: the first in listing order goes up and the second loads
+// ahead; the third changes before its turn comes in that round, fails then, and the
+// show goes on with the first.
 TEST_P(ChangedEntry, BetweenTheListingAndItsLoad)
 {
 	const change_case &c = GetParam();
 	core_test::core_guard guard;
 	tint_test::temp_dir dir;
 	dir.write("a.txt", good_picture(100));
-	dir.write("b.txt", good_picture(200));
+	dir.write("b.txt", good_picture(150));
+	dir.write("c.txt", good_picture(200));
 	std::vector<std::string> names = core_test::listing(dir.path());
-	ASSERT_EQ(names.size(), 2u);
-	std::string second = dir.file(names[1]);
+	ASSERT_EQ(names.size(), 3u);
+	std::string third = dir.file(names[2]);
 
 	long before = robust::live_blocks();
 	recording::reset(640, 480, 640 * 480);
@@ -360,12 +374,13 @@ TEST_P(ChangedEntry, BetweenTheListingAndItsLoad)
 		tint_test::capture cap(stderr);
 		char *argv[] = {(char *)"tintwall", (char *)dir.path().c_str(), nullptr};
 		ASSERT_EQ(tint_init(2, argv), 0);
+		tint_wait_loading();
 		recording::take();
-		ASSERT_TRUE(c.change(second)) << strerror(errno);
+		ASSERT_TRUE(c.change(third)) << strerror(errno);
 		two_changes();
 		err = cap.finish();
 	}
-	EXPECT_EQ(err, with_path(c.loader_line, second) + "failed to load image: " + second + "\n");
+	EXPECT_EQ(err, with_path(c.loader_line, third) + "failed to load image: " + third + "\n");
 	tint_cleanup();
 	EXPECT_EQ(robust::live_blocks(), before) << "blocks left allocated";
 }
@@ -373,7 +388,8 @@ TEST_P(ChangedEntry, BetweenTheListingAndItsLoad)
 INSTANTIATE_TEST_SUITE_P(Cases, ChangedEntry, ::testing::ValuesIn(changes()),
 	[](const ::testing::TestParamInfo<change_case> &info) { return info.param.name; });
 
-// The picture on show is kept in memory: removing its file changes nothing.
+// The picture on show is kept in memory: removing its file (the folder's only one)
+// leaves it up, cycling, and the emptied folder is reported once.
 TEST(ChangedEntryOnShow, RemovedAfterItLoadedStillShows)
 {
 	core_test::core_guard guard;
@@ -387,12 +403,24 @@ TEST(ChangedEntryOnShow, RemovedAfterItLoadedStillShows)
 		tint_test::capture cap(stderr);
 		char *argv[] = {(char *)"tintwall", (char *)dir.path().c_str(), nullptr};
 		ASSERT_EQ(tint_init(2, argv), 0);
+		tint_wait_loading();
 		recording::take();
 		ASSERT_EQ(unlink(only.c_str()), 0);
-		two_changes();
+		// The copy loaded ahead goes up; after that there is none to change to.
+		frame(15001);
+		EXPECT_TRUE(puts_up_good(frame(15601)));
+		frame(16201);
+		for (uint32_t since = 16201; since < 16201 + 5 * 15001; since += 15001) {
+			std::vector<event> evs = frame(since + 15001);
+			EXPECT_EQ(evs.size(), 2u) << "the picture's range 1..2 cycles on";
+			for (const event &ev : evs) {
+				EXPECT_EQ(ev.what, recording::EV_PALETTE);
+			}
+		}
+		EXPECT_EQ(fbwidth, 3);
 		err = cap.finish();
 	}
-	EXPECT_EQ(err, "");
+	EXPECT_EQ(err, "no images in dir: " + dir.path() + "\n");
 	tint_cleanup();
 	EXPECT_EQ(robust::live_blocks(), before) << "blocks left allocated";
 }

@@ -7,6 +7,8 @@
 #include "recording.h"
 
 #include <algorithm>
+#include <map>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -98,6 +100,7 @@ int start_dir(const std::string &path, std::string *err = nullptr)
 	char *argv[] = {(char *)"tintwall", (char *)path.c_str(), nullptr};
 	tint_test::capture cap(stderr);
 	int res = tint_init(2, argv);
+	tint_wait_loading(); // what the look-ahead prints belongs to the start
 	if (err) {
 		*err = cap.finish();
 	}
@@ -110,6 +113,9 @@ std::vector<event> draw(uint32_t t)
 	// frame wrote no pixels.
 	recording::scribble();
 	tint_draw((int)t);
+	// Frames come faster than real time here: each one waits for the look-ahead that
+	// the last started, as real frames do by coming later.
+	tint_wait_loading();
 	std::vector<event> evs = recording::take();
 	if (std::find(evs.begin(), evs.end(), recording::pixels_ev()) == evs.end()) {
 		recording::scribble();
@@ -289,139 +295,213 @@ TEST(Slideshow, TwoSlidesAlternate)
 	}
 }
 
-TEST(Slideshow, OneLoadableImageIsReusedWithoutReloading)
-{
-	tint_test::temp_dir dir;
-	std::string f = dir.write("one", slide(5));
-	core_guard g;
-	std::string err;
-	ASSERT_EQ(start_dir(dir.path(), &err), 0);
-	// Gone from the disk: every later change must reuse the loaded image.
-	ASSERT_EQ(unlink(f.c_str()), 0);
-	tint_test::capture cap(stderr);
-	uint32_t since = 0;
-	for (int i = 0; i < 3; i++) {
-		EXPECT_EQ(next_slide(since), change_events(5)) << "change " << i;
-		EXPECT_TRUE(shows_slide(5));
-	}
-	EXPECT_EQ(since, 3u * 16201);
-	EXPECT_EQ(cap.finish(), "");
-}
+// What a show over a directory must do, step by step: the same search as the core's
+// (the listing read in order, listed again when a round ends, at most once per
+// search), over what the test knows each entry to hold when the search runs. The
+// core searches right after a slide goes up, so the model searches at that point too.
+class show_model {
+public:
+	show_model(const std::string &given, const std::string &dir) : given_(given), dir_(dir) {}
 
-// The slides a show puts up, in order, and what each put-up prints, following the
-// listing: a bad entry is reported at its first turn and skipped silently after.
-struct expected_show {
-	std::vector<int> shown;
-	std::vector<std::string> err; // per put-up, tint_init first
-};
+	// What an entry holds: slide n, or a file that fails with this loader line ("@"
+	// stands for its path).
+	void slide(const std::string &name, int n) { entries_[name] = {n, ""}; }
+	void junk(const std::string &name, const std::string &loader_line) { entries_[name] = {-1, loader_line}; }
+	void gone(const std::string &name) { entries_.erase(name); }
 
-expected_show follow(
-	const std::vector<std::string> &order, const std::string &given, int (*number)(const std::string &), int putups)
-{
-	expected_show res;
-	std::vector<bool> dropped(order.size());
-	size_t cursor = 0;
-	for (int c = 0; c < putups; c++) {
-		std::string e;
+	// The slide the search finds next, or -1; its lines are added to err.
+	int search(std::string &err)
+	{
+		bool relisted = false, entries = false;
 		for (;;) {
-			size_t i = cursor;
-			cursor = (cursor + 1) % order.size();
-			if (dropped[i]) {
+			if (!open_) {
+				if (relisted) {
+					if (!entries && !quiet_) {
+						err += "no images in dir: " + given_ + "\n";
+						quiet_ = true;
+					}
+					return -1;
+				}
+				relisted = true;
+				struct stat st;
+				if (stat(dir_.c_str(), &st) != 0) {
+					if (!quiet_) {
+						err += "failed to open directory: " + given_ + ": No such file or directory\n";
+						quiet_ = true;
+					}
+					return -1;
+				}
+				round_ = listing(dir_);
+				pos_ = 0;
+				open_ = true;
+			}
+			if (pos_ == round_.size()) {
+				open_ = false;
 				continue;
 			}
-			int n = number(order[i]);
-			if (n >= 0) {
-				res.shown.push_back(n);
-				break;
+			std::string name = round_[pos_++];
+			entries |= relisted;
+			std::string path = given_ + "/" + name;
+			auto it = entries_.find(name);
+			if (it != entries_.end() && it->second.first >= 0) {
+				quiet_ = false;
+				return it->second.first;
 			}
-			dropped[i] = true;
-			std::string p = given + "/" + order[i];
-			e += "invalid image format, no image block found: " + p +
-				"\n"
-				"failed to load image: " +
-				p + "\n";
+			std::string line = it == entries_.end() ? "failed to open file: " + path + ": No such file or directory\n"
+													: it->second.second;
+			size_t at = line.find('@');
+			if (at != std::string::npos) {
+				line.replace(at, 1, path);
+			}
+			err += line + "failed to load image: " + path + "\n";
 		}
-		res.err.push_back(e);
 	}
-	return res;
-}
 
-int entry_number(const std::string &name)
-{
-	// a.txt, c.txt and .dot are slides 1, 2, 3; b.txt holds no picture.
-	return name == "a.txt" ? 1 : name == "c.txt" ? 2 : name == ".dot" ? 3 : -1;
-}
+private:
+	std::string given_, dir_;
+	std::map<std::string, std::pair<int, std::string>> entries_;
+	std::vector<std::string> round_;
+	size_t pos_ = 0;
+	bool open_ = false, quiet_ = false;
+};
 
-TEST(Slideshow, UnloadableEntriesAreReportedOnceThenSkipped)
+const std::string no_block = "invalid image format, no image block found: @\n";
+
+// Runs a show alongside its model: start() and each step() check the frames and the
+// lines against what the model says. A step is one slide's time: a change to the
+// slide found ahead, or, when none was found, the slide staying up.
+class show_run {
+public:
+	show_run(show_model &model, const std::string &given) : model_(model), given_(given) {}
+
+	void start()
+	{
+		std::string err, want;
+		int first = model_.search(want);
+		ASSERT_GE(first, 0) << "a test show starts with a picture";
+		next_ = model_.search(want);
+		ASSERT_EQ(start_dir(given_, &err), 0);
+		EXPECT_EQ(err, want);
+		EXPECT_TRUE(shows_slide(first));
+		showing_ = first;
+		recording::take();
+	}
+
+	void step()
+	{
+		SCOPED_TRACE("step " + std::to_string(++steps_) + " from " + std::to_string(since_));
+		std::string want;
+		tint_test::capture cap(stderr);
+		if (next_ < 0) {
+			// Nothing was found: no fade, the slide cycles on, and the search runs again.
+			EXPECT_EQ(draw(since_ + 15001), colour_events_of(showing_, since_ + 15001));
+			since_ += 15001;
+			next_ = model_.search(want);
+		} else {
+			EXPECT_EQ(draw(since_ + 15001), faded(showing_, 1024));
+			EXPECT_EQ(draw(since_ + 15601), change_events(next_));
+			showing_ = next_;
+			next_ = model_.search(want);
+			EXPECT_EQ(draw(since_ + 16201), faded(showing_, 1024));
+			since_ += 16201;
+		}
+		EXPECT_TRUE(shows_slide(showing_));
+		EXPECT_EQ(cap.finish(), want);
+	}
+
+private:
+	show_model &model_;
+	std::string given_;
+	int showing_ = -1, next_ = -1, steps_ = 0;
+	uint32_t since_ = 0;
+};
+
+TEST(Slideshow, UnloadableEntriesAreReportedAtEachTurnAndSkipped)
 {
 	// With a trailing separator the joined paths carry a doubled one.
 	for (const char *sep : {"", "/"}) {
 		SCOPED_TRACE(std::string("separator '") + sep + "'");
 		tint_test::temp_dir dir;
-		dir.write("a.txt", slide(1));
-		dir.write("b.txt", "not a picture\n");
-		dir.write("c.txt", slide(2));
-		dir.write(".dot", slide(3));
 		std::string given = dir.path() + sep;
-		std::vector<std::string> order = listing(dir.path());
-		ASSERT_EQ(order.size(), 4u);
-		expected_show want = follow(order, given, entry_number, 10);
-		std::string all;
-		for (const std::string &e : want.err) {
-			all += e;
-		}
-		ASSERT_NE(all.find(dir.path() + (*sep ? "//" : "/") + "b.txt\n"), std::string::npos);
-
+		show_model model(given, dir.path());
+		dir.write("a.txt", slide(1));
+		model.slide("a.txt", 1);
+		dir.write("b.txt", "not a picture\n");
+		model.junk("b.txt", no_block);
+		dir.write("c.txt", slide(2));
+		model.slide("c.txt", 2);
+		dir.write(".dot", slide(3));
+		model.slide(".dot", 3);
+		dir.mkdir("sub");
+		model.junk("sub", "not a regular file: @\n");
 		core_guard g;
-		std::string err;
-		ASSERT_EQ(start_dir(given, &err), 0);
-		EXPECT_EQ(err, want.err[0]);
-		EXPECT_TRUE(shows_slide(want.shown[0]));
-		uint32_t since = 0;
-		for (size_t c = 1; c < want.shown.size(); c++) {
-			SCOPED_TRACE("change " + std::to_string(c));
-			tint_test::capture cap(stderr);
-			std::vector<event> evs = next_slide(since);
-			EXPECT_EQ(cap.finish(), want.err[c]);
-			EXPECT_EQ(evs, change_events(want.shown[c]));
-			EXPECT_TRUE(shows_slide(want.shown[c]));
+		show_run run(model, given);
+		run.start();
+		for (int i = 0; i < 9; i++) {
+			run.step();
 		}
 	}
 }
 
-TEST(Slideshow, SubdirectoryIsListedAndDroppedAtItsTurn)
+TEST(Slideshow, FolderThatChanges)
 {
-	tint_test::temp_dir dir;
-	dir.write("a.txt", slide(1));
-	dir.write("c.txt", slide(2));
-	dir.mkdir("sub");
-	std::vector<std::string> order = listing(dir.path());
-	ASSERT_EQ(order.size(), 3u);
-	std::vector<int> shown;
-	for (int pass = 0; pass < 3; pass++) {
-		for (const std::string &n : order) {
-			if (n != "sub") {
-				shown.push_back(entry_number(n));
-			}
-		}
-	}
+	tint_test::temp_dir top;
+	std::string d = top.mkdir("show");
+	show_model model(d, d);
+	auto put = [&](const std::string &name, int n) {
+		top.write("show/" + name, slide(n));
+		model.slide(name, n);
+	};
+	auto remove = [&](const std::string &name) {
+		ASSERT_EQ(unlink((d + "/" + name).c_str()), 0);
+		model.gone(name);
+	};
+	put("s1", 1);
+	put("s2", 2);
 	core_guard g;
-	std::string err;
-	ASSERT_EQ(start_dir(dir.path(), &err), 0);
-	EXPECT_TRUE(shows_slide(shown[0]));
-	uint32_t since = 0;
-	for (size_t c = 1; c < shown.size(); c++) {
-		tint_test::capture cap(stderr);
-		EXPECT_EQ(next_slide(since), change_events(shown[c])) << "change " << c;
-		err += cap.finish();
+	show_run run(model, d);
+	run.start();
+	auto go = [&](int n) {
+		for (int i = 0; i < n; i++) {
+			run.step();
+		}
+	};
+	go(2);
+	{
+		SCOPED_TRACE("new pictures join, in listing order");
+		put("s3", 3);
+		put("s4", 4);
+		go(5);
 	}
-	// The reader's own lines for a directory are its business; the core's line comes
-	// once, last of them.
-	std::string line = "failed to load image: " + dir.path() + "/sub\n";
-	size_t at = err.find(line);
-	ASSERT_NE(at, std::string::npos) << err;
-	EXPECT_EQ(err.find(line, at + 1), std::string::npos) << err;
-	EXPECT_EQ(err.size(), at + line.size()) << err;
+	{
+		SCOPED_TRACE("deleted pictures leave; one empty at first shows once complete");
+		remove("s1");
+		remove("s3");
+		top.write("show/s5", "");
+		model.junk("s5", no_block);
+		go(4);
+		put("s5", 5);
+		go(4);
+	}
+	{
+		SCOPED_TRACE("an emptied folder keeps the last picture, says so once, and picks up again");
+		remove("s2");
+		remove("s4");
+		remove("s5");
+		go(5);
+		put("s6", 6);
+		go(3);
+	}
+	{
+		SCOPED_TRACE("so does a folder that disappears and comes back");
+		remove("s6");
+		ASSERT_EQ(rmdir(d.c_str()), 0);
+		go(3);
+		top.mkdir("show");
+		put("s7", 7);
+		put("s8", 8);
+		go(4);
+	}
 }
 
 TEST(Slideshow, NoSlideLoadsStopsTheShow)
@@ -565,7 +645,16 @@ TEST(Slideshow, ShuffleShowsEachSlideOnceARoundInNewOrders)
 		shown.push_back(slide_on_show(4));
 	}
 	err += cap.finish();
-	EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << "the bad file is reported once: " << err;
+	// The bad file is tried, and reported, at its turn in each of the 12 rounds (and in
+	// the round the last look-ahead began).
+	std::string bad = dir.path() + "/bad";
+	std::string report = "invalid image format, no image block found: " + bad + "\nfailed to load image: " + bad + "\n";
+	size_t reports = 0;
+	for (size_t at = 0; at < err.size(); at += report.size(), reports++) {
+		ASSERT_EQ(err.substr(at, report.size()), report) << err;
+	}
+	EXPECT_GE(reports, 12u);
+	EXPECT_LE(reports, 13u);
 
 	std::vector<std::vector<int>> rounds;
 	for (size_t r = 0; r < shown.size() / 4; r++) {

@@ -640,7 +640,8 @@ void measure_frames(const std::string &dir)
 		arg.push_back(0);
 		char *argv[] = {name, arg.data(), nullptr};
 		if (tint_init(2, argv) == 0) {
-			tint_draw(15001); // the fade-out begins
+			tint_wait_loading(); // the next slide is there
+			tint_draw(15001);    // the fade-out begins
 			fade = time_frames([](long i) { return (uint32_t)(15001 + i % 599); });
 		}
 		tint_cleanup();

@@ -126,6 +126,8 @@ int frames(const std::vector<uint32_t> &times, const char *prefix, char *path)
 	int res = 0;
 	std::vector<unsigned char> rgb;
 	for (uint32_t t : times) {
+		// The frames come faster than real time: a slideshow's next slide is there.
+		tint_wait_loading();
 		tint_draw((int)t);
 		size_t n = (size_t)fbwidth * (size_t)fbheight;
 		rgb.assign(3 * n, 0);

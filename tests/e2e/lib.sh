@@ -17,6 +17,16 @@ e2e_fail() {
 	exit 1
 }
 
+# The EXIT trap of a Wine check: kills the processes in $pids, stops the prefix's
+# Wine server too when the check failed, and removes the scratch directory $work.
+e2e_wine_cleanup() {
+	local rc=$? p
+	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+	# a tintwall.exe started by a helper is not among them; the prefix is the tests' own
+	[ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
+	rm -rf "$work"
+}
+
 # Skip (77) when there is no X display to run on.
 e2e_need_display() {
 	if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then

@@ -19,14 +19,7 @@ e2e_wine_prefix
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
-	local rc=$?
-	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-	# a tintwall.exe started by the helper is not among them; the prefix is the tests' own
-	[ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
-	rm -rf "$work"
-}
-trap cleanup EXIT
+trap e2e_wine_cleanup EXIT
 mkdir -p "$out"
 e2e_logs+=("$work/stderr" "$work/helper.out")
 cp "$bin/tintwall.exe" "$bin/tintwall_progman.exe" "$bin/tintwall_close.exe" "$work/"
