@@ -9,6 +9,10 @@ add_library(tintplatform STATIC src/platform_x11.cpp)
 target_include_directories(tintplatform PUBLIC src)
 target_link_libraries(tintplatform PUBLIC X11::X11 OpenGL::GL OpenGL::GLX)
 
-add_executable(tintwall src/main.cpp src/tintloop.cpp src/desktop.cpp src/desktop_x11.cpp
+# The GL display, linked by the program and by the display's tests.
+add_library(tintdisplay STATIC src/tintloop.cpp)
+target_link_libraries(tintdisplay PUBLIC tintlayout tintplatform)
+
+add_executable(tintwall src/main.cpp src/desktop.cpp src/desktop_x11.cpp
 	src/console_posix.cpp src/platform_x11_main.cpp)
-target_link_libraries(tintwall PRIVATE tintcore tintoptions tintpacing tintlayout tintplatform X11::Xrandr)
+target_link_libraries(tintwall PRIVATE tintdisplay tintcore tintoptions tintpacing tintlayout tintplatform X11::Xrandr)

@@ -43,28 +43,40 @@ typedef char GLchar;
 #define GL_INFO_LOG_LENGTH 0x8B84
 #endif
 
-// OpenGL 1.3
-typedef void(APIENTRYP PFNGLACTIVETEXTUREPROC)(GLenum texture);
+// The entry points past OpenGL 1.1 that the display resolves at run time, each named
+// once here: X(pointer type, return type, GL name, parameters, the display's pointer).
+// Each group is in the order the display looks it up; the first entry of a group
+// stands for the whole group. The X11 platform answers wglGetProcAddress for exactly
+// these (and a few more that only tests ask for).
+#define TINT_GL13_FUNCS(X) X(PFNGLACTIVETEXTUREPROC, void, glActiveTexture, (GLenum texture), gl_active_texture)
 
-// OpenGL 2.0: shaders, programs and uniforms
-typedef GLuint(APIENTRYP PFNGLCREATEPROGRAMPROC)(void);
-typedef void(APIENTRYP PFNGLDELETEPROGRAMPROC)(GLuint program);
-typedef GLuint(APIENTRYP PFNGLCREATESHADERPROC)(GLenum type);
-typedef void(APIENTRYP PFNGLDELETESHADERPROC)(GLuint shader);
-typedef void(APIENTRYP PFNGLSHADERSOURCEPROC)(
-	GLuint shader, GLsizei count, const GLchar *const *string, const GLint *length);
-typedef void(APIENTRYP PFNGLCOMPILESHADERPROC)(GLuint shader);
-typedef void(APIENTRYP PFNGLGETSHADERIVPROC)(GLuint shader, GLenum pname, GLint *params);
-typedef void(APIENTRYP PFNGLGETSHADERINFOLOGPROC)(GLuint shader, GLsizei bufsize, GLsizei *length, GLchar *log);
-typedef void(APIENTRYP PFNGLATTACHSHADERPROC)(GLuint program, GLuint shader);
-typedef void(APIENTRYP PFNGLLINKPROGRAMPROC)(GLuint program);
-typedef void(APIENTRYP PFNGLGETPROGRAMIVPROC)(GLuint program, GLenum pname, GLint *params);
-typedef void(APIENTRYP PFNGLGETPROGRAMINFOLOGPROC)(GLuint program, GLsizei bufsize, GLsizei *length, GLchar *log);
-typedef void(APIENTRYP PFNGLUSEPROGRAMPROC)(GLuint program);
-typedef GLint(APIENTRYP PFNGLGETUNIFORMLOCATIONPROC)(GLuint program, const GLchar *name);
-typedef void(APIENTRYP PFNGLUNIFORM1IPROC)(GLint location, GLint v0);
-typedef void(APIENTRYP PFNGLUNIFORM2FPROC)(GLint location, GLfloat v0, GLfloat v1);
-typedef void(APIENTRYP PFNGLUNIFORMMATRIX4FVPROC)(
-	GLint location, GLsizei count, GLboolean transpose, const GLfloat *value);
+#define TINT_GL20_FUNCS(X)                                                                                             \
+	X(PFNGLCREATEPROGRAMPROC, GLuint, glCreateProgram, (void), gl_create_program)                                      \
+	X(PFNGLDELETEPROGRAMPROC, void, glDeleteProgram, (GLuint program), gl_delete_program)                              \
+	X(PFNGLCREATESHADERPROC, GLuint, glCreateShader, (GLenum type), gl_create_shader)                                  \
+	X(PFNGLDELETESHADERPROC, void, glDeleteShader, (GLuint shader), gl_delete_shader)                                  \
+	X(PFNGLSHADERSOURCEPROC, void, glShaderSource,                                                                     \
+		(GLuint shader, GLsizei count, const GLchar *const *string, const GLint *length), gl_shader_source)            \
+	X(PFNGLCOMPILESHADERPROC, void, glCompileShader, (GLuint shader), gl_compile_shader)                               \
+	X(PFNGLGETSHADERIVPROC, void, glGetShaderiv, (GLuint shader, GLenum pname, GLint * params), gl_get_shaderiv)       \
+	X(PFNGLGETSHADERINFOLOGPROC, void, glGetShaderInfoLog,                                                             \
+		(GLuint shader, GLsizei bufsize, GLsizei * length, GLchar * log), gl_get_shader_info_log)                      \
+	X(PFNGLATTACHSHADERPROC, void, glAttachShader, (GLuint program, GLuint shader), gl_attach_shader)                  \
+	X(PFNGLLINKPROGRAMPROC, void, glLinkProgram, (GLuint program), gl_link_program)                                    \
+	X(PFNGLGETPROGRAMIVPROC, void, glGetProgramiv, (GLuint program, GLenum pname, GLint * params), gl_get_programiv)   \
+	X(PFNGLGETPROGRAMINFOLOGPROC, void, glGetProgramInfoLog,                                                           \
+		(GLuint program, GLsizei bufsize, GLsizei * length, GLchar * log), gl_get_program_info_log)                    \
+	X(PFNGLUSEPROGRAMPROC, void, glUseProgram, (GLuint program), gl_use_program)                                       \
+	X(PFNGLGETUNIFORMLOCATIONPROC, GLint, glGetUniformLocation, (GLuint program, const GLchar *name),                  \
+		gl_get_uniform_location)                                                                                       \
+	X(PFNGLUNIFORM1IPROC, void, glUniform1i, (GLint location, GLint v0), gl_uniform1i)                                 \
+	X(PFNGLUNIFORM2FPROC, void, glUniform2f, (GLint location, GLfloat v0, GLfloat v1), gl_uniform2f)                   \
+	X(PFNGLUNIFORMMATRIX4FVPROC, void, glUniformMatrix4fv,                                                             \
+		(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value), gl_uniform_matrix4fv)
+
+#define TINT_GL_TYPEDEF(type, ret, name, params, ptr) typedef ret(APIENTRYP type) params;
+TINT_GL13_FUNCS(TINT_GL_TYPEDEF)
+TINT_GL20_FUNCS(TINT_GL_TYPEDEF)
+#undef TINT_GL_TYPEDEF
 
 #endif

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform.h"
+#include "glext.h"
 #include "platform_x11.h"
 
 struct plat_window;
@@ -1023,32 +1024,21 @@ struct gl_entry {
 	const char *extension; // or null
 };
 
+#define TINT_GL13_ENTRY(type, ret, name, params, ptr) {#name, 1, 3, nullptr},
+#define TINT_GL20_ENTRY(type, ret, name, params, ptr) {#name, 2, 0, nullptr},
 static const gl_entry gl_entries[] = {
-	{"glActiveTexture", 1, 3, nullptr},
+	// the display's (glext.h)
+	TINT_GL13_FUNCS(TINT_GL13_ENTRY) TINT_GL20_FUNCS(TINT_GL20_ENTRY)
+	// and what only the tests ask for
 	{"glActiveTextureARB", 0, 0, "GL_ARB_multitexture"},
-	{"glAttachShader", 2, 0, nullptr},
-	{"glCompileShader", 2, 0, nullptr},
-	{"glCreateProgram", 2, 0, nullptr},
-	{"glCreateShader", 2, 0, nullptr},
-	{"glDeleteProgram", 2, 0, nullptr},
-	{"glDeleteShader", 2, 0, nullptr},
 	{"glGetAttachedShaders", 2, 0, nullptr},
-	{"glGetProgramInfoLog", 2, 0, nullptr},
-	{"glGetProgramiv", 2, 0, nullptr},
-	{"glGetShaderInfoLog", 2, 0, nullptr},
-	{"glGetShaderiv", 2, 0, nullptr},
-	{"glGetUniformLocation", 2, 0, nullptr},
 	{"glGetUniformfv", 2, 0, nullptr},
 	{"glGetUniformiv", 2, 0, nullptr},
 	{"glIsProgram", 2, 0, nullptr},
 	{"glIsShader", 2, 0, nullptr},
-	{"glLinkProgram", 2, 0, nullptr},
-	{"glShaderSource", 2, 0, nullptr},
-	{"glUniform1i", 2, 0, nullptr},
-	{"glUniform2f", 2, 0, nullptr},
-	{"glUniformMatrix4fv", 2, 0, nullptr},
-	{"glUseProgram", 2, 0, nullptr},
 };
+#undef TINT_GL13_ENTRY
+#undef TINT_GL20_ENTRY
 
 static int gl_offers(const gl_entry *e)
 {

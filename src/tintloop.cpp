@@ -17,60 +17,24 @@
 #include "layout.h"
 #include "sharpshader.h"
 #include "tintloop.h"
-
-// How the picture fits each area (enum fit_mode); the host chooses it before the first frame.
-static int fit_mode = FIT_FULL;
-// Which pixel shader the program is built with (enum filter_mode).
-static int filter_mode = FILTER_NEAREST;
-// The picture's areas in the window; none: the whole window.
-static tint_rect areas[tintloop_max_areas];
-static int area_count;
+#include "tintloop_state.h"
 
 static constexpr uint32_t fb_sentinel = 0x0BADF00D;
 static constexpr int fb_init_width = 640;
 static constexpr int fb_init_height = 480;
 
-static PFNWGLSWAPINTERVALEXTPROC wgl_swap_interval;
-static PFNGLCREATEPROGRAMPROC gl_create_program;
-static PFNGLDELETEPROGRAMPROC gl_delete_program;
-static PFNGLCREATESHADERPROC gl_create_shader;
-static PFNGLDELETESHADERPROC gl_delete_shader;
-static PFNGLSHADERSOURCEPROC gl_shader_source;
-static PFNGLCOMPILESHADERPROC gl_compile_shader;
-static PFNGLGETSHADERIVPROC gl_get_shaderiv;
-static PFNGLGETSHADERINFOLOGPROC gl_get_shader_info_log;
-static PFNGLATTACHSHADERPROC gl_attach_shader;
-static PFNGLLINKPROGRAMPROC gl_link_program;
-static PFNGLGETPROGRAMIVPROC gl_get_programiv;
-static PFNGLGETPROGRAMINFOLOGPROC gl_get_program_info_log;
-static PFNGLUSEPROGRAMPROC gl_use_program;
-static PFNGLGETUNIFORMLOCATIONPROC gl_get_uniform_location;
-static PFNGLUNIFORM1IPROC gl_uniform1i;
-static PFNGLUNIFORM2FPROC gl_uniform2f;
-static PFNGLUNIFORMMATRIX4FVPROC gl_uniform_matrix4fv;
-static PFNGLACTIVETEXTUREPROC gl_active_texture;
+static gl_display gd;
 
-static int init_done;
-// What the one set-up run gave: a failed set-up stays failed on a repeated call
-// instead of passing with null entry points.
-static int init_result;
-static int tex_xsz, tex_ysz;
-static GLuint img_tex, pal_tex, prog;
-static unsigned char pal[768];
-static int pal_valid;
-static int xform_loc = -1, uvscale_loc = -1, texsize_loc = -1;
-
-// Bytes allocated behind fbpixels; grows with resize, never shrinks.
-static size_t fb_capacity;
-// GL_MAX_TEXTURE_SIZE of the context, 0 until tintloop_init has asked for it.
-static int max_tex_size;
-static int max_tex_reported;
+gl_display *tintloop_state(void)
+{
+	return &gd;
+}
 
 // clang-format off: a matrix reads best as rows
 static const float ident[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // clang-format on
 
-static const char vsdr[] =
+const char tintloop_vsdr[] =
 	"uniform mat4 xform;\n"
 	"uniform vec2 uvscale;\n"
 	"varying vec2 uv;\n"
@@ -80,7 +44,7 @@ static const char vsdr[] =
 	"\tuv = (gl_Vertex.xy * vec2(0.5, -0.5) + 0.5) * uvscale;\n"
 	"}\n";
 
-static const char psdr[] =
+const char tintloop_psdr[] =
 	"uniform sampler2D img_tex;\n"
 	"uniform sampler1D pal_tex;\n"
 	"varying vec2 uv;\n"
@@ -92,8 +56,8 @@ static const char psdr[] =
 	"\tgl_FragColor.a = 1.0;\n"
 	"}\n";
 
-static_assert(sizeof vsdr - 1 == 165, "vertex shader text changed");
-static_assert(sizeof psdr - 1 == 221, "pixel shader text changed");
+static_assert(sizeof tintloop_vsdr - 1 == 165, "vertex shader text changed");
+static_assert(sizeof tintloop_psdr - 1 == 221, "pixel shader text changed");
 
 // wglGetProcAddress hands back a generic PROC (a __stdcall function without
 // arguments on Windows); going through void (*)(void) keeps the cast well-formed
@@ -125,66 +89,66 @@ static void print_info_log(PFNGLGETSHADERINFOLOGPROC get_log, GLuint obj, GLint 
 
 static GLuint create_shader(GLenum type, const char *src)
 {
-	GLuint sdr = gl_create_shader(type);
-	gl_shader_source(sdr, 1, &src, nullptr);
-	gl_compile_shader(sdr);
+	GLuint sdr = gd.gl_create_shader(type);
+	gd.gl_shader_source(sdr, 1, &src, nullptr);
+	gd.gl_compile_shader(sdr);
 
 	GLint status = 0;
-	gl_get_shaderiv(sdr, GL_COMPILE_STATUS, &status);
+	gd.gl_get_shaderiv(sdr, GL_COMPILE_STATUS, &status);
 	if (!status) {
 		fprintf(stderr, "failed to compile %s shader\n", type == GL_VERTEX_SHADER ? "vertex" : "pixel");
 	}
 
 	GLint info_len = 0;
-	gl_get_shaderiv(sdr, GL_INFO_LOG_LENGTH, &info_len);
-	print_info_log(gl_get_shader_info_log, sdr, info_len, "compiler");
+	gd.gl_get_shaderiv(sdr, GL_INFO_LOG_LENGTH, &info_len);
+	print_info_log(gd.gl_get_shader_info_log, sdr, info_len, "compiler");
 
 	if (!status) {
-		gl_delete_shader(sdr);
+		gd.gl_delete_shader(sdr);
 		return 0;
 	}
 	return sdr;
 }
 
-static GLuint create_program(const char *vsdr, const char *psdr)
+GLuint tintloop_create_program(const char *vs_text, const char *ps_text)
 {
-	GLuint vs = create_shader(GL_VERTEX_SHADER, vsdr);
+	GLuint vs = create_shader(GL_VERTEX_SHADER, vs_text);
 	if (!vs) {
 		return 0;
 	}
-	GLuint ps = create_shader(GL_FRAGMENT_SHADER, psdr);
+	GLuint ps = create_shader(GL_FRAGMENT_SHADER, ps_text);
 	if (!ps) {
-		gl_delete_shader(vs);
+		gd.gl_delete_shader(vs);
 		return 0;
 	}
 
-	GLuint prog = gl_create_program();
-	gl_attach_shader(prog, vs);
-	gl_attach_shader(prog, ps);
-	gl_link_program(prog);
+	GLuint prog = gd.gl_create_program();
+	gd.gl_attach_shader(prog, vs);
+	gd.gl_attach_shader(prog, ps);
+	gd.gl_link_program(prog);
 
 	GLint status = 0;
-	gl_get_programiv(prog, GL_LINK_STATUS, &status);
+	gd.gl_get_programiv(prog, GL_LINK_STATUS, &status);
 	if (!status) {
 		fprintf(stderr, "failed to link shader program\n");
 	}
 
 	GLint info_len = 0;
-	gl_get_programiv(prog, GL_INFO_LOG_LENGTH, &info_len);
-	print_info_log(gl_get_program_info_log, prog, info_len, "linker");
+	gd.gl_get_programiv(prog, GL_INFO_LOG_LENGTH, &info_len);
+	print_info_log(gd.gl_get_program_info_log, prog, info_len, "linker");
 
 	if (!status) {
 		// The shaders are of no further use; deleting them with the program
 		// leaves nothing of the failed build behind.
-		gl_delete_program(prog);
-		gl_delete_shader(vs);
-		gl_delete_shader(ps);
+		gd.gl_delete_program(prog);
+		gd.gl_delete_shader(vs);
+		gd.gl_delete_shader(ps);
 		return 0;
 	}
 	return prog;
 }
 
-// The entry points in a fixed order; the tested ones stand for their whole group.
+// The entry points in a fixed order (glext.h); the first of each group stands for the group.
 static int resolve_entry_points(void)
 {
 	PFNWGLGETEXTENSIONSSTRINGEXTPROC wgl_get_extensions_string;
@@ -199,7 +163,7 @@ static int resolve_entry_points(void)
 		return -1;
 	}
 	if (strstr(wglext, "WGL_EXT_swap_control")) {
-		resolve(wgl_swap_interval, "wglSwapIntervalEXT");
+		resolve(gd.wgl_swap_interval, "wglSwapIntervalEXT");
 	}
 
 	if (!glGetString(GL_EXTENSIONS)) {
@@ -207,56 +171,44 @@ static int resolve_entry_points(void)
 		return -1;
 	}
 
-	resolve(gl_create_program, "glCreateProgram");
-	if (!gl_create_program) {
-		fprintf(stderr, "failed to find the OpenGL shader API entry points\n");
-		return -1;
-	}
-	resolve(gl_delete_program, "glDeleteProgram");
-	resolve(gl_create_shader, "glCreateShader");
-	resolve(gl_delete_shader, "glDeleteShader");
-	resolve(gl_shader_source, "glShaderSource");
-	resolve(gl_compile_shader, "glCompileShader");
-	resolve(gl_get_shaderiv, "glGetShaderiv");
-	resolve(gl_get_shader_info_log, "glGetShaderInfoLog");
-	resolve(gl_attach_shader, "glAttachShader");
-	resolve(gl_link_program, "glLinkProgram");
-	resolve(gl_get_programiv, "glGetProgramiv");
-	resolve(gl_get_program_info_log, "glGetProgramInfoLog");
-	resolve(gl_use_program, "glUseProgram");
-	resolve(gl_get_uniform_location, "glGetUniformLocation");
-	resolve(gl_uniform1i, "glUniform1i");
-	resolve(gl_uniform2f, "glUniform2f");
-	resolve(gl_uniform_matrix4fv, "glUniformMatrix4fv");
-
-	resolve(gl_active_texture, "glActiveTexture");
-	if (!gl_active_texture) {
-		fprintf(stderr, "failed to find the multitexturing entry points\n");
-		return -1;
-	}
+	// Each group in list order; a missing first entry stops the look-ups there.
+	const char *missing = "failed to find the OpenGL shader API entry points\n";
+	bool head = true;
+#define TINT_RESOLVE(type, ret, name, params, ptr)                                                                     \
+	resolve(gd.ptr, #name);                                                                                            \
+	if (head && !gd.ptr) {                                                                                             \
+		fputs(missing, stderr);                                                                                        \
+		return -1;                                                                                                     \
+	}                                                                                                                  \
+	head = false;
+	TINT_GL20_FUNCS(TINT_RESOLVE)
+	missing = "failed to find the multitexturing entry points\n";
+	head = true;
+	TINT_GL13_FUNCS(TINT_RESOLVE)
+#undef TINT_RESOLVE
 	return 0;
 }
 
 static int init_glext(void)
 {
-	if (init_done) {
-		return init_result;
+	if (gd.init_done) {
+		return gd.init_result;
 	}
-	init_done = 1;
-	init_result = resolve_entry_points();
-	return init_result;
+	gd.init_done = 1;
+	gd.init_result = resolve_entry_points();
+	return gd.init_result;
 }
 
 static int enable_vsync(void)
 {
-	if (!wgl_swap_interval) {
+	if (!gd.wgl_swap_interval) {
 		return -1;
 	}
-	wgl_swap_interval(1);
+	gd.wgl_swap_interval(1);
 	return 0;
 }
 
-static uint32_t next_pow2(uint32_t x)
+uint32_t tintloop_next_pow2(uint32_t x)
 {
 	x--;
 	x |= x >> 1;
@@ -271,11 +223,11 @@ static uint32_t next_pow2(uint32_t x)
 // texture's size in texels.
 static void set_sizes(void)
 {
-	if (uvscale_loc >= 0) {
-		gl_uniform2f(uvscale_loc, (float)fbwidth / (float)tex_xsz, (float)fbheight / (float)tex_ysz);
+	if (gd.uvscale_loc >= 0) {
+		gd.gl_uniform2f(gd.uvscale_loc, (float)fbwidth / (float)gd.tex_xsz, (float)fbheight / (float)gd.tex_ysz);
 	}
-	if (texsize_loc >= 0) {
-		gl_uniform2f(texsize_loc, (float)tex_xsz, (float)tex_ysz);
+	if (gd.texsize_loc >= 0) {
+		gd.gl_uniform2f(gd.texsize_loc, (float)gd.tex_xsz, (float)gd.tex_ysz);
 	}
 }
 
@@ -288,7 +240,7 @@ static void upload_pixels(void)
 
 static void define_image_texture(void)
 {
-	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, tex_xsz, tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, gd.tex_xsz, gd.tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
 }
 
 int tintloop_init(const char *path)
@@ -299,32 +251,32 @@ int tintloop_init(const char *path)
 
 	// A repeated start begins afresh rather than leaking the previous run's
 	// buffer and objects (all made in this same context).
-	if (prog) {
-		gl_delete_program(prog);
-		prog = 0;
+	if (gd.prog) {
+		gd.gl_delete_program(gd.prog);
+		gd.prog = 0;
 	}
-	if (img_tex) {
-		glDeleteTextures(1, &img_tex);
-		img_tex = 0;
+	if (gd.img_tex) {
+		glDeleteTextures(1, &gd.img_tex);
+		gd.img_tex = 0;
 	}
-	if (pal_tex) {
-		glDeleteTextures(1, &pal_tex);
-		pal_tex = 0;
+	if (gd.pal_tex) {
+		glDeleteTextures(1, &gd.pal_tex);
+		gd.pal_tex = 0;
 	}
-	xform_loc = uvscale_loc = texsize_loc = -1;
+	gd.xform_loc = gd.uvscale_loc = gd.texsize_loc = -1;
 	free(fbpixels);
 
 	fbwidth = fb_init_width;
 	fbheight = fb_init_height;
-	fb_capacity = (size_t)fbwidth * (size_t)fbheight;
-	fbpixels = (unsigned char *)malloc(fb_capacity);
+	gd.fb_capacity = (size_t)fbwidth * (size_t)fbheight;
+	fbpixels = (unsigned char *)malloc(gd.fb_capacity);
 	if (!fbpixels) {
-		fb_capacity = 0;
+		gd.fb_capacity = 0;
 		perror("failed to allocate the framebuffer");
 		return -1;
 	}
-	max_tex_size = 0;
-	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_size);
+	gd.max_tex_size = 0;
+	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gd.max_tex_size);
 
 	static char arg0[] = "tintloop";
 	char *argv[] = {arg0, (char *)path, nullptr};
@@ -334,53 +286,53 @@ int tintloop_init(const char *path)
 		tint_cleanup();
 		free(fbpixels);
 		fbpixels = nullptr;
-		fb_capacity = 0;
+		gd.fb_capacity = 0;
 		return TINTLOOP_NO_PICTURE;
 	}
 
-	tex_xsz = (int)next_pow2((uint32_t)fbwidth);
-	tex_ysz = (int)next_pow2((uint32_t)fbheight);
+	gd.tex_xsz = (int)tintloop_next_pow2((uint32_t)fbwidth);
+	gd.tex_ysz = (int)tintloop_next_pow2((uint32_t)fbheight);
 
-	glGenTextures(1, &img_tex);
-	glBindTexture(GL_TEXTURE_2D, img_tex);
+	glGenTextures(1, &gd.img_tex);
+	glBindTexture(GL_TEXTURE_2D, gd.img_tex);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 	define_image_texture();
 	upload_pixels();
 
-	glGenTextures(1, &pal_tex);
-	glBindTexture(GL_TEXTURE_1D, pal_tex);
+	glGenTextures(1, &gd.pal_tex);
+	glBindTexture(GL_TEXTURE_1D, gd.pal_tex);
 	glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 	glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 	// Index 255 samples at 1.0, which only the edge clamp keeps on the last texel.
 	glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, pal);
+	glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, gd.pal);
 
-	if (filter_mode == FILTER_SHARP) {
-		prog = create_program(vsdr, psdr_sharp);
-		if (!prog) {
+	if (gd.filter_mode == FILTER_SHARP) {
+		gd.prog = tintloop_create_program(tintloop_vsdr, psdr_sharp);
+		if (!gd.prog) {
 			fprintf(stderr, "the sharp filter's shader did not build; drawing with nearest pixels\n");
 		}
 	}
-	if (!prog) {
-		prog = create_program(vsdr, psdr);
+	if (!gd.prog) {
+		gd.prog = tintloop_create_program(tintloop_vsdr, tintloop_psdr);
 	}
-	if (prog) {
-		gl_use_program(prog);
-		GLint loc = gl_get_uniform_location(prog, "img_tex");
+	if (gd.prog) {
+		gd.gl_use_program(gd.prog);
+		GLint loc = gd.gl_get_uniform_location(gd.prog, "img_tex");
 		if (loc >= 0) {
-			gl_uniform1i(loc, 0);
+			gd.gl_uniform1i(loc, 0);
 		}
-		loc = gl_get_uniform_location(prog, "pal_tex");
+		loc = gd.gl_get_uniform_location(gd.prog, "pal_tex");
 		if (loc >= 0) {
-			gl_uniform1i(loc, 1);
+			gd.gl_uniform1i(loc, 1);
 		}
-		uvscale_loc = gl_get_uniform_location(prog, "uvscale");
-		texsize_loc = gl_get_uniform_location(prog, "texsize");
+		gd.uvscale_loc = gd.gl_get_uniform_location(gd.prog, "uvscale");
+		gd.texsize_loc = gd.gl_get_uniform_location(gd.prog, "texsize");
 		set_sizes();
-		xform_loc = gl_get_uniform_location(prog, "xform");
+		gd.xform_loc = gd.gl_get_uniform_location(gd.prog, "xform");
 	}
-	gl_use_program(0);
+	gd.gl_use_program(0);
 
 	if (enable_vsync() == -1) {
 		fprintf(stderr, "failed to enable vsync\n");
@@ -403,38 +355,38 @@ void resize(int xsz, int ysz)
 		return;
 	}
 
-	uint32_t txsz = next_pow2((uint32_t)xsz);
-	uint32_t tysz = next_pow2((uint32_t)ysz);
-	if (max_tex_size > 0 && (txsz > (uint32_t)max_tex_size || tysz > (uint32_t)max_tex_size)) {
+	uint32_t txsz = tintloop_next_pow2((uint32_t)xsz);
+	uint32_t tysz = tintloop_next_pow2((uint32_t)ysz);
+	if (gd.max_tex_size > 0 && (txsz > (uint32_t)gd.max_tex_size || tysz > (uint32_t)gd.max_tex_size)) {
 		// Keeping the old size lets the core crop the picture into it, and
 		// keeps every upload within the texture we have.
-		if (!max_tex_reported) {
-			fprintf(stderr, "resize: %dx%d exceeds the largest texture of %d, keeping %dx%d\n", xsz, ysz, max_tex_size,
-				fbwidth, fbheight);
-			max_tex_reported = 1;
+		if (!gd.max_tex_reported) {
+			fprintf(stderr, "resize: %dx%d exceeds the largest texture of %d, keeping %dx%d\n", xsz, ysz,
+				gd.max_tex_size, fbwidth, fbheight);
+			gd.max_tex_reported = 1;
 		}
 		return;
 	}
 
 	uint64_t need = (uint64_t)xsz * (uint64_t)ysz;
-	if (need > fb_capacity) {
+	if (need > gd.fb_capacity) {
 		void *grown = need <= SIZE_MAX ? realloc(fbpixels, (size_t)need) : nullptr;
 		if (!grown) {
 			perror("failed to grow the framebuffer");
 			return;
 		}
 		fbpixels = (unsigned char *)grown;
-		fb_capacity = (size_t)need;
+		gd.fb_capacity = (size_t)need;
 	}
 
 	fbwidth = xsz;
 	fbheight = ysz;
-	tex_xsz = (int)txsz;
-	tex_ysz = (int)tysz;
+	gd.tex_xsz = (int)txsz;
+	gd.tex_ysz = (int)tysz;
 
-	glBindTexture(GL_TEXTURE_2D, img_tex);
+	glBindTexture(GL_TEXTURE_2D, gd.img_tex);
 	define_image_texture();
-	if (prog) {
+	if (gd.prog) {
 		set_sizes();
 	}
 }
@@ -444,27 +396,27 @@ void set_palette(int idx, int r, int g, int b)
 	if (idx < 0 || idx > 255) {
 		return;
 	}
-	pal[idx * 3] = (unsigned char)r;
-	pal[idx * 3 + 1] = (unsigned char)g;
-	pal[idx * 3 + 2] = (unsigned char)b;
-	pal_valid = 0;
+	gd.pal[idx * 3] = (unsigned char)r;
+	gd.pal[idx * 3 + 1] = (unsigned char)g;
+	gd.pal[idx * 3 + 2] = (unsigned char)b;
+	gd.pal_valid = 0;
 }
 
 void tintloop_set_fit(int mode)
 {
-	fit_mode = mode;
+	gd.fit_mode = mode;
 }
 
 void tintloop_set_filter(int mode)
 {
-	filter_mode = mode;
+	gd.filter_mode = mode;
 }
 
 void tintloop_set_areas(const tint_rect *list, int count)
 {
-	area_count = count < 0 ? 0 : count > tintloop_max_areas ? tintloop_max_areas : count;
-	if (area_count) { // list may be null with no areas, which memcpy must not see
-		memcpy(areas, list, (size_t)area_count * sizeof *areas);
+	gd.area_count = count < 0 ? 0 : count > tintloop_max_areas ? tintloop_max_areas : count;
+	if (gd.area_count) { // list may be null with no areas, which memcpy must not see
+		memcpy(gd.areas, list, (size_t)gd.area_count * sizeof *gd.areas);
 	}
 }
 
@@ -474,7 +426,7 @@ void tintloop_set_areas(const tint_rect *list, int count)
 // FIT_CROP grows it the other way, so that the picture covers the area with its
 // aspect kept and the overflow, equal on both sides, is clipped; FIT_STRETCH leaves
 // it filling the area. A function of its arguments alone.
-static void calc_image_proj(int img_w, int img_h, int win_w, int win_h, int mode, float *xform)
+void tintloop_calc_image_proj(int img_w, int img_h, int win_w, int win_h, int mode, float *xform)
 {
 	memcpy(xform, ident, sizeof ident);
 	tint_fit f = layout_fit(img_w, img_h, win_w, win_h, mode);
@@ -505,20 +457,20 @@ static void run_core(int time_msec)
 	tint_draw(time_msec);
 
 	if (!has_sentinel(fbpixels)) {
-		glBindTexture(GL_TEXTURE_2D, img_tex);
+		glBindTexture(GL_TEXTURE_2D, gd.img_tex);
 		upload_pixels();
 	}
-	if (!pal_valid) {
-		glBindTexture(GL_TEXTURE_1D, pal_tex);
-		glTexSubImage1D(GL_TEXTURE_1D, 0, 0, 256, GL_RGB, GL_UNSIGNED_BYTE, pal);
-		pal_valid = 1;
+	if (!gd.pal_valid) {
+		glBindTexture(GL_TEXTURE_1D, gd.pal_tex);
+		glTexSubImage1D(GL_TEXTURE_1D, 0, 0, 256, GL_RGB, GL_UNSIGNED_BYTE, gd.pal);
+		gd.pal_valid = 1;
 	}
 
-	gl_active_texture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_2D, img_tex);
-	gl_active_texture(GL_TEXTURE1);
-	glBindTexture(GL_TEXTURE_1D, pal_tex);
-	gl_active_texture(GL_TEXTURE0);
+	gd.gl_active_texture(GL_TEXTURE0);
+	glBindTexture(GL_TEXTURE_2D, gd.img_tex);
+	gd.gl_active_texture(GL_TEXTURE1);
+	glBindTexture(GL_TEXTURE_1D, gd.pal_tex);
+	gd.gl_active_texture(GL_TEXTURE0);
 }
 
 static void draw_quad(void)
@@ -538,7 +490,7 @@ static void draw_quad(void)
 // on a software renderer a full-window clear is a good part of the frame. The covered
 // rectangle is taken a pixel short on every side, so that the quad draws over every
 // pixel the clear leaves out, and the frame comes out as after a full clear. With no
-// such rectangle (several areas, or a picture under a pixel wide) all is cleared.
+// such rectangle (several gd.areas, or a picture under a pixel wide) all is cleared.
 static void clear_around(const tint_rect *area, const float *xform, int count)
 {
 	glClearColor(0, 0, 0, 1);
@@ -576,21 +528,21 @@ static void clear_around(const tint_rect *area, const float *xform, int count)
 void tintloop_draw(int time_msec)
 {
 	tint_rect whole = {0, 0, scr_width, scr_height};
-	const tint_rect *list = area_count ? areas : &whole;
-	int count = area_count ? area_count : 1;
+	const tint_rect *list = gd.area_count ? gd.areas : &whole;
+	int count = gd.area_count ? gd.area_count : 1;
 	float xform[tintloop_max_areas][16];
 	for (int i = 0; i < count; i++) {
-		calc_image_proj(fbwidth, fbheight, list[i].w, list[i].h, fit_mode, xform[i]);
+		tintloop_calc_image_proj(fbwidth, fbheight, list[i].w, list[i].h, gd.fit_mode, xform[i]);
 	}
 	clear_around(list, xform[0], count);
 
-	gl_use_program(prog);
+	gd.gl_use_program(gd.prog);
 	run_core(time_msec);
 	for (int i = 0; i < count; i++) {
 		// GL counts rows from the bottom of the window
 		glViewport(list[i].x, scr_height - list[i].y - list[i].h, list[i].w, list[i].h);
-		if (xform_loc >= 0) {
-			gl_uniform_matrix4fv(xform_loc, 1, GL_FALSE, xform[i]);
+		if (gd.xform_loc >= 0) {
+			gd.gl_uniform_matrix4fv(gd.xform_loc, 1, GL_FALSE, xform[i]);
 		}
 		draw_quad();
 	}

@@ -1,15 +1,18 @@
 # The GL display on real OpenGL under the test run's X display, and its benchmark.
-# test_gl compiles tintloop.cpp into itself (to reach its file-local parts) and runs
-# against the stand-in core of support/gl_harness.cpp.
+# test_gl links the display and runs it against the stand-in core of
+# support/gl_harness.cpp; the calls it watches (texture uploads, the GL extension
+# string, wglGetProcAddress, which on Linux has C++ linkage, and the framebuffer's
+# allocations) are wrapped at link time and go through its probes.
 add_executable(test_gl ${CMAKE_CURRENT_SOURCE_DIR}/test_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
-target_link_libraries(test_gl PRIVATE tintplatform tintlayout testsupport GTest::gtest_main)
+target_link_libraries(test_gl PRIVATE tintdisplay testsupport GTest::gtest_main)
+target_link_options(test_gl PRIVATE -Wl,--wrap=glTexSubImage2D,--wrap=glTexSubImage1D,--wrap=glTexImage2D
+	-Wl,--wrap=glTexImage1D,--wrap=glGetString,--wrap=_Z17wglGetProcAddressPKc,--wrap=malloc,--wrap=realloc)
 tint_gtests(test_gl DISPLAY)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
-	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp
-		${PROJECT_SOURCE_DIR}/src/tintloop.cpp)
-	target_link_libraries(bench_gl PRIVATE tintplatform tintlayout testsupport benchmark::benchmark)
+	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
+	target_link_libraries(bench_gl PRIVATE tintdisplay testsupport benchmark::benchmark)
 endif()
 
 # The platform layer against an Xvfb the test starts for itself.
@@ -20,7 +23,6 @@ tint_gtests(test_platform_x11 DISPLAY)
 
 # The sharp filter's shader alone, drawn with the display's texture layout. Linked with
 # the GL display only for the contract the harness's stand-in core calls.
-add_executable(test_sharp ${CMAKE_CURRENT_SOURCE_DIR}/test_sharp.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp
-	${PROJECT_SOURCE_DIR}/src/tintloop.cpp)
-target_link_libraries(test_sharp PRIVATE tintplatform tintlayout testsupport GTest::gtest_main)
+add_executable(test_sharp ${CMAKE_CURRENT_SOURCE_DIR}/test_sharp.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
+target_link_libraries(test_sharp PRIVATE tintdisplay testsupport GTest::gtest_main)
 tint_gtests(test_sharp DISPLAY)

@@ -2,9 +2,9 @@
 // from the window; which uploads a frame makes; the fit; the entry-point set-up and
 // its failures; the shader builder's messages; the framebuffer's growth.
 //
-// tintloop.cpp is compiled into this file so that the tests reach its file-local
-// functions and state, with a few of its calls routed through probes (below) that
-// count uploads and script what the window system answers.
+// The display is linked as it ships; the tests reach its state and builder through
+// tintloop_state.h. A few of the calls it makes are wrapped at link time (gl.cmake) and
+// go through probes (below) that count uploads and script what the window system answers.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +26,19 @@
 #include "wglext.h"
 #include "app.h"
 #include "tintloop.h"
+#include "tintloop_state.h"
+
+// The wrapped calls' originals.
+extern "C" {
+void APIENTRY __real_glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void *);
+void APIENTRY __real_glTexSubImage1D(GLenum, GLint, GLint, GLsizei, GLenum, GLenum, const void *);
+void APIENTRY __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *);
+void APIENTRY __real_glTexImage1D(GLenum, GLint, GLint, GLsizei, GLint, GLenum, GLenum, const void *);
+const GLubyte *APIENTRY __real_glGetString(GLenum);
+PROC __real__Z17wglGetProcAddressPKc(LPCSTR);
+void *__real_malloc(size_t);
+void *__real_realloc(void *, size_t);
+}
 
 namespace probe {
 
@@ -99,28 +112,28 @@ void APIENTRY tex_sub_image_2d(
 	GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, const void *data)
 {
 	sub2d.push_back({target, level, x, y, w, h, format, type, data, unpack_alignment()});
-	glTexSubImage2D(target, level, x, y, w, h, format, type, data);
+	__real_glTexSubImage2D(target, level, x, y, w, h, format, type, data);
 }
 
 void APIENTRY tex_sub_image_1d(
 	GLenum target, GLint level, GLint x, GLsizei w, GLenum format, GLenum type, const void *data)
 {
 	sub1d.push_back({target, level, x, 0, w, 1, format, type, data, unpack_alignment()});
-	glTexSubImage1D(target, level, x, w, format, type, data);
+	__real_glTexSubImage1D(target, level, x, w, format, type, data);
 }
 
 void APIENTRY tex_image_2d(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
 	GLenum format, GLenum type, const void *data)
 {
 	def2d.push_back({target, level, internal, w, h, border, format, type, data});
-	glTexImage2D(target, level, internal, w, h, border, format, type, data);
+	__real_glTexImage2D(target, level, internal, w, h, border, format, type, data);
 }
 
 void APIENTRY tex_image_1d(
 	GLenum target, GLint level, GLint internal, GLsizei w, GLint border, GLenum format, GLenum type, const void *data)
 {
 	def1d.push_back({target, level, internal, w, 1, border, format, type, data});
-	glTexImage1D(target, level, internal, w, border, format, type, data);
+	__real_glTexImage1D(target, level, internal, w, border, format, type, data);
 }
 
 const GLubyte *APIENTRY get_string(GLenum name)
@@ -128,7 +141,7 @@ const GLubyte *APIENTRY get_string(GLenum name)
 	if (name == GL_EXTENSIONS && gl_ext_null) {
 		return nullptr;
 	}
-	return glGetString(name);
+	return __real_glGetString(name);
 }
 
 static const char *WINAPI extensions_string(void)
@@ -159,7 +172,7 @@ PROC get_proc_address(LPCSTR name)
 	if (strcmp(name, "wglSwapIntervalEXT") == 0) {
 		return (PROC)swap_interval;
 	}
-	return wglGetProcAddress(name);
+	return __real__Z17wglGetProcAddressPKc(name);
 }
 
 void *alloc(size_t size)
@@ -168,7 +181,7 @@ void *alloc(size_t size)
 		errno = ENOMEM;
 		return nullptr;
 	}
-	return malloc(size);
+	return __real_malloc(size);
 }
 
 void *grow(void *p, size_t size)
@@ -178,28 +191,56 @@ void *grow(void *p, size_t size)
 		errno = ENOMEM;
 		return nullptr;
 	}
-	return realloc(p, size);
+	return __real_realloc(p, size);
 }
 
 }
 
-#define glTexSubImage2D probe::tex_sub_image_2d
-#define glTexSubImage1D probe::tex_sub_image_1d
-#define glTexImage2D probe::tex_image_2d
-#define glTexImage1D probe::tex_image_1d
-#define glGetString probe::get_string
-#define wglGetProcAddress probe::get_proc_address
-#define malloc probe::alloc
-#define realloc probe::grow
-#include "tintloop.cpp"
-#undef glTexSubImage2D
-#undef glTexSubImage1D
-#undef glTexImage2D
-#undef glTexImage1D
-#undef glGetString
-#undef wglGetProcAddress
-#undef malloc
-#undef realloc
+extern "C" {
+void APIENTRY __wrap_glTexSubImage2D(
+	GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, const void *data)
+{
+	probe::tex_sub_image_2d(target, level, x, y, w, h, format, type, data);
+}
+
+void APIENTRY __wrap_glTexSubImage1D(
+	GLenum target, GLint level, GLint x, GLsizei w, GLenum format, GLenum type, const void *data)
+{
+	probe::tex_sub_image_1d(target, level, x, w, format, type, data);
+}
+
+void APIENTRY __wrap_glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
+	GLenum format, GLenum type, const void *data)
+{
+	probe::tex_image_2d(target, level, internal, w, h, border, format, type, data);
+}
+
+void APIENTRY __wrap_glTexImage1D(
+	GLenum target, GLint level, GLint internal, GLsizei w, GLint border, GLenum format, GLenum type, const void *data)
+{
+	probe::tex_image_1d(target, level, internal, w, border, format, type, data);
+}
+
+const GLubyte *APIENTRY __wrap_glGetString(GLenum name)
+{
+	return probe::get_string(name);
+}
+
+PROC __wrap__Z17wglGetProcAddressPKc(LPCSTR name)
+{
+	return probe::get_proc_address(name);
+}
+
+void *__wrap_malloc(size_t size)
+{
+	return probe::alloc(size);
+}
+
+void *__wrap_realloc(void *p, size_t size)
+{
+	return probe::grow(p, size);
+}
+}
 
 using gl_harness::picture;
 using gl_harness::rgb;
@@ -209,42 +250,13 @@ namespace {
 
 // Back to the state of a fresh process. The GL objects named here went with the
 // context of the previous test.
+gl_display &gd = *tintloop_state();
+
 void reset_display()
 {
-	init_done = 0;
-	init_result = 0;
-	wgl_swap_interval = nullptr;
-	gl_create_program = nullptr;
-	gl_delete_program = nullptr;
-	gl_create_shader = nullptr;
-	gl_delete_shader = nullptr;
-	gl_shader_source = nullptr;
-	gl_compile_shader = nullptr;
-	gl_get_shaderiv = nullptr;
-	gl_get_shader_info_log = nullptr;
-	gl_attach_shader = nullptr;
-	gl_link_program = nullptr;
-	gl_get_programiv = nullptr;
-	gl_get_program_info_log = nullptr;
-	gl_use_program = nullptr;
-	gl_get_uniform_location = nullptr;
-	gl_uniform1i = nullptr;
-	gl_uniform2f = nullptr;
-	gl_uniform_matrix4fv = nullptr;
-	gl_active_texture = nullptr;
-	tex_xsz = tex_ysz = 0;
-	fit_mode = FIT_FULL;
-	filter_mode = FILTER_NEAREST;
-	area_count = 0;
-	img_tex = pal_tex = prog = 0;
-	memset(pal, 0, sizeof pal);
-	pal_valid = 0;
-	xform_loc = uvscale_loc = texsize_loc = -1;
+	gd = gl_display{};
 	free(fbpixels);
 	fbpixels = nullptr;
-	fb_capacity = 0;
-	max_tex_size = 0;
-	max_tex_reported = 0;
 	fbwidth = fbheight = 0;
 }
 
@@ -255,8 +267,8 @@ std::vector<float> uniform_floats(const char *name, size_t count)
 {
 	auto get = (get_uniformfv_fn)gl_harness::proc("glGetUniformfv");
 	std::vector<float> v(count, NAN);
-	if (get && prog) {
-		get(prog, gl_get_uniform_location(prog, name), v.data());
+	if (get && gd.prog) {
+		get(gd.prog, gd.gl_get_uniform_location(gd.prog, name), v.data());
 	}
 	return v;
 }
@@ -265,8 +277,8 @@ GLint uniform_int(const char *name)
 {
 	auto get = (get_uniformiv_fn)gl_harness::proc("glGetUniformiv");
 	GLint v = -12345;
-	if (get && prog) {
-		get(prog, gl_get_uniform_location(prog, name), &v);
+	if (get && gd.prog) {
+		get(gd.prog, gd.gl_get_uniform_location(gd.prog, name), &v);
 	}
 	return v;
 }
@@ -418,8 +430,8 @@ TEST_F(GlDisplay, palette_index_out_of_range_is_ignored)
 		16, 16, [](int x, int y) { return (uint8_t)(x * 16 + y); }, palette_p);
 	start(16, 16, pic);
 	tintloop_draw(0);
-	unsigned char before[sizeof pal];
-	memcpy(before, pal, sizeof pal);
+	unsigned char before[sizeof gd.pal];
+	memcpy(before, gd.pal, sizeof gd.pal);
 	probe::clear_uploads();
 	gl_harness::core.draw = [](int) {
 		for (int idx : {-1, 256, 1000, -70000}) {
@@ -427,7 +439,7 @@ TEST_F(GlDisplay, palette_index_out_of_range_is_ignored)
 		}
 	};
 	tintloop_draw(16);
-	EXPECT_EQ(memcmp(before, pal, sizeof pal), 0);
+	EXPECT_EQ(memcmp(before, gd.pal, sizeof gd.pal), 0);
 	EXPECT_TRUE(probe::sub1d.empty()) << "a palette upload for entries that do not exist";
 	EXPECT_EQ(compare_shown(pic, pic.palette, gl_harness::read_back(16, 16)), "");
 }
@@ -589,7 +601,7 @@ TEST(FitTransform, depends_only_on_sizes_and_mode)
 	};
 	for (const auto &c : cases) {
 		float m[16];
-		calc_image_proj(c.img_w, c.img_h, c.win_w, c.win_h, c.mode, m);
+		tintloop_calc_image_proj(c.img_w, c.img_h, c.win_w, c.win_h, c.mode, m);
 		for (int i = 0; i < 16; i++) {
 			float want = i == 0 ? c.x : i == 5 ? c.y : (i == 10 || i == 15) ? 1.0f : 0.0f;
 			EXPECT_NEAR(m[i], want, 1e-5) << c.img_w << "x" << c.img_h << " in " << c.win_w << "x" << c.win_h
@@ -662,7 +674,7 @@ TEST_P(AreasShown, each_area_its_own_fit_of_the_same_picture)
 		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x * 7 + y * 13) % 250); }, palette_q);
 	tintloop_set_filter(GetParam().filter);
 	start(c.win_w, c.win_h, pic);
-	EXPECT_EQ(texsize_loc >= 0, GetParam().filter == FILTER_SHARP) << "the program of the filter";
+	EXPECT_EQ(gd.texsize_loc >= 0, GetParam().filter == FILTER_SHARP) << "the program of the filter";
 	std::vector<tint_rect> rects;
 	for (const area_place &a : c.areas) {
 		rects.push_back(a.area);
@@ -859,7 +871,7 @@ TEST_P(UvScale, follows_the_framebuffer_size)
 		EXPECT_FLOAT_EQ(uv[0], s.u) << "step " << step;
 		EXPECT_FLOAT_EQ(uv[1], s.v) << "step " << step;
 		GLint tw = 0, th = 0;
-		glBindTexture(GL_TEXTURE_2D, img_tex);
+		glBindTexture(GL_TEXTURE_2D, gd.img_tex);
 		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
 		glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
 		EXPECT_EQ(tw, s.tex_w) << "step " << step;
@@ -880,7 +892,7 @@ class Pow2 : public ::testing::TestWithParam<pow2_case> {};
 
 TEST_P(Pow2, smallest_power_of_two_not_below)
 {
-	EXPECT_EQ(next_pow2(GetParam().in), GetParam().out) << GetParam().in;
+	EXPECT_EQ(tintloop_next_pow2(GetParam().in), GetParam().out) << GetParam().in;
 }
 
 INSTANTIATE_TEST_SUITE_P(Gl, Pow2,
@@ -1001,7 +1013,7 @@ TEST_P(Uploads, only_what_changed)
 		EXPECT_EQ(u.w, 256);
 		EXPECT_EQ(u.format, GLenum(GL_RGB));
 		EXPECT_EQ(u.type, GLenum(GL_UNSIGNED_BYTE));
-		EXPECT_EQ(u.data, (const void *)pal);
+		EXPECT_EQ(u.data, (const void *)gd.pal);
 	}
 
 	// what the frame shows: the texture's content, not the buffer's
@@ -1066,16 +1078,16 @@ TEST_F(GlDisplay, start_up_defines_both_textures_and_uploads_the_picture)
 	EXPECT_EQ(probe::def1d[0].w, 256);
 	EXPECT_EQ(probe::def1d[0].format, GLenum(GL_RGB));
 	EXPECT_EQ(probe::def1d[0].type, GLenum(GL_UNSIGNED_BYTE));
-	EXPECT_EQ(probe::def1d[0].data, (const void *)pal);
+	EXPECT_EQ(probe::def1d[0].data, (const void *)gd.pal);
 	EXPECT_TRUE(probe::sub1d.empty());
 
 	GLint v = 0;
-	glBindTexture(GL_TEXTURE_2D, img_tex);
+	glBindTexture(GL_TEXTURE_2D, gd.img_tex);
 	glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &v);
 	EXPECT_EQ(v, GL_NEAREST);
 	glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &v);
 	EXPECT_EQ(v, GL_NEAREST);
-	glBindTexture(GL_TEXTURE_1D, pal_tex);
+	glBindTexture(GL_TEXTURE_1D, gd.pal_tex);
 	glGetTexParameteriv(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, &v);
 	EXPECT_EQ(v, GL_NEAREST);
 	glGetTexParameteriv(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, &v);
@@ -1095,11 +1107,11 @@ TEST_F(GlDisplay, start_up_defines_both_textures_and_uploads_the_picture)
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &v);
 	EXPECT_EQ(v, GL_TEXTURE0);
 	glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
-	EXPECT_EQ((GLuint)v, img_tex);
-	gl_active_texture(GL_TEXTURE1);
+	EXPECT_EQ((GLuint)v, gd.img_tex);
+	gd.gl_active_texture(GL_TEXTURE1);
 	glGetIntegerv(GL_TEXTURE_BINDING_1D, &v);
-	EXPECT_EQ((GLuint)v, pal_tex);
-	gl_active_texture(GL_TEXTURE0);
+	EXPECT_EQ((GLuint)v, gd.pal_tex);
+	gd.gl_active_texture(GL_TEXTURE0);
 }
 
 TEST_F(GlDisplay, core_gets_the_hosts_path_and_the_cleanup)
@@ -1149,9 +1161,9 @@ TEST_F(GlDisplay, core_with_nothing_to_show_stops_the_start_and_releases_everyth
 	EXPECT_EQ(gl_harness::init_calls, 1);
 	EXPECT_EQ(gl_harness::cleanup_calls, 1) << "the core releases a list in which nothing loaded";
 	EXPECT_EQ(fbpixels, nullptr);
-	EXPECT_EQ(img_tex, 0u);
-	EXPECT_EQ(pal_tex, 0u);
-	EXPECT_EQ(prog, 0u);
+	EXPECT_EQ(gd.img_tex, 0u);
+	EXPECT_EQ(gd.pal_tex, 0u);
+	EXPECT_EQ(gd.prog, 0u);
 	EXPECT_TRUE(probe::def2d.empty() && probe::def1d.empty()) << "no texture was made";
 }
 
@@ -1198,25 +1210,11 @@ INSTANTIATE_TEST_SUITE_P(Gl, GlErrors, ::testing::ValuesIn(error_cases),
 
 // ---- entry-point set-up
 
-const std::vector<std::string> shader_names = {
-	"glCreateProgram",
-	"glDeleteProgram",
-	"glCreateShader",
-	"glDeleteShader",
-	"glShaderSource",
-	"glCompileShader",
-	"glGetShaderiv",
-	"glGetShaderInfoLog",
-	"glAttachShader",
-	"glLinkProgram",
-	"glGetProgramiv",
-	"glGetProgramInfoLog",
-	"glUseProgram",
-	"glGetUniformLocation",
-	"glUniform1i",
-	"glUniform2f",
-	"glUniformMatrix4fv",
-};
+// The look-ups the display makes, in its order, from the one list in glext.h.
+#define TINT_GL_NAME(type, ret, name, params, ptr) #name,
+const std::vector<std::string> shader_names = {TINT_GL20_FUNCS(TINT_GL_NAME)};
+const std::vector<std::string> multitexture_names = {TINT_GL13_FUNCS(TINT_GL_NAME)};
+#undef TINT_GL_NAME
 
 std::vector<std::string> names(std::initializer_list<std::string> head, bool shaders, bool multitexture)
 {
@@ -1225,7 +1223,7 @@ std::vector<std::string> names(std::initializer_list<std::string> head, bool sha
 		v.insert(v.end(), shader_names.begin(), shader_names.end());
 	}
 	if (multitexture) {
-		v.push_back("glActiveTexture");
+		v.insert(v.end(), multitexture_names.begin(), multitexture_names.end());
 	}
 	return v;
 }
@@ -1287,7 +1285,7 @@ TEST_P(EntryPoints, resolved_in_order_with_their_null_tests)
 	EXPECT_EQ(probe::intervals, c.intervals);
 	if (c.result == 0) {
 		EXPECT_EQ(gl_harness::init_calls, 1);
-		EXPECT_NE(prog, 0u);
+		EXPECT_NE(gd.prog, 0u);
 		capture frame_err(stderr);
 		tintloop_draw(0);
 		EXPECT_EQ(frame_err.finish(), "");
@@ -1295,8 +1293,8 @@ TEST_P(EntryPoints, resolved_in_order_with_their_null_tests)
 		// nothing else has been done
 		EXPECT_EQ(gl_harness::init_calls, 0);
 		EXPECT_EQ(fbpixels, nullptr);
-		EXPECT_EQ(img_tex, 0u);
-		EXPECT_EQ(pal_tex, 0u);
+		EXPECT_EQ(gd.img_tex, 0u);
+		EXPECT_EQ(gd.pal_tex, 0u);
 	}
 
 	// a second start does not look anything up again, and keeps the first answer
@@ -1343,9 +1341,9 @@ TEST_F(GlDisplay, without_a_program_frames_still_run_the_core)
 	capture err(stderr);
 	ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 	EXPECT_EQ(err.finish(), "failed to compile vertex shader\nfailed to enable vsync\n");
-	EXPECT_EQ(prog, 0u);
-	EXPECT_EQ(xform_loc, -1);
-	EXPECT_EQ(uvscale_loc, -1);
+	EXPECT_EQ(gd.prog, 0u);
+	EXPECT_EQ(gd.xform_loc, -1);
+	EXPECT_EQ(gd.uvscale_loc, -1);
 
 	capture frame_err(stderr);
 	tintloop_draw(0);
@@ -1430,7 +1428,7 @@ TEST_P(Resizing, grows_the_buffer_when_needed)
 	EXPECT_EQ(err.finish(), c.err);
 	EXPECT_EQ(fbwidth, c.w);
 	EXPECT_EQ(fbheight, c.h);
-	EXPECT_EQ(fb_capacity, c.capacity);
+	EXPECT_EQ(gd.fb_capacity, c.capacity);
 	EXPECT_GE(malloc_usable_size(fbpixels), c.capacity);
 	EXPECT_EQ(probe::realloc_calls, c.reallocs);
 }
@@ -1599,18 +1597,18 @@ void install()
 {
 	events.clear();
 	problems.clear();
-	gl_create_shader = create_shader;
-	gl_shader_source = shader_source;
-	gl_compile_shader = compile_shader;
-	gl_get_shaderiv = get_shaderiv;
-	gl_get_shader_info_log = get_shader_info_log;
-	gl_delete_shader = delete_shader;
-	gl_create_program = create_program;
-	gl_attach_shader = attach_shader;
-	gl_link_program = link_program;
-	gl_get_programiv = get_programiv;
-	gl_get_program_info_log = get_program_info_log;
-	gl_delete_program = delete_program;
+	gd.gl_create_shader = create_shader;
+	gd.gl_shader_source = shader_source;
+	gd.gl_compile_shader = compile_shader;
+	gd.gl_get_shaderiv = get_shaderiv;
+	gd.gl_get_shader_info_log = get_shader_info_log;
+	gd.gl_delete_shader = delete_shader;
+	gd.gl_create_program = create_program;
+	gd.gl_attach_shader = attach_shader;
+	gd.gl_link_program = link_program;
+	gd.gl_get_programiv = get_programiv;
+	gd.gl_get_program_info_log = get_program_info_log;
+	gd.gl_delete_program = delete_program;
 }
 
 }
@@ -1684,7 +1682,7 @@ TEST_P(Builder, reports_and_cleans_up)
 	fake_gl::ps = c.ps;
 	fake_gl::link = c.link;
 	capture err(stderr);
-	GLuint got = create_program("vertex text", "pixel text");
+	GLuint got = tintloop_create_program("vertex text", "pixel text");
 	EXPECT_EQ(err.finish(), c.err);
 	EXPECT_EQ(got, c.result);
 	EXPECT_EQ(fake_gl::events, c.events);
@@ -1712,12 +1710,12 @@ void PrintTo(const driver_case &c, std::ostream *os)
 class DriverBuilder : public GlDisplay, public ::testing::WithParamInterface<driver_case> {};
 
 const driver_case driver_cases[] = {
-	{"the_display_texts_build_silently", vsdr, psdr, true, "", nullptr},
-	{"broken_vertex_shader", "void main()\n{\n\tgl_Position = ;\n}\n", psdr, false,
+	{"the_display_texts_build_silently", tintloop_vsdr, tintloop_psdr, true, "", nullptr},
+	{"broken_vertex_shader", "void main()\n{\n\tgl_Position = ;\n}\n", tintloop_psdr, false,
 		"failed to compile vertex shader\ncompiler output:\n", "failed to compile pixel"},
-	{"broken_pixel_shader", vsdr, "void main()\n{\n\tgl_FragColor = vec4(1.0)\n}\n", false,
+	{"broken_pixel_shader", tintloop_vsdr, "void main()\n{\n\tgl_FragColor = vec4(1.0)\n}\n", false,
 		"failed to compile pixel shader\ncompiler output:\n", "failed to compile vertex"},
-	{"pixel_shader_without_main", vsdr, "void unused()\n{\n}\n", false,
+	{"pixel_shader_without_main", tintloop_vsdr, "void unused()\n{\n}\n", false,
 		"failed to link shader program\nlinker output:\n", "failed to compile"},
 };
 
@@ -1730,7 +1728,7 @@ TEST_P(DriverBuilder, prints_the_driver_logs)
 	start_err.finish();
 
 	capture err(stderr);
-	GLuint got = create_program(c.vs, c.ps);
+	GLuint got = tintloop_create_program(c.vs, c.ps);
 	std::string text = err.finish();
 	EXPECT_EQ(got != 0, c.builds);
 	if (c.builds) {
