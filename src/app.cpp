@@ -33,18 +33,27 @@ struct slide_source {
 	image *next;             // the next slide once found, until it goes up
 };
 
-static uint32_t show_time = 15000; // ms a slide stays up before it fades out
 constexpr uint32_t fade_dur = 600; // ms of a fade-out, and of a fade-in
 
-static image *img;           // image on show, or null (empty)
-static slide_source *source; // the slideshow's, or null when none runs
-static uint32_t showing_since;
-static int fade_dir; // 0 showing, -1 fading out, 1 fading in
-static uint32_t fade_start;
-static int shuffle;                                       // slides in a random order, a new one each round
-static uint32_t shuffle_state;                            // xorshift state of the shuffle
-static int min_interval = 1000000 / tint_default_max_fps; // us: the ceiling's period
-static int img_period = TINT_IDLE;                        // ms between frames of the image on show, if it moves
+// What the host chose (tint_set_*); kept over tint_cleanup.
+static struct {
+	uint32_t show_time = 15000;                        // ms a slide stays up before it fades out
+	int shuffle;                                       // slides in a random order, a new one each round
+	uint32_t shuffle_state;                            // xorshift state of the shuffle
+	int min_interval = 1000000 / tint_default_max_fps; // us: the ceiling's period
+} settings;
+
+// What is on show; tint_cleanup releases it and starts afresh. The loader thread's
+// own state is kept with it, below.
+struct core_state {
+	image *img;           // image on show, or null (empty)
+	slide_source *source; // the slideshow's, or null when none runs
+	uint32_t showing_since;
+	int fade_dir; // 0 showing, -1 fading out, 1 fading in
+	uint32_t fade_start;
+	int img_period = TINT_IDLE; // ms between frames of the image on show, if it moves
+};
+static core_state cs;
 
 // A range animates something only if it moves and stays inside the palette; all
 // other ranges are left alone, so no computation can index past entry 255.
@@ -86,8 +95,8 @@ static double fastest_rate(const image *im)
 int update_interval_for(const image *im)
 {
 	double fastest = fastest_rate(im);
-	if (fastest == 0 || fastest * min_interval >= 17500000.0) {
-		return min_interval;
+	if (fastest == 0 || fastest * settings.min_interval >= 17500000.0) {
+		return settings.min_interval;
 	}
 	return (int)(17500000.0 / fastest); // below 17.5 s: the slowest rate is 1
 }
@@ -101,7 +110,7 @@ static int to_msec(int us)
 void tint_set_max_fps(int fps)
 {
 	fps = fps < 1 ? 1 : fps > 1000 ? 1000 : fps;
-	min_interval = 1000000 / fps;
+	settings.min_interval = 1000000 / fps;
 }
 
 static void set_image_palette(const image *im)
@@ -133,9 +142,9 @@ static void show_image(const image *im, uint32_t time_msec)
 			}
 		}
 	}
-	showing_since = time_msec;
+	cs.showing_since = time_msec;
 	upd_interval = update_interval_for(im);
-	img_period = fastest_rate(im) > 0 ? to_msec(upd_interval) : TINT_IDLE;
+	cs.img_period = fastest_rate(im) > 0 ? to_msec(upd_interval) : TINT_IDLE;
 }
 
 // Positions are in 1/256 palette steps. Every mode depends on the position only
@@ -238,7 +247,7 @@ static void cycle_range(const image *im, const colrange *rng, uint32_t t)
 static void palfade(int dir, int tx)
 {
 	int level = dir == -1 ? 1024 - tx : tx;
-	const color *pal = img->palette;
+	const color *pal = cs.img->palette;
 	for (int i = 0; i < 256; i++) {
 		set_palette(i, (pal[i].r * level) >> 10, (pal[i].g * level) >> 10, (pal[i].b * level) >> 10);
 	}
@@ -256,11 +265,11 @@ static image *alloc_image(void)
 
 static uint32_t shuffle_next(void)
 {
-	uint32_t x = shuffle_state;
+	uint32_t x = settings.shuffle_state;
 	x ^= x << 13;
 	x ^= x >> 17;
 	x ^= x << 5;
-	return shuffle_state = x;
+	return settings.shuffle_state = x;
 }
 
 static void free_round(slide_source *src)
@@ -327,7 +336,7 @@ static int list_round(slide_source *src)
 	}
 	dir_close(dir);
 	src->round_found = false;
-	if (shuffle) {
+	if (settings.shuffle) {
 		shuffle_round(src);
 	}
 	return 0;
@@ -372,7 +381,7 @@ static int find_next_slide(slide_source *src)
 		}
 		// Shuffled, the round's first picture is not the one on show: met before any
 		// other loaded, it changes places with one of those still to come.
-		if (shuffle && !src->round_found && src->shown && src->pos + 1 < src->count &&
+		if (settings.shuffle && !src->round_found && src->shown && src->pos + 1 < src->count &&
 			strcmp(src->names[src->pos], src->shown) == 0) {
 			swap_names(src->names, src->pos, src->pos + 1 + shuffle_next() % (src->count - src->pos - 1));
 		}
@@ -434,11 +443,11 @@ static void start_loading(void)
 	handed_back.store(nullptr, std::memory_order_relaxed);
 	loading = true;
 	try {
-		loader = std::thread(load_ahead, source);
+		loader = std::thread(load_ahead, cs.source);
 	} catch (const std::system_error &) {
 		// No thread to be had: the search runs here, in this frame.
 		loading = false;
-		find_next_slide(source);
+		find_next_slide(cs.source);
 	}
 }
 
@@ -478,9 +487,9 @@ static int start_slideshow(const char *path)
 		free_source(src);
 		return -1;
 	}
-	img = src->next;
+	cs.img = src->next;
 	src->next = nullptr;
-	source = src;
+	cs.source = src;
 	return 0;
 }
 
@@ -505,15 +514,15 @@ static int load_path(const char *path)
 		free(rec);
 		return -1;
 	}
-	img = rec;
+	cs.img = rec;
 	return 0;
 }
 
 static int start_showing(void)
 {
-	set_image_palette(img);
-	show_image(img, 0);
-	if (source) {
+	set_image_palette(cs.img);
+	show_image(cs.img, 0);
+	if (cs.source) {
 		start_loading();
 	}
 	return 0;
@@ -539,20 +548,20 @@ int tint_init(int argc, char **argv)
 		free(rec);
 		return -1;
 	}
-	img = rec;
+	cs.img = rec;
 	return start_showing();
 }
 
 void tint_set_slide_time(uint32_t msec)
 {
-	show_time = msec;
+	settings.show_time = msec;
 }
 
 void tint_set_shuffle(int on)
 {
-	shuffle = on;
+	settings.shuffle = on;
 	// any non-zero seed; the order only has to differ from run to run
-	shuffle_state = (uint32_t)time(nullptr) * 2654435761u | 1;
+	settings.shuffle_state = (uint32_t)time(nullptr) * 2654435761u | 1;
 }
 
 int tint_init_image(image *rec)
@@ -560,84 +569,86 @@ int tint_init_image(image *rec)
 	if (!rec) {
 		return -1;
 	}
-	img = rec;
+	cs.img = rec;
 	return start_showing();
 }
 
 // The slideshow's part of a frame: 1 when the frame is a fade frame (no cycling).
 static int transition_step(uint32_t t)
 {
-	if (fade_dir == 0 && t - showing_since > show_time) {
+	if (cs.fade_dir == 0 && t - cs.showing_since > settings.show_time) {
 		// The slide stays up until the next one has loaded.
 		if (!loaded_ahead()) {
 			return 0;
 		}
-		if (!source->next) {
+		if (!cs.source->next) {
 			// None to be had now: this one shows for another while, and the search
 			// starts again.
-			showing_since = t;
+			cs.showing_since = t;
 			start_loading();
 			return 0;
 		}
-		fade_dir = -1;
-		fade_start = t;
+		cs.fade_dir = -1;
+		cs.fade_start = t;
 	}
-	if (fade_dir == 0) {
+	if (cs.fade_dir == 0) {
 		return 0;
 	}
-	uint32_t dt = t - fade_start;
+	uint32_t dt = t - cs.fade_start;
 	if (dt >= fade_dur) {
-		if (fade_dir == 1) {
-			set_image_palette(img);
-			fade_dir = 0;
-			showing_since = t;
+		if (cs.fade_dir == 1) {
+			set_image_palette(cs.img);
+			cs.fade_dir = 0;
+			cs.showing_since = t;
 			return 1;
 		}
-		tint_destroy_image(img);
-		free(img);
-		img = source->next;
-		source->next = nullptr;
-		show_image(img, t);
+		tint_destroy_image(cs.img);
+		free(cs.img);
+		cs.img = cs.source->next;
+		cs.source->next = nullptr;
+		show_image(cs.img, t);
 		start_loading();
-		fade_dir = 1;
-		fade_start = t;
+		cs.fade_dir = 1;
+		cs.fade_start = t;
 		dt = 0;
 	}
-	palfade(fade_dir, (int)(dt * 1024 / fade_dur));
-	showing_since = t;
+	palfade(cs.fade_dir, (int)(dt * 1024 / fade_dur));
+	cs.showing_since = t;
 	return 1;
 }
 
 void tint_draw(int time_msec)
 {
 	uint32_t t = (uint32_t)time_msec;
-	if (!img) {
+	if (!cs.img) {
 		return;
 	}
-	if (source && transition_step(t)) {
+	if (cs.source && transition_step(t)) {
 		return;
 	}
-	const colrange *rng = img->range;
-	for (int i = 0; i < img->num_ranges; i++) {
-		cycle_range(img, &rng[i], t);
+	const colrange *rng = cs.img->range;
+	for (int i = 0; i < cs.img->num_ranges; i++) {
+		cycle_range(cs.img, &rng[i], t);
 	}
 }
 
 int tint_next_frame(int time_msec)
 {
 	uint32_t t = (uint32_t)time_msec;
-	if (!img) {
+	if (!cs.img) {
 		return TINT_IDLE;
 	}
-	if (source && fade_dir != 0) {
-		return to_msec(min_interval);
+	if (cs.source && cs.fade_dir != 0) {
+		return to_msec(settings.min_interval);
 	}
-	int next = img_period;
-	if (source) {
+	int next = cs.img_period;
+	if (cs.source) {
 		// the first frame past show_time starts the fade-out, once the next slide
 		// has loaded: until then the frames ask at the ceiling's pace
-		uint32_t shown = t - showing_since;
-		int fade_in = shown <= show_time ? (int)(show_time + 1 - shown) : loading ? to_msec(min_interval) : 0;
+		uint32_t shown = t - cs.showing_since;
+		int fade_in = shown <= settings.show_time ? (int)(settings.show_time + 1 - shown)
+			: loading                             ? to_msec(settings.min_interval)
+												  : 0;
 		if (next == TINT_IDLE || fade_in < next) {
 			next = fade_in;
 		}
@@ -648,15 +659,10 @@ int tint_next_frame(int time_msec)
 void tint_cleanup(void)
 {
 	tint_wait_loading();
-	if (source) {
-		free_source(source);
+	if (cs.source) {
+		free_source(cs.source);
 	}
-	tint_destroy_image(img);
-	free(img);
-	img = nullptr;
-	source = nullptr;
-	showing_since = 0;
-	fade_dir = 0;
-	fade_start = 0;
-	img_period = TINT_IDLE;
+	tint_destroy_image(cs.img);
+	free(cs.img);
+	cs = core_state{};
 }

@@ -17,34 +17,47 @@ enum token_type { TOKEN_NUM = 0, TOKEN_NAME = 1, TOKEN_STR = 2 };
 
 constexpr int TOKEN_MAX = 255; // longest token text kept; the rest of a token is consumed
 
-// Tokenizer state, shared by every reading operation: the look-ahead character (the
-// first character of the next token, or -1 at the end of the input), the text of the
-// last token, and the value of the last number token.
-int nextc = -1;
-char token[TOKEN_MAX + 1];
-int32_t token_value;
+constexpr size_t RBUF_SIZE = 65536;
 
-// Set once a failure of this load has been reported. The reader stops at its first
-// failure, and the callers that the failure passes through add no line of their own.
-bool reported;
+// The reader's state, in one place.
+struct text_reader {
+	// The tokenizer's, shared by every reading operation: the look-ahead character (the
+	// first character of the next token, or -1 at the end of the input), the text of the
+	// last token, and the value of the last number token.
+	int nextc = -1;
+	char token[TOKEN_MAX + 1];
+	int32_t token_value;
+
+	// Set once a failure of this load has been reported. The reader stops at its first
+	// failure, and the callers that the failure passes through add no line of their own.
+	bool reported;
+
+	// The reader's own buffer over the stream, filled with fread in large blocks, so that
+	// taking one character is a pointer step instead of a stdio call. *rend is always
+	// 0: a loop that runs over the bytes without testing the end stops at that 0 like at
+	// any other character that ends a token, and at_end tells the two apart.
+	unsigned char rbuf[RBUF_SIZE + 1];
+	unsigned char *rpos = rbuf, *rend = rbuf;
+};
+text_reader rd;
 
 void report(const char *fmt, ...)
 {
-	if (!reported) {
+	if (!rd.reported) {
 		va_list ap;
 		va_start(ap, fmt);
 		vfprintf(stderr, fmt, ap);
 		va_end(ap);
 	}
-	reported = true;
+	rd.reported = true;
 }
 
 void report_errno(const char *what)
 {
-	if (!reported) {
+	if (!rd.reported) {
 		perror(what);
 	}
-	reported = true;
+	rd.reported = true;
 }
 
 // The whitespace, letters and digits of the default locale, without a call per character.
@@ -65,40 +78,32 @@ inline bool is_digit(int c)
 
 static_assert(EOF == -1, "the end-of-input mark of the look-ahead is EOF");
 
-// The reader's own buffer over the stream, filled with fread in large blocks, so that
-// taking one character is a pointer step instead of a stdio call. *rend is always
-// 0: a loop that runs over the bytes without testing the end stops at that 0 like at
-// any other character that ends a token, and at_end tells the two apart.
-constexpr size_t RBUF_SIZE = 65536;
-unsigned char rbuf[RBUF_SIZE + 1];
-unsigned char *rpos = rbuf, *rend = rbuf;
-
 void reset_input()
 {
-	rpos = rend = rbuf;
-	rbuf[0] = 0;
+	rd.rpos = rd.rend = rd.rbuf;
+	rd.rbuf[0] = 0;
 }
 
 // Called when the buffer is used up: the next character, or -1 at the end of the
 // input or on a read error.
 int refill(FILE *fp)
 {
-	size_t n = fread(rbuf, 1, RBUF_SIZE, fp);
-	rpos = rbuf;
-	rend = rbuf + n;
-	*rend = 0;
-	return n ? *rpos++ : -1;
+	size_t n = fread(rd.rbuf, 1, RBUF_SIZE, fp);
+	rd.rpos = rd.rbuf;
+	rd.rend = rd.rbuf + n;
+	*rd.rend = 0;
+	return n ? *rd.rpos++ : -1;
 }
 
 inline int read_char(FILE *fp)
 {
-	return rpos < rend ? *rpos++ : refill(fp);
+	return rd.rpos < rd.rend ? *rd.rpos++ : refill(fp);
 }
 
 // True when the 0 just taken from p[-1] is the mark behind the buffered bytes.
 inline bool at_end(const unsigned char *p)
 {
-	return p > rend;
+	return p > rd.rend;
 }
 
 // The next character for a loop that keeps the buffer position in a local: p has just
@@ -106,7 +111,7 @@ inline bool at_end(const unsigned char *p)
 inline int refill_at(FILE *fp, unsigned char *&p)
 {
 	int c = refill(fp);
-	p = rpos;
+	p = rd.rpos;
 	return c;
 }
 
@@ -127,11 +132,11 @@ inline int skip_blank(FILE *fp, unsigned char *&p, int c)
 
 inline int next_char(FILE *fp)
 {
-	unsigned char *p = rpos;
+	unsigned char *p = rd.rpos;
 	int c = *p++;
 	c = skip_blank(fp, p, c);
-	rpos = p;
-	nextc = c;
+	rd.rpos = p;
+	rd.nextc = c;
 	return c;
 }
 
@@ -143,10 +148,10 @@ inline int next_char(FILE *fp)
 // nextc.
 int number_tail(FILE *fp, int c, uint64_t val, int len)
 {
-	unsigned char *p = rpos;
+	unsigned char *p = rd.rpos;
 	bool too_large = val > (uint64_t)INT32_MAX;
 	for (;;) {
-		token[len] = (char)c;
+		rd.token[len] = (char)c;
 		len += len < TOKEN_MAX;
 		val = val * 10 + (unsigned)(c - '0');
 		too_large |= val > (uint64_t)INT32_MAX;
@@ -158,29 +163,29 @@ int number_tail(FILE *fp, int c, uint64_t val, int len)
 			}
 		}
 	}
-	rpos = p;
-	nextc = c;
-	token[len] = 0;
+	rd.rpos = p;
+	rd.nextc = c;
+	rd.token[len] = 0;
 	if (too_large) {
-		report("next_token: number too large: %s\n", token);
+		report("next_token: number too large: %s\n", rd.token);
 		return -1;
 	}
-	token_value = (int32_t)val;
+	rd.token_value = (int32_t)val;
 	return TOKEN_NUM;
 }
 
 // The number token whose first digit is in nextc.
 inline int read_number(FILE *fp)
 {
-	return number_tail(fp, nextc, 0, 0);
+	return number_tail(fp, rd.nextc, 0, 0);
 }
 
 // Writes the text of a number token of len digits (at most 9) and value val.
 void number_text(uint32_t val, int len)
 {
-	token[len] = 0;
+	rd.token[len] = 0;
 	for (int i = len - 1; i >= 0; i--) {
-		token[i] = (char)('0' + val % 10);
+		rd.token[i] = (char)('0' + val % 10);
 		val /= 10;
 	}
 }
@@ -188,7 +193,7 @@ void number_text(uint32_t val, int len)
 // Reads one token starting at nextc; its text goes to token, its kind is the result.
 inline int next_token(FILE *fp)
 {
-	int c = nextc;
+	int c = rd.nextc;
 	int len = 0;
 
 	if (c == -1) {
@@ -200,11 +205,11 @@ inline int next_token(FILE *fp)
 	if (is_letter(c)) {
 		do {
 			if (len < TOKEN_MAX) {
-				token[len++] = (char)c;
+				rd.token[len++] = (char)c;
 			}
 			c = next_char(fp);
 		} while (is_letter(c));
-		token[len] = 0;
+		rd.token[len] = 0;
 		return TOKEN_NAME;
 	}
 	switch (c) {
@@ -214,8 +219,8 @@ inline int next_token(FILE *fp)
 	case ']':
 	case '{':
 	case '}':
-		token[0] = (char)c;
-		token[1] = 0;
+		rd.token[0] = (char)c;
+		rd.token[1] = 0;
 		next_char(fp);
 		return c;
 	case '\'':
@@ -223,16 +228,16 @@ inline int next_token(FILE *fp)
 		c = next_char(fp);
 		while (c != '\'' && c != -1) {
 			if (len < TOKEN_MAX) {
-				token[len++] = (char)c;
+				rd.token[len++] = (char)c;
 			}
-			nextc = c = read_char(fp);
+			rd.nextc = c = read_char(fp);
 		}
 		next_char(fp);
-		token[len] = 0;
+		rd.token[len] = 0;
 		return TOKEN_STR;
 	default:
-		token[0] = (char)c;
-		token[1] = 0;
+		rd.token[0] = (char)c;
+		rd.token[1] = 0;
 		report("next_token: unexpected character: %c\n", c);
 		return -1;
 	}
@@ -264,7 +269,7 @@ bool expect(FILE *fp, int tok, const char *label)
 	if (next_token(fp) == tok) {
 		return true;
 	}
-	report("%s: expected: %s, found: %.*s\n", label, toktypestr(tok), (int)strcspn(token, "\r\n"), token);
+	report("%s: expected: %s, found: %.*s\n", label, toktypestr(tok), (int)strcspn(rd.token, "\r\n"), rd.token);
 	return false;
 }
 
@@ -290,19 +295,19 @@ int palette(FILE *fp, image *img)
 		if (!expect(fp, TOKEN_NUM, "palette")) {
 			return -1;
 		}
-		col->r = (uint8_t)token_value;
+		col->r = (uint8_t)rd.token_value;
 		if (!expect(fp, ',', "palette") || !expect(fp, TOKEN_NUM, "palette")) {
 			return -1;
 		}
-		col->g = (uint8_t)token_value;
+		col->g = (uint8_t)rd.token_value;
 		if (!expect(fp, ',', "palette") || !expect(fp, TOKEN_NUM, "palette")) {
 			return -1;
 		}
-		col->b = (uint8_t)token_value;
+		col->b = (uint8_t)rd.token_value;
 		if (!expect(fp, ']', "palette")) {
 			return -1;
 		}
-		if (nextc == ',') {
+		if (rd.nextc == ',') {
 			next_token(fp);
 		}
 		if (n < 256) {
@@ -319,11 +324,11 @@ int crange(FILE *fp, colrange *rng)
 	if (!expect(fp, '{', "crange")) {
 		return -1;
 	}
-	while (nextc != -1 && nextc != '}') {
+	while (rd.nextc != -1 && rd.nextc != '}') {
 		if (!expect(fp, TOKEN_NAME, "crange")) {
 			return -1;
 		}
-		memcpy(key, token, sizeof key);
+		memcpy(key, rd.token, sizeof key);
 		if (!expect(fp, ':', "crange")) {
 			return -1;
 		}
@@ -331,18 +336,18 @@ int crange(FILE *fp, colrange *rng)
 			return -1;
 		}
 		if (strcmp(key, "reverse") == 0) {
-			rng->cmode = token_value;
+			rng->cmode = rd.token_value;
 		} else if (strcmp(key, "rate") == 0) {
-			rng->rate = (uint32_t)token_value;
+			rng->rate = (uint32_t)rd.token_value;
 		} else if (strcmp(key, "low") == 0) {
-			rng->low = token_value;
+			rng->low = rd.token_value;
 		} else if (strcmp(key, "high") == 0) {
-			rng->high = token_value;
+			rng->high = rd.token_value;
 		} else {
 			report("invalid attribute %s in cycles range\n", key);
 			return -1;
 		}
-		if (nextc == ',') {
+		if (rd.nextc == ',') {
 			next_token(fp);
 		}
 	}
@@ -367,7 +372,7 @@ int cycles(FILE *fp, image *img)
 	colrange *list = nullptr;
 	int count = 0;
 	bool dropped = false;
-	while (nextc == '{') {
+	while (rd.nextc == '{') {
 		colrange *rng = (colrange *)calloc(1, sizeof *rng);
 		if (!rng) {
 			report_errno("failed to allocate color range");
@@ -392,7 +397,7 @@ int cycles(FILE *fp, image *img)
 		} else {
 			free(rng);
 		}
-		if (nextc == ',') {
+		if (rd.nextc == ',') {
 			next_token(fp);
 		}
 	}
@@ -414,7 +419,7 @@ int pixels(FILE *fp, image *img)
 		return -1;
 	}
 	if (tint_check_size(img->width, img->height) == -1) {
-		reported = true;
+		rd.reported = true;
 		return -1;
 	}
 	size_t total = (size_t)img->width * (size_t)img->height;
@@ -435,8 +440,8 @@ int pixels(FILE *fp, image *img)
 	unsigned char *pix = img->pixels;
 	size_t n = 0;
 	bool warned = false;
-	unsigned char *p = rpos;
-	int c = nextc;
+	unsigned char *p = rd.rpos;
+	int c = rd.nextc;
 	uint32_t val = 0;
 	int len = 0;        // digits of the last token when it was a number read here
 	bool comma = false; // the last token was a comma read here
@@ -446,11 +451,11 @@ int pixels(FILE *fp, image *img)
 			if (len) {
 				number_text(val, len);
 			} else if (comma) {
-				token[0] = ',';
-				token[1] = 0;
+				rd.token[0] = ',';
+				rd.token[1] = 0;
 			}
-			rpos = p;
-			nextc = c;
+			rd.rpos = p;
+			rd.nextc = c;
 			tok = next_token(fp);
 			break;
 		}
@@ -475,11 +480,11 @@ int pixels(FILE *fp, image *img)
 			if (is_digit(c)) {
 				if (len == 9) {
 					number_text(val, len);
-					rpos = p;
+					rd.rpos = p;
 					tok = number_tail(fp, c, val, len);
-					p = rpos;
-					c = nextc;
-					val = (uint32_t)token_value;
+					p = rd.rpos;
+					c = rd.nextc;
+					val = (uint32_t)rd.token_value;
 					len = 0;
 					break;
 				}
@@ -498,7 +503,7 @@ int pixels(FILE *fp, image *img)
 			}
 		}
 		if (len == 0 && tok == -1) {
-			rpos = p;
+			rd.rpos = p;
 			break;
 		}
 		if (n < total) {
@@ -517,10 +522,10 @@ int pixels(FILE *fp, image *img)
 		}
 	}
 	if (tok != ']') {
-		if (!reported) {
+		if (!rd.reported) {
 			printf("pixels: missing closing bracket\n");
 		}
-		reported = true;
+		rd.reported = true;
 		return -1;
 	}
 	return 0;
@@ -533,11 +538,11 @@ int attribute(FILE *fp, image *img)
 	char name[TOKEN_MAX + 1];
 
 	if (next_token(fp) != TOKEN_NAME) {
-		return reported ? -1 : 1;
+		return rd.reported ? -1 : 1;
 	}
-	memcpy(name, token, sizeof name);
+	memcpy(name, rd.token, sizeof name);
 	if (next_token(fp) != ':') {
-		return reported ? -1 : 1;
+		return rd.reported ? -1 : 1;
 	}
 
 	if (strcmp(name, "filename") == 0) {
@@ -558,9 +563,9 @@ int attribute(FILE *fp, image *img)
 			return -1;
 		}
 		if (name[0] == 'w') {
-			img->width = token_value;
+			img->width = rd.token_value;
 		} else {
-			img->height = token_value;
+			img->height = rd.token_value;
 		}
 		return 0;
 	}
@@ -583,7 +588,7 @@ int attribute(FILE *fp, image *img)
 // list.
 int image_block(FILE *fp, image *img)
 {
-	reported = false;
+	rd.reported = false;
 	if (!expect(fp, '{', "image_block")) {
 		return -1;
 	}
@@ -594,7 +599,7 @@ int image_block(FILE *fp, image *img)
 
 	int res;
 	while ((res = attribute(fp, img)) == 0) {
-		if (nextc == ',') {
+		if (rd.nextc == ',') {
 			next_token(fp);
 		}
 	}
@@ -620,7 +625,7 @@ int load_image_text(image *img, FILE *fp, const char *name)
 		fprintf(stderr, "invalid image format, no image block found: %s\n", name);
 		return -1;
 	}
-	nextc = c == EOF ? -1 : c;
+	rd.nextc = c == EOF ? -1 : c;
 	int res = image_block(fp, img);
 	if (res == -1) {
 		if (c == EOF) {

@@ -68,37 +68,41 @@ static plat_instance the_instance;
 static plat_icon the_icon;
 static plat_gdiobj the_stock_object;
 
-static Display *dpy;
-static int dpy_failed;
-static int root_watched; // the root's size changes reach us (WM_DISPLAYCHANGE)
-static Atom atom_wm_protocols, atom_wm_delete, atom_wm_type, atom_wm_type_desktop;
-
-// Errors are counted so that a request can be checked after an XSync; while
-// x_quiet is set (probing windows that may vanish under us) they are not printed.
-static unsigned long x_errors;
-static int x_quiet;
-
-static plat_window *windows;
-static wnd_class *classes;
-static plat_glrc *contexts;
-static WORD next_atom = 0xC000;
-
 enum { queue_cap = 256 };
-static MSG queue[queue_cap];
-static int queue_head, queue_len;
 
-static volatile sig_atomic_t close_signalled;
-static int signals_installed;
-// Written by the signal handler so that a wait for messages wakes up, whichever
-// thread the signal lands on.
-static int wake_pipe[2] = {-1, -1};
+// The X side's state, in one place.
+static struct {
+	Display *dpy;
+	int dpy_failed;
+	int root_watched; // the root's size changes reach us (WM_DISPLAYCHANGE)
+	Atom atom_wm_protocols, atom_wm_delete, atom_wm_type, atom_wm_type_desktop;
+
+	// Errors are counted so that a request can be checked after an XSync; while
+	// x_quiet is set (probing windows that may vanish under us) they are not printed.
+	unsigned long x_errors;
+	int x_quiet;
+
+	plat_window *windows;
+	wnd_class *classes;
+	plat_glrc *contexts;
+	WORD next_atom = 0xC000;
+
+	MSG queue[queue_cap];
+	int queue_head, queue_len;
+
+	volatile sig_atomic_t close_signalled;
+	int signals_installed;
+	// Written by the signal handler so that a wait for messages wakes up, whichever
+	// thread the signal lands on.
+	int wake_pipe[2] = {-1, -1};
+} plat;
 
 enum swap_control { SWAP_NONE, SWAP_EXT, SWAP_MESA, SWAP_SGI };
 
 static int x_error(Display *d, XErrorEvent *e)
 {
-	x_errors++;
-	if (!x_quiet) {
+	plat.x_errors++;
+	if (!plat.x_quiet) {
 		char text[160];
 		XGetErrorText(d, e->error_code, text, sizeof text);
 		fprintf(stderr, "x error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code, e->minor_code,
@@ -116,8 +120,8 @@ static int x_io_error(Display *)
 static void on_signal(int)
 {
 	int saved = errno;
-	close_signalled = 1;
-	if (wake_pipe[1] >= 0 && write(wake_pipe[1], "", 1) < 0) {
+	plat.close_signalled = 1;
+	if (plat.wake_pipe[1] >= 0 && write(plat.wake_pipe[1], "", 1) < 0) {
 		// full: a wake-up is already pending
 	}
 	errno = saved;
@@ -125,34 +129,34 @@ static void on_signal(int)
 
 static Display *get_display(void)
 {
-	if (dpy || dpy_failed) {
-		return dpy;
+	if (plat.dpy || plat.dpy_failed) {
+		return plat.dpy;
 	}
-	dpy = XOpenDisplay(nullptr);
-	if (!dpy) {
-		dpy_failed = 1;
+	plat.dpy = XOpenDisplay(nullptr);
+	if (!plat.dpy) {
+		plat.dpy_failed = 1;
 		fprintf(stderr, "failed to open x display \"%s\"\n", XDisplayName(nullptr));
 		return nullptr;
 	}
 	XSetErrorHandler(x_error);
 	XSetIOErrorHandler(x_io_error);
-	atom_wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
-	atom_wm_delete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-	atom_wm_type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
-	atom_wm_type_desktop = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-	return dpy;
+	plat.atom_wm_protocols = XInternAtom(plat.dpy, "WM_PROTOCOLS", False);
+	plat.atom_wm_delete = XInternAtom(plat.dpy, "WM_DELETE_WINDOW", False);
+	plat.atom_wm_type = XInternAtom(plat.dpy, "_NET_WM_WINDOW_TYPE", False);
+	plat.atom_wm_type_desktop = XInternAtom(plat.dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+	return plat.dpy;
 }
 
 // A signal only raises the flag; PeekMessageA turns it into WM_CLOSE. The handler
 // resets itself, so a second signal ends a program that does not close.
 static void install_signals(void)
 {
-	if (signals_installed) {
+	if (plat.signals_installed) {
 		return;
 	}
-	signals_installed = 1;
-	if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) == -1) {
-		wake_pipe[0] = wake_pipe[1] = -1; // a signal then waits for the next message
+	plat.signals_installed = 1;
+	if (pipe2(plat.wake_pipe, O_NONBLOCK | O_CLOEXEC) == -1) {
+		plat.wake_pipe[0] = plat.wake_pipe[1] = -1; // a signal then waits for the next message
 	}
 	struct sigaction sa;
 	memset(&sa, 0, sizeof sa);
@@ -179,7 +183,7 @@ static int has_token(const char *list, const char *token)
 
 static plat_window *live_window(HWND win)
 {
-	for (plat_window *w = windows; w; w = w->next) {
+	for (plat_window *w = plat.windows; w; w = w->next) {
 		if (w == win) {
 			return w;
 		}
@@ -189,7 +193,7 @@ static plat_window *live_window(HWND win)
 
 static plat_window *window_of(Window xwin)
 {
-	for (plat_window *w = windows; w; w = w->next) {
+	for (plat_window *w = plat.windows; w; w = w->next) {
 		if (w->xwin == xwin) {
 			return w;
 		}
@@ -199,7 +203,7 @@ static plat_window *window_of(Window xwin)
 
 static void unlink_window(plat_window *win)
 {
-	for (plat_window **p = &windows; *p; p = &(*p)->next) {
+	for (plat_window **p = &plat.windows; *p; p = &(*p)->next) {
 		if (*p == win) {
 			*p = win->next;
 			break;
@@ -207,37 +211,37 @@ static void unlink_window(plat_window *win)
 	}
 	// Messages still queued for it would reach freed memory.
 	int kept = 0;
-	for (int i = 0; i < queue_len; i++) {
-		MSG m = queue[(queue_head + i) % queue_cap];
+	for (int i = 0; i < plat.queue_len; i++) {
+		MSG m = plat.queue[(plat.queue_head + i) % queue_cap];
 		if (m.hwnd != win) {
-			queue[(queue_head + kept) % queue_cap] = m;
+			plat.queue[(plat.queue_head + kept) % queue_cap] = m;
 			kept++;
 		}
 	}
-	queue_len = kept;
+	plat.queue_len = kept;
 }
 
 static int post(HWND win, UINT message, WPARAM wparam, LPARAM lparam)
 {
-	if (queue_len == queue_cap) {
+	if (plat.queue_len == queue_cap) {
 		fprintf(stderr, "message queue full, message 0x%x dropped\n", message);
 		return 0;
 	}
-	MSG *m = &queue[(queue_head + queue_len) % queue_cap];
+	MSG *m = &plat.queue[(plat.queue_head + plat.queue_len) % queue_cap];
 	memset(m, 0, sizeof *m);
 	m->hwnd = win;
 	m->message = message;
 	m->wParam = wparam;
 	m->lParam = lparam;
 	m->time = timeGetTime();
-	queue_len++;
+	plat.queue_len++;
 	return 1;
 }
 
 static int queued(HWND win, UINT message)
 {
-	for (int i = 0; i < queue_len; i++) {
-		const MSG *m = &queue[(queue_head + i) % queue_cap];
+	for (int i = 0; i < plat.queue_len; i++) {
+		const MSG *m = &plat.queue[(plat.queue_head + i) % queue_cap];
 		if (m->hwnd == win && m->message == message) {
 			return 1;
 		}
@@ -250,7 +254,7 @@ static wnd_class *find_class(LPCSTR name)
 	if (!name) {
 		return nullptr;
 	}
-	for (wnd_class *c = classes; c; c = c->next) {
+	for (wnd_class *c = plat.classes; c; c = c->next) {
 		if (strcmp(c->name, name) == 0) {
 			return c;
 		}
@@ -296,9 +300,9 @@ WORD RegisterClassExA(const WNDCLASSEXA *wc)
 	}
 	c->proc = wc->lpfnWndProc;
 	c->inst = wc->hInstance;
-	c->next = classes;
-	classes = c;
-	return next_atom++;
+	c->next = plat.classes;
+	plat.classes = c;
+	return plat.next_atom++;
 }
 
 BOOL UnregisterClassA(LPCSTR cls, HINSTANCE)
@@ -307,12 +311,12 @@ BOOL UnregisterClassA(LPCSTR cls, HINSTANCE)
 	if (!c) {
 		return 0;
 	}
-	for (plat_window *w = windows; w; w = w->next) {
+	for (plat_window *w = plat.windows; w; w = w->next) {
 		if (w->cls == c) {
 			return 0;
 		}
 	}
-	for (wnd_class **p = &classes; *p; p = &(*p)->next) {
+	for (wnd_class **p = &plat.classes; *p; p = &(*p)->next) {
 		if (*p == c) {
 			*p = c->next;
 			break;
@@ -328,7 +332,7 @@ static int class_matches(Window w, LPCSTR cls, LPCSTR title, int *has_class)
 	XClassHint hint = {nullptr, nullptr};
 	int match = 0;
 	*has_class = 0;
-	if (XGetClassHint(dpy, w, &hint)) {
+	if (XGetClassHint(plat.dpy, w, &hint)) {
 		*has_class = 1;
 		match = !cls || (hint.res_class && strcmp(hint.res_class, cls) == 0) ||
 			(hint.res_name && strcmp(hint.res_name, cls) == 0);
@@ -337,7 +341,7 @@ static int class_matches(Window w, LPCSTR cls, LPCSTR title, int *has_class)
 	}
 	if (match && title) {
 		char *name = nullptr;
-		match = XFetchName(dpy, w, &name) && name && strcmp(name, title) == 0;
+		match = XFetchName(plat.dpy, w, &name) && name && strcmp(name, title) == 0;
 		XFree(name);
 	}
 	return match;
@@ -350,13 +354,13 @@ static int is_desktop(Window w)
 	unsigned long count, after;
 	unsigned char *data = nullptr;
 	int found = 0;
-	if (XGetWindowProperty(dpy, w, atom_wm_type, 0, 16, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-			Success &&
+	if (XGetWindowProperty(
+			plat.dpy, w, plat.atom_wm_type, 0, 16, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
 		data) {
 		if (type == XA_ATOM && format == 32) {
 			const Atom *atoms = (const Atom *)data;
 			for (unsigned long i = 0; i < count; i++) {
-				found |= atoms[i] == atom_wm_type_desktop;
+				found |= atoms[i] == plat.atom_wm_type_desktop;
 			}
 		}
 		XFree(data);
@@ -371,7 +375,7 @@ static Window search_top_level(LPCSTR cls, LPCSTR title, int desktop)
 	Window root_ret, parent_ret, *kids = nullptr;
 	unsigned int nkids = 0;
 	Window found = 0;
-	if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent_ret, &kids, &nkids)) {
+	if (!XQueryTree(plat.dpy, DefaultRootWindow(plat.dpy), &root_ret, &parent_ret, &kids, &nkids)) {
 		return 0;
 	}
 	for (unsigned int i = nkids; i-- > 0 && !found;) {
@@ -386,7 +390,7 @@ static Window search_top_level(LPCSTR cls, LPCSTR title, int desktop)
 		}
 		Window *inner = nullptr;
 		unsigned int ninner = 0;
-		if (XQueryTree(dpy, kids[i], &root_ret, &parent_ret, &inner, &ninner)) {
+		if (XQueryTree(plat.dpy, kids[i], &root_ret, &parent_ret, &inner, &ninner)) {
 			for (unsigned int j = ninner; j-- > 0;) {
 				if (class_matches(inner[j], cls, title, &has_class)) {
 					found = inner[j];
@@ -413,8 +417,8 @@ static plat_window *record_foreign(Window xwin)
 	}
 	w->xwin = xwin;
 	w->dc.win = w;
-	w->next = windows;
-	windows = w;
+	w->next = plat.windows;
+	plat.windows = w;
 	return w;
 }
 
@@ -424,13 +428,13 @@ HWND FindWindowA(LPCSTR cls, LPCSTR title)
 		return nullptr;
 	}
 	// Windows may vanish while we look at them; such errors mean "not this one".
-	x_quiet = 1;
+	plat.x_quiet = 1;
 	Window found = search_top_level(cls, title, 0);
 	if (!found && cls && strcmp(cls, "Progman") == 0) {
 		found = search_top_level(nullptr, nullptr, 1);
 	}
-	XSync(dpy, False);
-	x_quiet = 0;
+	XSync(plat.dpy, False);
+	plat.x_quiet = 0;
 	return found ? record_foreign(found) : nullptr;
 }
 
@@ -444,8 +448,9 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
 	Window root_ret, parent_ret, *kids = nullptr;
 	unsigned int nkids = 0;
 	Window found = 0;
-	x_quiet = 1;
-	if (XQueryTree(dpy, parent ? parent->xwin : DefaultRootWindow(dpy), &root_ret, &parent_ret, &kids, &nkids)) {
+	plat.x_quiet = 1;
+	if (XQueryTree(
+			plat.dpy, parent ? parent->xwin : DefaultRootWindow(plat.dpy), &root_ret, &parent_ret, &kids, &nkids)) {
 		int passed = !after;
 		for (unsigned int i = nkids; i-- > 0 && !found;) {
 			int has_class = 0;
@@ -457,8 +462,8 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
 		}
 		XFree(kids);
 	}
-	XSync(dpy, False);
-	x_quiet = 0;
+	XSync(plat.dpy, False);
+	plat.x_quiet = 0;
 	return found ? record_foreign(found) : nullptr;
 }
 
@@ -477,10 +482,10 @@ BOOL IsWindow(HWND win)
 		return 1;
 	}
 	XWindowAttributes wa;
-	x_quiet = 1;
-	Status ok = XGetWindowAttributes(dpy, win->xwin, &wa);
-	XSync(dpy, False);
-	x_quiet = 0;
+	plat.x_quiet = 1;
+	Status ok = XGetWindowAttributes(plat.dpy, win->xwin, &wa);
+	XSync(plat.dpy, False);
+	plat.x_quiet = 0;
 	return ok != 0;
 }
 
@@ -501,30 +506,30 @@ BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 	memset(&ev, 0, sizeof ev);
 	ev.xclient.type = ClientMessage;
 	ev.xclient.window = win->xwin;
-	ev.xclient.message_type = atom_wm_protocols;
+	ev.xclient.message_type = plat.atom_wm_protocols;
 	ev.xclient.format = 32;
-	ev.xclient.data.l[0] = (long)atom_wm_delete;
+	ev.xclient.data.l[0] = (long)plat.atom_wm_delete;
 	ev.xclient.data.l[1] = CurrentTime;
-	unsigned long errors = x_errors;
-	x_quiet = 1;
-	XSendEvent(dpy, win->xwin, False, NoEventMask, &ev);
-	XSync(dpy, False);
-	x_quiet = 0;
-	return x_errors == errors;
+	unsigned long errors = plat.x_errors;
+	plat.x_quiet = 1;
+	XSendEvent(plat.dpy, win->xwin, False, NoEventMask, &ev);
+	XSync(plat.dpy, False);
+	plat.x_quiet = 0;
+	return plat.x_errors == errors;
 }
 
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
-	if (!live_window(win) || !rect || !dpy) {
+	if (!live_window(win) || !rect || !plat.dpy) {
 		return 0;
 	}
 	XWindowAttributes a;
-	if (!XGetWindowAttributes(dpy, win->xwin, &a)) {
+	if (!XGetWindowAttributes(plat.dpy, win->xwin, &a)) {
 		return 0;
 	}
 	int x, y;
 	Window child;
-	if (!XTranslateCoordinates(dpy, win->xwin, a.root, 0, 0, &x, &y, &child)) {
+	if (!XTranslateCoordinates(plat.dpy, win->xwin, a.root, 0, 0, &x, &y, &child)) {
 		return 0;
 	}
 	rect->left = x - a.border_width;
@@ -538,10 +543,10 @@ static XVisualInfo *choose_visual(int screen)
 {
 	int attrs[] = {
 		GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 1, None};
-	XVisualInfo *vis = glXChooseVisual(dpy, screen, attrs);
+	XVisualInfo *vis = glXChooseVisual(plat.dpy, screen, attrs);
 	if (!vis) {
 		attrs[8] = None; // the depth buffer is welcome, not required
-		vis = glXChooseVisual(dpy, screen, attrs);
+		vis = glXChooseVisual(plat.dpy, screen, attrs);
 	}
 	return vis;
 }
@@ -558,7 +563,7 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 		return nullptr;
 	}
 	plat_window *up = nullptr;
-	Window xparent = DefaultRootWindow(dpy);
+	Window xparent = DefaultRootWindow(plat.dpy);
 	if (style & WS_CHILD) {
 		up = live_window(parent);
 		if (!up) {
@@ -568,9 +573,9 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 		xparent = up->xwin;
 	}
 
-	unsigned long errors = x_errors;
+	unsigned long errors = plat.x_errors;
 	XWindowAttributes pa;
-	if (!XGetWindowAttributes(dpy, xparent, &pa)) {
+	if (!XGetWindowAttributes(plat.dpy, xparent, &pa)) {
 		fprintf(stderr, "the parent window is gone\n");
 		return nullptr;
 	}
@@ -583,29 +588,29 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 
 	XSetWindowAttributes sa;
 	memset(&sa, 0, sizeof sa);
-	sa.colormap = XCreateColormap(dpy, RootWindow(dpy, screen), vis->visual, AllocNone);
+	sa.colormap = XCreateColormap(plat.dpy, RootWindow(plat.dpy, screen), vis->visual, AllocNone);
 	sa.border_pixel = 0;
-	sa.background_pixel = BlackPixel(dpy, screen);
+	sa.background_pixel = BlackPixel(plat.dpy, screen);
 	sa.event_mask = ExposureMask | StructureNotifyMask;
 	sa.override_redirect = (style & WS_POPUP) ? True : False;
 	unsigned long mask = CWColormap | CWBorderPixel | CWBackPixel | CWEventMask | CWOverrideRedirect;
 	unsigned int w = width > 0 ? (unsigned int)width : 1;
 	unsigned int h = height > 0 ? (unsigned int)height : 1;
-	Window xwin = XCreateWindow(dpy, xparent, x, y, w, h, 0, vis->depth, InputOutput, vis->visual, mask, &sa);
+	Window xwin = XCreateWindow(plat.dpy, xparent, x, y, w, h, 0, vis->depth, InputOutput, vis->visual, mask, &sa);
 
 	XClassHint hint;
 	hint.res_name = (char *)c->name;
 	hint.res_class = (char *)c->name;
-	XSetClassHint(dpy, xwin, &hint);
-	XStoreName(dpy, xwin, title ? title : "");
-	XSetWMProtocols(dpy, xwin, &atom_wm_delete, 1);
+	XSetClassHint(plat.dpy, xwin, &hint);
+	XStoreName(plat.dpy, xwin, title ? title : "");
+	XSetWMProtocols(plat.dpy, xwin, &plat.atom_wm_delete, 1);
 	if (style & WS_VISIBLE) {
-		XMapWindow(dpy, xwin);
+		XMapWindow(plat.dpy, xwin);
 	}
-	XSync(dpy, False);
+	XSync(plat.dpy, False);
 
 	plat_window *win = nullptr;
-	if (x_errors == errors) {
+	if (plat.x_errors == errors) {
 		win = (plat_window *)calloc(1, sizeof *win);
 		if (!win) {
 			perror("failed to allocate window record");
@@ -614,10 +619,10 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 		fprintf(stderr, "failed to create the x window\n");
 	}
 	if (!win) {
-		XDestroyWindow(dpy, xwin);
-		XFreeColormap(dpy, sa.colormap);
+		XDestroyWindow(plat.dpy, xwin);
+		XFreeColormap(plat.dpy, sa.colormap);
 		XFree(vis);
-		XSync(dpy, False);
+		XSync(plat.dpy, False);
 		return nullptr;
 	}
 	win->xwin = xwin;
@@ -628,13 +633,13 @@ HWND CreateWindowExA(DWORD, LPCSTR cls, LPCSTR title, DWORD style, int x, int y,
 	win->vis = vis;
 	win->cmap = sa.colormap;
 	win->dc.win = win;
-	win->next = windows;
-	windows = win;
+	win->next = plat.windows;
+	plat.windows = win;
 	install_signals();
-	if (!root_watched) {
+	if (!plat.root_watched) {
 		// RandR reports a new resolution, and new monitors, as a reconfigured root
-		XSelectInput(dpy, DefaultRootWindow(dpy), StructureNotifyMask);
-		root_watched = 1;
+		XSelectInput(plat.dpy, DefaultRootWindow(plat.dpy), StructureNotifyMask);
+		plat.root_watched = 1;
 	}
 	return win;
 }
@@ -646,21 +651,21 @@ BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL)
 	}
 	unsigned int w = width > 0 ? (unsigned int)width : 1;
 	unsigned int h = height > 0 ? (unsigned int)height : 1;
-	unsigned long errors = x_errors;
-	XMoveResizeWindow(dpy, win->xwin, x, y, w, h);
-	XSync(dpy, False);
-	return x_errors == errors;
+	unsigned long errors = plat.x_errors;
+	XMoveResizeWindow(plat.dpy, win->xwin, x, y, w, h);
+	XSync(plat.dpy, False);
+	return plat.x_errors == errors;
 }
 
 static void release_window(plat_window *win, int destroy_x)
 {
 	unlink_window(win);
 	if (destroy_x) {
-		XDestroyWindow(dpy, win->xwin);
+		XDestroyWindow(plat.dpy, win->xwin);
 	}
-	XFreeColormap(dpy, win->cmap);
+	XFreeColormap(plat.dpy, win->cmap);
 	XFree(win->vis);
-	XFlush(dpy);
+	XFlush(plat.dpy);
 	free(win);
 }
 
@@ -677,10 +682,10 @@ BOOL DestroyWindow(HWND win)
 	if (!live_window(win)) {
 		return 1;
 	}
-	for (plat_window *w = windows; w;) {
+	for (plat_window *w = plat.windows; w;) {
 		if (w->own && w->parent == win) {
 			DestroyWindow(w);
-			w = windows;
+			w = plat.windows;
 		} else {
 			w = w->next;
 		}
@@ -704,7 +709,7 @@ BOOL ValidateRect(HWND win, const RECT *)
 static int post_outermost(UINT message)
 {
 	int posted = 0;
-	for (plat_window *w = windows; w; w = w->next) {
+	for (plat_window *w = plat.windows; w; w = w->next) {
 		if (w->own && (!w->parent || !w->parent->own) && !queued(w, message)) {
 			posted |= post(w, message, 0, 0);
 		}
@@ -715,7 +720,7 @@ static int post_outermost(UINT message)
 // One X event into at most one message; 1 when a message was queued.
 static int translate(const XEvent *ev)
 {
-	if (ev->type == ConfigureNotify && ev->xconfigure.window == DefaultRootWindow(dpy)) {
+	if (ev->type == ConfigureNotify && ev->xconfigure.window == DefaultRootWindow(plat.dpy)) {
 		return post_outermost(WM_DISPLAYCHANGE);
 	}
 	plat_window *win = window_of(ev->xany.window);
@@ -729,8 +734,8 @@ static int translate(const XEvent *ev)
 		}
 		return 0;
 	case ClientMessage:
-		if (ev->xclient.message_type == atom_wm_protocols && ev->xclient.format == 32 &&
-			(Atom)ev->xclient.data.l[0] == atom_wm_delete) {
+		if (ev->xclient.message_type == plat.atom_wm_protocols && ev->xclient.format == 32 &&
+			(Atom)ev->xclient.data.l[0] == plat.atom_wm_delete) {
 			return post(win, WM_CLOSE, 0, 0);
 		}
 		return 0;
@@ -754,27 +759,27 @@ static int translate(const XEvent *ev)
 // Takes waiting X events until one becomes a message; 1 when the queue holds one.
 static int pump_events(void)
 {
-	while (queue_len == 0 && dpy && XPending(dpy) > 0) {
+	while (plat.queue_len == 0 && plat.dpy && XPending(plat.dpy) > 0) {
 		XEvent ev;
-		XNextEvent(dpy, &ev);
+		XNextEvent(plat.dpy, &ev);
 		translate(&ev);
 	}
-	return queue_len > 0;
+	return plat.queue_len > 0;
 }
 
 BOOL PeekMessageA(MSG *msg, HWND, UINT, UINT, UINT remove)
 {
-	if (close_signalled) {
-		close_signalled = 0;
+	if (plat.close_signalled) {
+		plat.close_signalled = 0;
 		post_outermost(WM_CLOSE);
 	}
 	if (!pump_events()) {
 		return 0;
 	}
-	*msg = queue[queue_head];
+	*msg = plat.queue[plat.queue_head];
 	if (remove & PM_REMOVE) {
-		queue_head = (queue_head + 1) % queue_cap;
-		queue_len--;
+		plat.queue_head = (plat.queue_head + 1) % queue_cap;
+		plat.queue_len--;
 	}
 	return 1;
 }
@@ -788,7 +793,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD msec, D
 	uint32_t start = timeGetTime();
 	for (;;) {
 		// XPending also sends what is buffered, so the server sees our requests first.
-		if (close_signalled || pump_events()) {
+		if (plat.close_signalled || pump_events()) {
 			return WAIT_OBJECT_0;
 		}
 		int timeout = -1;
@@ -802,16 +807,16 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD msec, D
 		}
 		pollfd fds[2];
 		nfds_t n = 0;
-		if (dpy) {
-			fds[n++] = {ConnectionNumber(dpy), POLLIN, 0};
+		if (plat.dpy) {
+			fds[n++] = {ConnectionNumber(plat.dpy), POLLIN, 0};
 		}
-		if (wake_pipe[0] >= 0) {
-			fds[n++] = {wake_pipe[0], POLLIN, 0};
+		if (plat.wake_pipe[0] >= 0) {
+			fds[n++] = {plat.wake_pipe[0], POLLIN, 0};
 		}
 		poll(fds, n, timeout); // interrupted by a signal: the flag is looked at next
-		if (wake_pipe[0] >= 0) {
+		if (plat.wake_pipe[0] >= 0) {
 			char buf[16];
-			while (read(wake_pipe[0], buf, sizeof buf) > 0) {
+			while (read(plat.wake_pipe[0], buf, sizeof buf) > 0) {
 			}
 		}
 	}
@@ -875,7 +880,7 @@ BOOL SwapBuffers(HDC dc)
 	if (!win) {
 		return 0;
 	}
-	glXSwapBuffers(dpy, win->xwin);
+	glXSwapBuffers(plat.dpy, win->xwin);
 	return 1;
 }
 
@@ -885,30 +890,30 @@ HGLRC wglCreateContext(HDC dc)
 	if (!win || !win->pixel_format) {
 		return nullptr;
 	}
-	unsigned long errors = x_errors;
-	GLXContext ctx = glXCreateContext(dpy, win->vis, nullptr, True);
-	XSync(dpy, False);
-	if (!ctx || x_errors != errors) {
+	unsigned long errors = plat.x_errors;
+	GLXContext ctx = glXCreateContext(plat.dpy, win->vis, nullptr, True);
+	XSync(plat.dpy, False);
+	if (!ctx || plat.x_errors != errors) {
 		if (ctx) {
-			glXDestroyContext(dpy, ctx);
+			glXDestroyContext(plat.dpy, ctx);
 		}
 		return nullptr;
 	}
 	plat_glrc *rc = (plat_glrc *)calloc(1, sizeof *rc);
 	if (!rc) {
 		perror("failed to allocate context record");
-		glXDestroyContext(dpy, ctx);
+		glXDestroyContext(plat.dpy, ctx);
 		return nullptr;
 	}
 	rc->ctx = ctx;
-	rc->next = contexts;
-	contexts = rc;
+	rc->next = plat.contexts;
+	plat.contexts = rc;
 	return rc;
 }
 
 static plat_glrc *live_context(HGLRC ctx)
 {
-	for (plat_glrc *c = contexts; c; c = c->next) {
+	for (plat_glrc *c = plat.contexts; c; c = c->next) {
 		if (c == ctx) {
 			return c;
 		}
@@ -919,8 +924,8 @@ static plat_glrc *live_context(HGLRC ctx)
 BOOL wglMakeCurrent(HDC dc, HGLRC ctx)
 {
 	if (!ctx) {
-		if (dpy) {
-			glXMakeCurrent(dpy, None, nullptr);
+		if (plat.dpy) {
+			glXMakeCurrent(plat.dpy, None, nullptr);
 		}
 		return 1;
 	}
@@ -928,7 +933,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC ctx)
 	if (!win || !live_context(ctx)) {
 		return 0;
 	}
-	return glXMakeCurrent(dpy, win->xwin, ctx->ctx) ? 1 : 0;
+	return glXMakeCurrent(plat.dpy, win->xwin, ctx->ctx) ? 1 : 0;
 }
 
 BOOL wglDeleteContext(HGLRC ctx)
@@ -937,10 +942,10 @@ BOOL wglDeleteContext(HGLRC ctx)
 		return 0;
 	}
 	if (glXGetCurrentContext() == ctx->ctx) {
-		glXMakeCurrent(dpy, None, nullptr);
+		glXMakeCurrent(plat.dpy, None, nullptr);
 	}
-	glXDestroyContext(dpy, ctx->ctx);
-	for (plat_glrc **p = &contexts; *p; p = &(*p)->next) {
+	glXDestroyContext(plat.dpy, ctx->ctx);
+	for (plat_glrc **p = &plat.contexts; *p; p = &(*p)->next) {
 		if (*p == ctx) {
 			*p = ctx->next;
 			break;
@@ -952,10 +957,10 @@ BOOL wglDeleteContext(HGLRC ctx)
 
 static swap_control swap_control_kind(void)
 {
-	if (!dpy) {
+	if (!plat.dpy) {
 		return SWAP_NONE;
 	}
-	const char *ext = glXQueryExtensionsString(dpy, DefaultScreen(dpy));
+	const char *ext = glXQueryExtensionsString(plat.dpy, DefaultScreen(plat.dpy));
 	if (has_token(ext, "GLX_EXT_swap_control")) {
 		return SWAP_EXT;
 	}
@@ -970,7 +975,7 @@ static swap_control swap_control_kind(void)
 
 static const char *WINAPI get_extensions_string(void)
 {
-	if (!dpy) {
+	if (!plat.dpy) {
 		return nullptr;
 	}
 	return swap_control_kind() != SWAP_NONE ? "WGL_EXT_extensions_string WGL_EXT_swap_control"
@@ -998,7 +1003,7 @@ static BOOL WINAPI swap_interval(int interval)
 		if (!fn) {
 			return 0;
 		}
-		fn(dpy, drawable, interval);
+		fn(plat.dpy, drawable, interval);
 		return 1;
 	}
 	case SWAP_MESA: {
