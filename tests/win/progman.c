@@ -165,7 +165,23 @@ static HWND report(void)
 		fflush(stdout);
 		return 0;
 	}
-	pump(300); /* tintwall finishes placing it */
+	/* tintwall finishes placing it: a shell caught half-built, or a restart it hears of
+	   later, moves it once more, so wait until the placement has held for a second
+	   (under load that can take a while; a placement that never settles is reported as
+	   it stands after 20 s) */
+	HWND seen[3] = {0, 0, 0};
+	for (int i = 0, same = 0; i < 400 && same < 20; i++) {
+		pump(50);
+		HWND w = find_wall();
+		HWND now[3] = {w, w ? GetParent(w) : 0, w ? GetWindow(w, GW_HWNDPREV) : 0};
+		same = memcmp(now, seen, sizeof now) == 0 ? same + 1 : 0;
+		memcpy(seen, now, sizeof now);
+	}
+	if (!(tw = seen[0])) {
+		printf("placed: not found\n");
+		fflush(stdout);
+		return 0;
+	}
 	HWND parent = GetParent(tw);
 	RECT wr, pr = {0, 0, 0, 0};
 	GetWindowRect(tw, &wr);
