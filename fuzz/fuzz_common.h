@@ -1,6 +1,6 @@
-// Shared pieces of the fuzz targets: the input as a file the loading entry can open
-// (a memory-backed file reused across runs), the product's own output caught in
-// memory so that its lines can be checked, and checks of a loaded record.
+// Shared pieces of the fuzz targets: the product's own output caught in memory so that
+// its lines can be checked, and checks of a loaded record. The inputs go to the
+// loading entry's memory entry.
 #ifndef TINT_FUZZ_COMMON_H
 #define TINT_FUZZ_COMMON_H
 
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace fuzz {
@@ -30,56 +29,6 @@ namespace fuzz {
 	}
 	abort();
 }
-
-// One memfd holding the current input, reachable by a path under /proc/self/fd.
-class input_file {
-public:
-	input_file()
-	{
-		fd_ = memfd_create("tintfuzz", 0);
-		if (fd_ < 0) {
-			fail("memfd_create");
-		}
-		path_ = "/proc/self/fd/" + std::to_string(fd_);
-	}
-
-	// The file holds prefix bytes of fill (none by default), then data.
-	const char *set(const uint8_t *data, size_t size, size_t prefix = 0, uint8_t fill = 0)
-	{
-		// Sized, not emptied first: the pages already there are reused.
-		if (ftruncate(fd_, (off_t)(prefix + size)) != 0) {
-			fail("ftruncate");
-		}
-		if (prefix != filled_ || fill != fill_) {
-			std::string pad(prefix, (char)fill);
-			put((const uint8_t *)pad.data(), prefix, 0);
-			filled_ = prefix;
-			fill_ = fill;
-		}
-		put(data, size, prefix);
-		return path_.c_str();
-	}
-
-private:
-	void put(const uint8_t *data, size_t size, size_t at)
-	{
-		size_t done = 0;
-		while (done < size) {
-			ssize_t n = pwrite(fd_, data + done, size - done, (off_t)(at + done));
-			if (n <= 0) {
-				fail("pwrite");
-			}
-			done += (size_t)n;
-		}
-	}
-
-public:
-private:
-	int fd_ = -1;
-	std::string path_;
-	size_t filled_ = 0; // prefix bytes the file holds from the last call
-	uint8_t fill_ = 0;
-};
 
 // Replaces the stdout and stderr streams (the FILE objects the product writes to) by
 // memory streams for one call. Sanitizer reports go to the descriptor and stay visible.

@@ -242,8 +242,6 @@ void reference(const uint8_t *data, size_t size, ref_picture &pic)
 	}
 }
 
-fuzz::input_file *input;
-
 void compare(const ref_picture &ref, const image &img)
 {
 	if (img.width != ref.width || img.height != ref.height || img.bpp != ref.bpp) {
@@ -277,17 +275,13 @@ void compare(const ref_picture &ref, const image &img)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	if (!input) {
-		input = new fuzz::input_file;
-	}
-	const char *path = input->set(data, size);
 	ref_picture ref;
 	reference(data, size, ref);
 	image img = {};
 	int rc;
 	{
 		fuzz::output_catch cap;
-		rc = tint_load_image(&img, path);
+		rc = tint_load_image_mem(&img, data, size);
 		cap.finish();
 		fuzz::check_load(rc, img, cap, ref.claimed && ref.silent);
 		if (ref.claimed && ref.silent && !cap.err_text.empty()) {

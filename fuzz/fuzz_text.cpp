@@ -6,6 +6,7 @@
 // looking for the block), so that the reader's buffer runs out at a point inside the
 // input that the input chooses; both reads must give the same record and the same
 // messages.
+#include "files.h"
 #include "fuzz_common.h"
 #include "image.h"
 #include "imagelbm.h"
@@ -15,8 +16,6 @@
 #include <string>
 
 namespace {
-
-fuzz::input_file *input;
 
 // The reader's buffer size: the shifted copy puts a buffer end inside the input.
 constexpr size_t READ_BLOCK = 65536;
@@ -63,20 +62,16 @@ int failure_lines(const std::string &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	if (!input) {
-		input = new fuzz::input_file;
-	}
-	const char *path = input->set(data, size);
-	FILE *fp = fopen(path, "rb");
+	FILE *fp = file_open_memory(data, size);
 	if (!fp) {
-		fuzz::fail("cannot reopen the input");
+		fuzz::fail("cannot open the input as a stream");
 	}
 	bool iff = file_is_lbm(fp) != 0;
 	fclose(fp);
 
 	image img = {};
 	fuzz::output_catch cap;
-	int rc = tint_load_image(&img, path);
+	int rc = tint_load_image_mem(&img, data, size);
 	cap.finish();
 	fuzz::check_load(rc, img, cap, iff);
 	if (rc == 0 && !iff && img.bpp != 8) {
@@ -95,10 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		std::string shifted((const char *)data, k + 1);
 		shifted.append(READ_BLOCK - at, ' ');
 		shifted.append((const char *)data + k + 1, size - k - 1);
-		const char *path2 = input->set((const uint8_t *)shifted.data(), shifted.size());
 		image img2 = {};
 		fuzz::output_catch cap2;
-		int rc2 = tint_load_image(&img2, path2);
+		int rc2 = tint_load_image_mem(&img2, shifted.data(), shifted.size());
 		cap2.finish();
 		if (rc2 != rc || cap2.err_text != cap.err_text || cap2.out_text != cap.out_text || !same_record(img, img2)) {
 			fuzz::fail("reading across the buffer end changed the result",

@@ -13,6 +13,10 @@ enum file_kind { FILE_KIND_REGULAR, FILE_KIND_DIR, FILE_KIND_OTHER };
 // fopen by a UTF-8 path.
 FILE *file_open(const char *path, const char *mode);
 
+// A read-only stream over size bytes at data, which must stay as they are until the
+// stream is closed with fclose; null with errno set when none can be made.
+FILE *file_open_memory(const void *data, size_t size);
+
 // What the path names (following links): a file_kind, or -1 when its status
 // cannot be read.
 int file_kind_of(const char *path);

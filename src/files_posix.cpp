@@ -9,6 +9,13 @@ FILE *file_open(const char *path, const char *mode)
 	return fopen(path, mode);
 }
 
+FILE *file_open_memory(const void *data, size_t size)
+{
+	// fmemopen only reads through its pointer in "r" mode
+	static const char empty[1] = {0};
+	return fmemopen(size ? (void *)data : (void *)empty, size, "rb");
+}
+
 int file_kind_of(const char *path)
 {
 	struct stat st;

@@ -43,6 +43,29 @@ FILE *file_open(const char *path, const char *mode)
 	return fp;
 }
 
+// The C runtime has no stream over memory, so the bytes go into a temporary file of
+// the user's temporary folder that goes away when the stream is closed.
+FILE *file_open_memory(const void *data, size_t size)
+{
+	wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
+	if (!GetTempPathW(MAX_PATH + 1, dir) || !GetTempFileNameW(dir, L"tnt", 0, name)) {
+		errno = EACCES;
+		return nullptr;
+	}
+	FILE *fp = _wfopen(name, L"w+bTD");
+	if (!fp) {
+		DeleteFileW(name);
+		return nullptr;
+	}
+	if (fwrite(data, 1, size, fp) != size || fseek(fp, 0, SEEK_SET) != 0) {
+		int err = errno;
+		fclose(fp);
+		errno = err;
+		return nullptr;
+	}
+	return fp;
+}
+
 int file_kind_of(const char *path)
 {
 	wchar_t *wpath = widen(path);

@@ -128,6 +128,27 @@ void flatten_crange_list(image *img)
 
 } // namespace
 
+// Both entries: reads the picture of an open stream; name stands for it in the messages.
+static int load_stream(image *img, FILE *fp, const char *name)
+{
+	if (file_is_lbm(fp)) {
+		if (load_image_lbm(img, fp) == -1) {
+			tint_release_partial(img);
+			return -1;
+		}
+	} else if (load_image_text(img, fp, name) == -1) {
+		return -1;
+	}
+
+	if (!img->pixels || img->width <= 0 || img->height <= 0) {
+		fprintf(stderr, "no pixel data in image: %s\n", name);
+		tint_release_partial(img);
+		return -1;
+	}
+	flatten_crange_list(img);
+	return 0;
+}
+
 int tint_load_image(image *img, const char *fname)
 {
 	// Only regular files: opening a FIFO would block, a directory or device holds no image.
@@ -145,27 +166,19 @@ int tint_load_image(image *img, const char *fname)
 		fprintf(stderr, "failed to open file: %s: %s\n", fname, strerror(errno));
 		return -1;
 	}
+	int res = load_stream(img, fp, fname);
+	fclose(fp);
+	return res;
+}
 
-	if (file_is_lbm(fp)) {
-		int res = load_image_lbm(img, fp);
-		fclose(fp);
-		if (res == -1) {
-			tint_release_partial(img);
-			return -1;
-		}
-	} else {
-		int res = load_image_text(img, fp, fname);
-		fclose(fp);
-		if (res == -1) {
-			return -1;
-		}
-	}
-
-	if (!img->pixels || img->width <= 0 || img->height <= 0) {
-		fprintf(stderr, "no pixel data in image: %s\n", fname);
-		tint_release_partial(img);
+int tint_load_image_mem(image *img, const void *data, size_t size)
+{
+	FILE *fp = file_open_memory(data, size);
+	if (!fp) {
+		fprintf(stderr, "failed to open file: %s: %s\n", TINT_MEMORY_NAME, strerror(errno));
 		return -1;
 	}
-	flatten_crange_list(img);
-	return 0;
+	int res = load_stream(img, fp, TINT_MEMORY_NAME);
+	fclose(fp);
+	return res;
 }

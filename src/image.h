@@ -67,4 +67,9 @@ void tint_release_partial(image *img);
 // ranges as an array; -1 with a message on failure (the record then owns nothing).
 int tint_load_image(image *img, const char *fname);
 
+// The same from size bytes in memory, read as a file holding them would be; the
+// messages name it TINT_MEMORY_NAME.
+#define TINT_MEMORY_NAME "(memory)"
+int tint_load_image_mem(image *img, const void *data, size_t size);
+
 #endif

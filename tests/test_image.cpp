@@ -1,4 +1,5 @@
 // The image record's own operations: size check, release and the generated test image.
+#include "iffwrite.h"
 #include "load_helpers.h"
 
 #include <cmath>
@@ -181,3 +182,62 @@ TEST(TestImage, RegenerateAfterDestroy)
 }
 
 } // namespace
+
+// The memory entry reads what a file of the same bytes gives: the same result, record
+// and lines, with TINT_MEMORY_NAME where the file's lines name the file.
+TEST(MemoryEntry, SameAsAFileOfTheSameBytes)
+{
+	iffw::picture pic;
+	pic.hdr.width = 3;
+	pic.hdr.height = 2;
+	pic.palette = std::string("\x10\x20\x30\x40\x50\x60", 6);
+	pic.ranges.push_back({2800, 1, 0, 1, 0});
+	pic.pixels = {0, 1, 0, 1, 1, 0};
+	const std::string iff = iffw::write(pic);
+	const struct {
+		const char *name;
+		std::string bytes;
+	} cases[] = {
+		{"text_picture",
+			"{ width: 2, height: 1, colors: [[1, 2, 3], [4, 5, 6]], "
+			"cycles: [{ rate: 5, low: 0, high: 1 }], pixels: [0, 1] }"},
+		{"iff_picture", iff},
+		{"iff_cut_in_its_body", iff.substr(0, iff.size() - 3)},
+		{"empty", ""},
+		{"no_block", "nothing to see"},
+		{"text_cut", "{ width: 2, height: 1, pixels: [7"},
+		{"no_pixels", "{ width: 2, height: 1 }"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		tint_test::loaded file;
+		tint_test::load_text(file, c.bytes);
+		tint_test::loaded mem;
+		auto cap =
+			tint_test::capture_both([&] { mem.rc = tint_load_image_mem(&mem.img, c.bytes.data(), c.bytes.size()); });
+		std::string want_err = file.err;
+		for (size_t at; (at = want_err.find(file.path)) != std::string::npos;) {
+			want_err.replace(at, file.path.size(), TINT_MEMORY_NAME);
+		}
+		EXPECT_EQ(mem.rc, file.rc);
+		EXPECT_EQ(cap.err, want_err);
+		EXPECT_EQ(cap.out, file.out);
+		ASSERT_EQ(mem.img.width, file.img.width);
+		ASSERT_EQ(mem.img.height, file.img.height);
+		EXPECT_EQ(mem.img.bpp, file.img.bpp);
+		EXPECT_EQ(memcmp(mem.img.palette, file.img.palette, sizeof file.img.palette), 0);
+		ASSERT_EQ(mem.img.num_ranges, file.img.num_ranges);
+		for (int i = 0; i < file.img.num_ranges; i++) {
+			EXPECT_EQ(mem.img.range[i].low, file.img.range[i].low);
+			EXPECT_EQ(mem.img.range[i].high, file.img.range[i].high);
+			EXPECT_EQ(mem.img.range[i].cmode, file.img.range[i].cmode);
+			EXPECT_EQ(mem.img.range[i].rate, file.img.range[i].rate);
+		}
+		if (file.img.pixels) {
+			ASSERT_NE(mem.img.pixels, nullptr);
+			EXPECT_EQ(memcmp(mem.img.pixels, file.img.pixels, (size_t)file.img.width * (size_t)file.img.height), 0);
+		} else {
+			EXPECT_EQ(mem.img.pixels, nullptr);
+		}
+	}
+}
