@@ -149,6 +149,19 @@ static int load_stream(image *img, FILE *fp, const char *name)
 	return 0;
 }
 
+// Loads from a stream just opened (null: it could not be opened, errno says why) and
+// closes it.
+static int load_opened(image *img, FILE *fp, const char *name)
+{
+	if (!fp) {
+		fprintf(stderr, "failed to open file: %s: %s\n", name, strerror(errno));
+		return -1;
+	}
+	int res = load_stream(img, fp, name);
+	fclose(fp);
+	return res;
+}
+
 int tint_load_image(image *img, const char *fname)
 {
 	// Only regular files: opening a FIFO would block, a directory or device holds no image.
@@ -161,24 +174,10 @@ int tint_load_image(image *img, const char *fname)
 		fprintf(stderr, "not a regular file: %s\n", fname);
 		return -1;
 	}
-	FILE *fp = file_open(fname, "rb");
-	if (!fp) {
-		fprintf(stderr, "failed to open file: %s: %s\n", fname, strerror(errno));
-		return -1;
-	}
-	int res = load_stream(img, fp, fname);
-	fclose(fp);
-	return res;
+	return load_opened(img, file_open(fname, "rb"), fname);
 }
 
 int tint_load_image_mem(image *img, const void *data, size_t size)
 {
-	FILE *fp = file_open_memory(data, size);
-	if (!fp) {
-		fprintf(stderr, "failed to open file: %s: %s\n", TINT_MEMORY_NAME, strerror(errno));
-		return -1;
-	}
-	int res = load_stream(img, fp, TINT_MEMORY_NAME);
-	fclose(fp);
-	return res;
+	return load_opened(img, file_open_memory(data, size), TINT_MEMORY_NAME);
 }

@@ -11,6 +11,7 @@
 // OpenGL context.
 #include "desktop.h"
 #include "platform.h"
+#include "glformat.h"
 #include "app.h"
 #include "console.h"
 #include "layout.h"
@@ -117,13 +118,7 @@ static HWND create_window(int width, int height)
 
 static int set_pixel_format(void)
 {
-	PIXELFORMATDESCRIPTOR pfd = {};
-	pfd.nSize = sizeof pfd;
-	pfd.nVersion = 1;
-	pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-	pfd.iPixelType = PFD_TYPE_RGBA;
-	pfd.cColorBits = 24;
-	pfd.cDepthBits = 32;
+	PIXELFORMATDESCRIPTOR pfd = tint_pixel_format();
 
 	int fmt = ChoosePixelFormat(dc, &pfd);
 	if (!fmt) {

@@ -19,6 +19,7 @@
 
 #include "capture.h"
 #include "platform.h"
+#include "glformat.h"
 #include "stopproc.h"
 
 // After gtest: Xlib's macros (None, Bool, Status) would break its headers.
@@ -727,15 +728,7 @@ TEST_F(Platform, stock_handles_are_not_null)
 
 PIXELFORMATDESCRIPTOR host_format()
 {
-	PIXELFORMATDESCRIPTOR pfd;
-	memset(&pfd, 0, sizeof pfd);
-	pfd.nSize = sizeof pfd;
-	pfd.nVersion = 1;
-	pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-	pfd.iPixelType = PFD_TYPE_RGBA;
-	pfd.cColorBits = 24;
-	pfd.cDepthBits = 32;
-	return pfd;
+	return tint_pixel_format();
 }
 
 TEST_F(Platform, context_needs_the_pixel_format_set)

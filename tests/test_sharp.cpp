@@ -18,22 +18,12 @@
 #include "platform.h"
 #include "glext.h"
 #include "sharpshader.h"
+#include "tintloop_state.h" // the display's vertex shader
 
 namespace {
 
 using gl_harness::rgb;
 using tint_test::check_coverage;
-
-// The display's vertex shader: the quad through xform, uv from its corners.
-const char vsdr[] =
-	"uniform mat4 xform;\n"
-	"uniform vec2 uvscale;\n"
-	"varying vec2 uv;\n"
-	"void main()\n"
-	"{\n"
-	"\tgl_Position = xform * gl_Vertex;\n"
-	"\tuv = (gl_Vertex.xy * vec2(0.5, -0.5) + 0.5) * uvscale;\n"
-	"}\n";
 
 struct gl20 {
 	PFNGLCREATESHADERPROC create_shader;
@@ -132,7 +122,7 @@ protected:
 		get(gl.uniform_matrix4fv, "glUniformMatrix4fv");
 		get(gl.active_texture, "glActiveTexture");
 		prog = gl.create_program();
-		gl.attach_shader(prog, compile(GL_VERTEX_SHADER, vsdr));
+		gl.attach_shader(prog, compile(GL_VERTEX_SHADER, tintloop_vsdr));
 		gl.attach_shader(prog, compile(GL_FRAGMENT_SHADER, psdr_sharp));
 		gl.link_program(prog);
 		GLint ok = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app.h"
+#include "glformat.h"
 #include "tintloop.h"
 
 // The display contract's storage and the host's variables, as the core and the host
@@ -91,14 +92,7 @@ std::string gl_window::open(int width, int height)
 		return "CreateWindowExA failed";
 	}
 	dc = GetDC(win);
-	PIXELFORMATDESCRIPTOR pfd;
-	memset(&pfd, 0, sizeof pfd);
-	pfd.nSize = sizeof pfd;
-	pfd.nVersion = 1;
-	pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-	pfd.iPixelType = PFD_TYPE_RGBA;
-	pfd.cColorBits = 24;
-	pfd.cDepthBits = 32;
+	PIXELFORMATDESCRIPTOR pfd = tint_pixel_format(); // the host's
 	int format = ChoosePixelFormat(dc, &pfd);
 	if (!format || !SetPixelFormat(dc, format, &pfd)) {
 		return "no pixel format";
