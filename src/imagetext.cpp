@@ -2,6 +2,7 @@
 // cycles: [...], pixels: [...] }" read with a tokenizer of its own over a large read
 // buffer. It stops at its first failure with one line on stderr.
 #include "imagetext.h"
+#include "messages.h"
 #include "image.h"
 
 #include <cassert>
@@ -167,7 +168,7 @@ int number_tail(FILE *fp, int c, uint64_t val, int len)
 	rd.nextc = c;
 	rd.token[len] = 0;
 	if (too_large) {
-		report("next_token: number too large: %s\n", rd.token);
+		report(MSG_TEXT_NUMBER_TOO_LARGE, rd.token);
 		return -1;
 	}
 	rd.token_value = (int32_t)val;
@@ -238,7 +239,7 @@ inline int next_token(FILE *fp)
 	default:
 		rd.token[0] = (char)c;
 		rd.token[1] = 0;
-		report("next_token: unexpected character: %c\n", c);
+		report(MSG_TEXT_UNEXPECTED_CHAR, c);
 		return -1;
 	}
 }
@@ -269,7 +270,7 @@ bool expect(FILE *fp, int tok, const char *label)
 	if (next_token(fp) == tok) {
 		return true;
 	}
-	report("%s: expected: %s, found: %.*s\n", label, toktypestr(tok), (int)strcspn(rd.token, "\r\n"), rd.token);
+	report(MSG_TEXT_EXPECTED, label, toktypestr(tok), (int)strcspn(rd.token, "\r\n"), rd.token);
 	return false;
 }
 
@@ -287,7 +288,7 @@ int palette(FILE *fp, image *img)
 			return 0;
 		}
 		if (tok != '[') {
-			report("palette must be closed by a ']' token\n");
+			report(MSG_TEXT_PALETTE_UNCLOSED);
 			return -1;
 		}
 		// each component is stored as soon as it is read
@@ -344,7 +345,7 @@ int crange(FILE *fp, colrange *rng)
 		} else if (strcmp(key, "high") == 0) {
 			rng->high = rd.token_value;
 		} else {
-			report("invalid attribute %s in cycles range\n", key);
+			report(MSG_TEXT_RANGE_ATTRIBUTE, key);
 			return -1;
 		}
 		if (rd.nextc == ',') {
@@ -375,7 +376,7 @@ int cycles(FILE *fp, image *img)
 	while (rd.nextc == '{') {
 		colrange *rng = (colrange *)calloc(1, sizeof *rng);
 		if (!rng) {
-			report_errno("failed to allocate color range");
+			report_errno(MSG_TEXT_RANGE_ALLOC);
 			tint_free_range_list(list);
 			return -1;
 		}
@@ -386,7 +387,7 @@ int cycles(FILE *fp, image *img)
 		}
 		if (rng->low != rng->high && rng->rate != 0 && count == TINT_MAX_RANGES) {
 			if (!dropped) {
-				fprintf(stderr, "more than %d color ranges, the rest are dropped\n", TINT_MAX_RANGES);
+				fprintf(stderr, MSG_RANGES_DROPPED, TINT_MAX_RANGES);
 				dropped = true;
 			}
 			free(rng);
@@ -402,7 +403,7 @@ int cycles(FILE *fp, image *img)
 		}
 	}
 	if (next_token(fp) != ']') {
-		report("cycles: missing closing bracket\n");
+		report(MSG_TEXT_CYCLES_UNCLOSED);
 		tint_free_range_list(list);
 		return -1;
 	}
@@ -415,7 +416,7 @@ int cycles(FILE *fp, image *img)
 int pixels(FILE *fp, image *img)
 {
 	if (img->width <= 0 || img->height <= 0) {
-		report("pixel block found before defining the image dimensions!\n");
+		report(MSG_TEXT_PIXELS_TOO_EARLY);
 		return -1;
 	}
 	if (tint_check_size(img->width, img->height) == -1) {
@@ -426,7 +427,7 @@ int pixels(FILE *fp, image *img)
 	free(img->pixels);
 	img->pixels = (unsigned char *)calloc(total, 1);
 	if (!img->pixels) {
-		report_errno("failed to allocate pixels");
+		report_errno(MSG_TEXT_PIXELS_ALLOC);
 		return -1;
 	}
 	if (!expect(fp, '[', "pixels")) {
@@ -509,7 +510,7 @@ int pixels(FILE *fp, image *img)
 		if (n < total) {
 			pix[n++] = (unsigned char)val;
 		} else if (!warned) {
-			fprintf(stderr, "more pixel data provided than the specified image dimensions\n");
+			fprintf(stderr, MSG_TEXT_PIXELS_EXTRA);
 			warned = true;
 		}
 		if (c == ',') {
@@ -523,7 +524,7 @@ int pixels(FILE *fp, image *img)
 	}
 	if (tok != ']') {
 		if (!rd.reported) {
-			printf("pixels: missing closing bracket\n");
+			printf(MSG_TEXT_PIXELS_UNCLOSED);
 		}
 		rd.reported = true;
 		return -1;
@@ -549,17 +550,17 @@ int attribute(FILE *fp, image *img)
 		if (next_token(fp) == TOKEN_STR) {
 			return 0;
 		}
-		report("attribute: filename should be a string\n");
+		report(MSG_TEXT_FILENAME);
 		return -1;
 	}
 	if (strcmp(name, "width") == 0 || strcmp(name, "height") == 0) {
 		// The pixel array is sized by the dimensions it was read with.
 		if (img->pixels) {
-			report("attribute: %s cannot change after pixels\n", name);
+			report(MSG_TEXT_SIZE_AFTER_PIXELS, name);
 			return -1;
 		}
 		if (next_token(fp) != TOKEN_NUM) {
-			report("attribute: %s should be a number\n", name);
+			report(MSG_TEXT_NOT_A_NUMBER, name);
 			return -1;
 		}
 		if (name[0] == 'w') {
@@ -579,7 +580,7 @@ int attribute(FILE *fp, image *img)
 	if (strcmp(name, "pixels") == 0) {
 		return pixels(fp, img);
 	}
-	report("unknown attribute: %s\n", name);
+	report(MSG_TEXT_UNKNOWN_ATTRIBUTE, name);
 	return -1;
 }
 
@@ -622,14 +623,14 @@ int load_image_text(image *img, FILE *fp, const char *name)
 		c = read_char(fp);
 	} while (c != '{' && c != EOF && ++n < TEXT_BLOCK_WITHIN);
 	if (c != '{' && (c != EOF || feof(fp))) {
-		fprintf(stderr, "invalid image format, no image block found: %s\n", name);
+		fprintf(stderr, MSG_TEXT_NO_BLOCK, name);
 		return -1;
 	}
 	rd.nextc = c == EOF ? -1 : c;
 	int res = image_block(fp, img);
 	if (res == -1) {
 		if (c == EOF) {
-			fprintf(stderr, "failed to read image block from: %s\n", name);
+			fprintf(stderr, MSG_TEXT_BLOCK_FAILED, name);
 		}
 		tint_release_partial(img);
 		return -1;

@@ -10,6 +10,7 @@
 // areas while the animation runs on. Owns the window, its device context and the
 // OpenGL context.
 #include "desktop.h"
+#include "messages.h"
 #include "platform.h"
 #include "glformat.h"
 #include "app.h"
@@ -111,7 +112,7 @@ static HWND create_window(int width, int height)
 	desktop_find(&place, width, height);
 	HWND w = create_in_place(inst);
 	if (!w) {
-		fprintf(stderr, "failed to create window\n");
+		fprintf(stderr, MSG_HOST_NO_WINDOW);
 	}
 	return w;
 }
@@ -122,7 +123,7 @@ static int set_pixel_format(void)
 
 	int fmt = ChoosePixelFormat(dc, &pfd);
 	if (!fmt) {
-		fprintf(stderr, "failed to find a suitable pixel format\n");
+		fprintf(stderr, MSG_HOST_NO_PIXEL_FORMAT);
 		return -1;
 	}
 	SetPixelFormat(dc, fmt, &pfd);
@@ -135,7 +136,7 @@ static int init_gl(void)
 		return -1;
 	}
 	if (!(ctx = wglCreateContext(dc))) {
-		fprintf(stderr, "failed to create an OpenGL context\n");
+		fprintf(stderr, MSG_HOST_NO_CONTEXT);
 		return -1;
 	}
 	wglMakeCurrent(dc, ctx);
@@ -146,7 +147,7 @@ static int init_gl(void)
 // first; with no frame due, until a message comes.
 static void wait_for(int32_t wait_msec)
 {
-	fprintf(stderr, "wait_msec: %ld\n", (long)wait_msec);
+	fprintf(stderr, MSG_HOST_WAIT, (long)wait_msec);
 	MsgWaitForMultipleObjects(0, nullptr, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec, QS_ALLINPUT);
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform.h"
+#include "messages.h"
 #include "glext.h"
 #include "wglext.h"
 #include "app.h"
@@ -76,13 +77,13 @@ static void print_info_log(PFNGLGETSHADERINFOLOGPROC get_log, GLuint obj, GLint 
 	}
 	char *buf = (char *)malloc((size_t)info_len + 1);
 	if (!buf) {
-		fprintf(stderr, "failed to allocate the %s log: %s\n", what, strerror(errno));
+		fprintf(stderr, MSG_GL_LOG_ALLOC, what, strerror(errno));
 		return;
 	}
 	get_log(obj, info_len, nullptr, buf);
 	buf[info_len] = 0;
 	if (buf[0]) {
-		fprintf(stderr, "%s output:\n%s\n", what, buf);
+		fprintf(stderr, MSG_GL_DRIVER_LOG, what, buf);
 	}
 	free(buf);
 }
@@ -96,7 +97,7 @@ static GLuint create_shader(GLenum type, const char *src)
 	GLint status = 0;
 	gd.gl_get_shaderiv(sdr, GL_COMPILE_STATUS, &status);
 	if (!status) {
-		fprintf(stderr, "failed to compile %s shader\n", type == GL_VERTEX_SHADER ? "vertex" : "pixel");
+		fprintf(stderr, MSG_GL_COMPILE_FAILED, type == GL_VERTEX_SHADER ? "vertex" : "pixel");
 	}
 
 	GLint info_len = 0;
@@ -130,7 +131,7 @@ GLuint tintloop_create_program(const char *vs_text, const char *ps_text)
 	GLint status = 0;
 	gd.gl_get_programiv(prog, GL_LINK_STATUS, &status);
 	if (!status) {
-		fprintf(stderr, "failed to link shader program\n");
+		fprintf(stderr, MSG_GL_LINK_FAILED);
 	}
 
 	GLint info_len = 0;
@@ -154,12 +155,12 @@ static int resolve_entry_points(void)
 	PFNWGLGETEXTENSIONSSTRINGEXTPROC wgl_get_extensions_string;
 	resolve(wgl_get_extensions_string, "wglGetExtensionsStringEXT");
 	if (!wgl_get_extensions_string) {
-		fprintf(stderr, "wglGetExtensionsString not found\n");
+		fprintf(stderr, MSG_WGL_NO_EXT_STRING);
 		return -1;
 	}
 	const char *wglext = wgl_get_extensions_string();
 	if (!wglext) {
-		fprintf(stderr, "failed to retrieve WGL extensions string\n");
+		fprintf(stderr, MSG_WGL_EXT_STRING_FAILED);
 		return -1;
 	}
 	if (strstr(wglext, "WGL_EXT_swap_control")) {
@@ -167,12 +168,12 @@ static int resolve_entry_points(void)
 	}
 
 	if (!glGetString(GL_EXTENSIONS)) {
-		fprintf(stderr, "failed to retrieve GL extensions string\n");
+		fprintf(stderr, MSG_GL_EXT_STRING_FAILED);
 		return -1;
 	}
 
 	// Each group in list order; a missing first entry stops the look-ups there.
-	const char *missing = "failed to find the OpenGL shader API entry points\n";
+	const char *missing = MSG_GL_NO_SHADER_API;
 	bool head = true;
 #define TINT_RESOLVE(type, ret, name, params, ptr)                                                                     \
 	resolve(gd.ptr, #name);                                                                                            \
@@ -182,7 +183,7 @@ static int resolve_entry_points(void)
 	}                                                                                                                  \
 	head = false;
 	TINT_GL20_FUNCS(TINT_RESOLVE)
-	missing = "failed to find the multitexturing entry points\n";
+	missing = MSG_GL_NO_MULTITEXTURE;
 	head = true;
 	TINT_GL13_FUNCS(TINT_RESOLVE)
 #undef TINT_RESOLVE
@@ -335,7 +336,7 @@ int tintloop_init(const char *path)
 	gd.gl_use_program(0);
 
 	if (enable_vsync() == -1) {
-		fprintf(stderr, "failed to enable vsync\n");
+		fprintf(stderr, MSG_GL_NO_VSYNC);
 	}
 	return 0;
 }

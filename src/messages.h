@@ -1,0 +1,78 @@
+// The lines tintwall prints, word for word: tests compare them exactly and people match
+// them in logs, so each is a promise. Change one only together with its tests. Most go
+// to stderr with fprintf; the perror texts get ": <reason>" added; one line goes to
+// standard output. The odd ones are marked and are so on purpose.
+#ifndef TINT_MESSAGES_H
+#define TINT_MESSAGES_H
+
+// The loading entry (image.cpp)
+#define MSG_SIZE_UNSUPPORTED "unsupported image size: %lldx%lld\n"
+#define MSG_FILE_OPEN_FAILED "failed to open file: %s: %s\n"
+#define MSG_FILE_NOT_REGULAR "not a regular file: %s\n"
+#define MSG_NO_PIXEL_DATA "no pixel data in image: %s\n"
+// a perror text: the newline inside it is deliberate, perror adds ": <reason>" after it
+#define MSG_RANGE_ARRAY_ALLOC "flatten_crange_list: failed to allocate range array\n"
+
+// The text reader (imagetext.cpp)
+#define MSG_TEXT_NUMBER_TOO_LARGE "next_token: number too large: %s\n"
+#define MSG_TEXT_UNEXPECTED_CHAR "next_token: unexpected character: %c\n"
+#define MSG_TEXT_EXPECTED "%s: expected: %s, found: %.*s\n"
+#define MSG_TEXT_PALETTE_UNCLOSED "palette must be closed by a ']' token\n"
+#define MSG_TEXT_RANGE_ATTRIBUTE "invalid attribute %s in cycles range\n"
+// perror text
+#define MSG_TEXT_RANGE_ALLOC "failed to allocate color range"
+// a warning: the load goes on (both readers)
+#define MSG_RANGES_DROPPED "more than %d color ranges, the rest are dropped\n"
+#define MSG_TEXT_CYCLES_UNCLOSED "cycles: missing closing bracket\n"
+#define MSG_TEXT_PIXELS_TOO_EARLY "pixel block found before defining the image dimensions!\n"
+// perror text
+#define MSG_TEXT_PIXELS_ALLOC "failed to allocate pixels"
+// a warning: the load goes on
+#define MSG_TEXT_PIXELS_EXTRA "more pixel data provided than the specified image dimensions\n"
+// the one line on standard output, deliberately: the picture still loads
+#define MSG_TEXT_PIXELS_UNCLOSED "pixels: missing closing bracket\n"
+#define MSG_TEXT_FILENAME "attribute: filename should be a string\n"
+#define MSG_TEXT_SIZE_AFTER_PIXELS "attribute: %s cannot change after pixels\n"
+#define MSG_TEXT_NOT_A_NUMBER "attribute: %s should be a number\n"
+#define MSG_TEXT_UNKNOWN_ATTRIBUTE "unknown attribute: %s\n"
+#define MSG_TEXT_NO_BLOCK "invalid image format, no image block found: %s\n"
+#define MSG_TEXT_BLOCK_FAILED "failed to read image block from: %s\n"
+
+// The IFF reader (imagelbm.cpp)
+// the condition that failed, as an assertion names it: deliberate, and pinned
+#define MSG_LBM_BMHD_SIZE "hdr.size == 20\n"
+#define MSG_LBM_PLANES "%d planes found, only paletized LBM files supported\n"
+#define MSG_LBM_IMAGE_ALLOC "failed to allocate %dx%d image\n"
+// an assertion's condition, as MSG_LBM_BMHD_SIZE
+#define MSG_LBM_CMAP_SIZE "hdr.size / 3 <= 256\n"
+#define MSG_LBM_CMAP_READ "failed to read colormap\n"
+// an assertion's condition, as MSG_LBM_BMHD_SIZE
+#define MSG_LBM_CRNG_SIZE "hdr.size == sizeof crng\n"
+#define MSG_LBM_CRNG_READ "failed to read color cycling range chunk\n"
+#define MSG_LBM_RANGE_ALLOC "failed to allocate color range node\n"
+#define MSG_LBM_BODY_BEFORE_BMHD "malformed ILBM image: encountered BODY chunk before BMHD\n"
+#define MSG_LBM_ILBM_READ "failed to read interleaved pixel data\n"
+#define MSG_LBM_PBM_READ "failed to read linear pixel data\n"
+
+// The GL display's start (tintloop.cpp)
+#define MSG_GL_LOG_ALLOC "failed to allocate the %s log: %s\n"
+// the driver's own compile or link log, warnings of a good build included
+#define MSG_GL_DRIVER_LOG "%s output:\n%s\n"
+#define MSG_GL_COMPILE_FAILED "failed to compile %s shader\n"
+#define MSG_GL_LINK_FAILED "failed to link shader program\n"
+#define MSG_WGL_NO_EXT_STRING "wglGetExtensionsString not found\n"
+#define MSG_WGL_EXT_STRING_FAILED "failed to retrieve WGL extensions string\n"
+#define MSG_GL_EXT_STRING_FAILED "failed to retrieve GL extensions string\n"
+#define MSG_GL_NO_SHADER_API "failed to find the OpenGL shader API entry points\n"
+#define MSG_GL_NO_MULTITEXTURE "failed to find the multitexturing entry points\n"
+// a warning: the display runs unsynchronised
+#define MSG_GL_NO_VSYNC "failed to enable vsync\n"
+
+// The host (main.cpp)
+#define MSG_HOST_NO_WINDOW "failed to create window\n"
+#define MSG_HOST_NO_PIXEL_FORMAT "failed to find a suitable pixel format\n"
+#define MSG_HOST_NO_CONTEXT "failed to create an OpenGL context\n"
+// printed before every paced wait, deliberately: the log shows the pacing
+#define MSG_HOST_WAIT "wait_msec: %ld\n"
+
+#endif
