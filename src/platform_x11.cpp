@@ -665,7 +665,8 @@ static void release_window(plat_window *win, int destroy_x)
 	}
 	XFreeColormap(plat.dpy, win->cmap);
 	XFree(win->vis);
-	XFlush(plat.dpy);
+	// As on Windows, the window is gone for every other program once the call returns.
+	XSync(plat.dpy, False);
 	free(win);
 }
 
