@@ -1,7 +1,8 @@
 # libFuzzer targets (clang only): the text reader and the IFF reader through the
 # loading entry, and the cycling core end to end. The product sources are compiled
 # here once more with the fuzzer's coverage instrumentation and with assertions on.
-# scripts/test-fuzz.sh builds and runs them; mkseeds writes the seed corpora.
+# Built only with -DTINT_FUZZ=ON (cmake --preset fuzz); scripts/test-fuzz.sh builds
+# and runs them; mkseeds writes the seed corpora.
 # A long run keeps what it finds in a directory of its own, e.g.
 #   build-fuzz/fuzz/fuzz_lbm -dict=fuzz/lbm.dict -max_total_time=1800 -timeout=10 \
 #     build-fuzz/work/lbm fuzz/corpus/lbm <the real pictures>
