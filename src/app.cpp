@@ -3,6 +3,7 @@
 // back-end's framebuffer, animates the displayed palette from the absolute frame
 // time and runs the slide fades. Owns every image record and the slideshow's source.
 #include "app.h"
+#include "messages.h"
 #include "image.h"
 #include "files.h"
 
@@ -258,7 +259,7 @@ static image *alloc_image(void)
 {
 	image *rec = (image *)calloc(1, sizeof *rec);
 	if (!rec) {
-		perror("failed to allocate image structure");
+		perror(MSG_CORE_IMAGE_ALLOC);
 	}
 	return rec;
 }
@@ -306,7 +307,7 @@ static int list_round(slide_source *src)
 	file_dir *dir = dir_open(src->dir);
 	if (!dir) {
 		if (!src->quiet) {
-			fprintf(stderr, "failed to open directory: %s: %s\n", src->dir, strerror(errno));
+			fprintf(stderr, MSG_CORE_DIR_OPEN, src->dir, strerror(errno));
 			src->quiet = true;
 		}
 		return -1;
@@ -320,7 +321,7 @@ static int list_round(slide_source *src)
 			size_t room = src->room ? 2 * src->room : 16;
 			char **grown = (char **)realloc(src->names, room * sizeof *grown);
 			if (!grown) {
-				perror("failed to allocate slideshow node");
+				perror(MSG_CORE_NODE_ALLOC);
 				break;
 			}
 			src->names = grown;
@@ -328,7 +329,7 @@ static int list_round(slide_source *src)
 		}
 		char *copy = (char *)malloc(strlen(name) + 1);
 		if (!copy) {
-			perror("failed to allocate image path");
+			perror(MSG_CORE_PATH_ALLOC);
 			break;
 		}
 		strcpy(copy, name);
@@ -348,7 +349,7 @@ static char *entry_path(const char *dir, const char *name)
 	size_t len = strlen(dir) + strlen(name) + 2;
 	char *path = (char *)malloc(len);
 	if (!path) {
-		perror("failed to allocate image path");
+		perror(MSG_CORE_PATH_ALLOC);
 		return nullptr;
 	}
 	snprintf(path, len, "%s/%s", dir, name);
@@ -368,7 +369,7 @@ static int find_next_slide(slide_source *src)
 		if (src->pos == src->count) {
 			if (relisted) {
 				if (src->count == 0 && !src->quiet) {
-					fprintf(stderr, "no images in dir: %s\n", src->dir);
+					fprintf(stderr, MSG_CORE_NO_IMAGES, src->dir);
 					src->quiet = true;
 				}
 				return SLIDE_NONE;
@@ -407,7 +408,7 @@ static int find_next_slide(slide_source *src)
 			src->round_found = true;
 			return SLIDE_FOUND;
 		}
-		fprintf(stderr, "failed to load image: %s\n", path);
+		fprintf(stderr, MSG_CORE_LOAD_FAILED, path);
 		free(path);
 		tint_destroy_image(rec);
 		free(rec);
@@ -474,7 +475,7 @@ static int start_slideshow(const char *path)
 {
 	slide_source *src = (slide_source *)calloc(1, sizeof *src);
 	if (!src || !(src->dir = (char *)malloc(strlen(path) + 1))) {
-		perror("failed to allocate slideshow");
+		perror(MSG_CORE_SLIDESHOW_ALLOC);
 		free(src);
 		return -1;
 	}
@@ -482,7 +483,7 @@ static int start_slideshow(const char *path)
 	int found = find_next_slide(src);
 	if (found != SLIDE_FOUND) {
 		if (found == SLIDE_UNLISTED) {
-			fprintf(stderr, "failed to load slideshow in dir: %s\n", path);
+			fprintf(stderr, MSG_CORE_SLIDESHOW_FAILED, path);
 		}
 		free_source(src);
 		return -1;
@@ -497,7 +498,7 @@ static int load_path(const char *path)
 {
 	int kind = file_kind_of(path);
 	if (kind == -1) {
-		fprintf(stderr, "failed to stat path: %s\n", path);
+		fprintf(stderr, MSG_CORE_STAT_FAILED, path);
 		return -1;
 	}
 	if (kind == FILE_KIND_DIR) {
@@ -509,7 +510,7 @@ static int load_path(const char *path)
 		return -1;
 	}
 	if (tint_load_image(rec, path) == -1) {
-		fprintf(stderr, "failed to load image: %s\n", path);
+		fprintf(stderr, MSG_CORE_LOAD_FAILED, path);
 		tint_destroy_image(rec);
 		free(rec);
 		return -1;
@@ -544,7 +545,7 @@ int tint_init(int argc, char **argv)
 		return -1;
 	}
 	if (tint_gen_test_image(rec) == -1) {
-		fprintf(stderr, "failed to generate test image\n");
+		fprintf(stderr, MSG_CORE_TEST_IMAGE_FAILED);
 		free(rec);
 		return -1;
 	}

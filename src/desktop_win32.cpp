@@ -20,6 +20,7 @@
 // lives elsewhere (the power notice is Vista's, the cloaking dwmapi's) is looked up at
 // run time, and without it the wallpaper counts as seen.
 #include "desktop.h"
+#include "messages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -208,9 +209,7 @@ int desktop_find(desktop_place *place, int width, int height)
 		// Windows 8 on that is under the layer that paints the wallpaper. Said at start
 		// only: a shell tearing down for a restart passes through this tree too.
 		if (!dt.looked && windows_version() >= 602) {
-			fprintf(stderr,
-				"the desktop made no wallpaper layer: the picture may stay hidden behind it "
-				"(is \"Animate controls and elements inside windows\" off?)\n");
+			fprintf(stderr, MSG_DESKTOP_NO_WALLPAPER_LAYER);
 		}
 		place->kind = DESKTOP_BASIC;
 		place->parent = progman;

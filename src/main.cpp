@@ -181,7 +181,7 @@ static void reattach(void)
 		return;
 	}
 	if (!win || set_pixel_format() == -1 || !wglMakeCurrent(dc, ctx)) {
-		fprintf(stderr, "failed to move onto the new desktop\n");
+		fprintf(stderr, MSG_HOST_DESKTOP_MOVE);
 		tintloop_cleanup();
 		wglMakeCurrent(nullptr, nullptr);
 		wglDeleteContext(ctx);
@@ -303,12 +303,12 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 	int argc = 0;
 	*args = console_args(cmdline, &argc);
 	if (!*args) {
-		perror("failed to read the command line");
+		perror(MSG_HOST_COMMAND_LINE);
 		return 2;
 	}
 	char err[512];
 	if (tint_parse_options(argc, *args, opt, err, sizeof err) == -1) {
-		fprintf(stderr, "%s\n%s\n", err, tint_usage);
+		fprintf(stderr, MSG_HOST_USAGE, err, tint_usage);
 		return 2;
 	}
 	if (opt->action == OPT_HELP) {
@@ -318,18 +318,18 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 	HWND running = find_running();
 	if (opt->action == OPT_QUIT) {
 		if (!running) {
-			fprintf(stderr, "no tintwall is running\n");
+			fprintf(stderr, MSG_HOST_NONE_RUNNING);
 			return 1;
 		}
 		if (close_running(running) == -1) {
-			fprintf(stderr, "the running tintwall did not close\n");
+			fprintf(stderr, MSG_HOST_DID_NOT_CLOSE);
 			return 1;
 		}
 		return -1;
 	}
 	// Starting again is how the picture changes: this one takes the old one's place.
 	if (running && close_running(running) == -1) {
-		fprintf(stderr, "the running tintwall did not close; starting beside it\n");
+		fprintf(stderr, MSG_HOST_BESIDE);
 	}
 	return 0;
 }
@@ -379,7 +379,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		closing = 1;
 		DestroyWindow(win);
 		if (rc == TINTLOOP_NO_PICTURE) {
-			fprintf(stderr, "nothing to show: %s\n", opt.path);
+			fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
 			rc = 1;
 		} else {
 			rc = 0;

@@ -68,11 +68,42 @@
 // a warning: the display runs unsynchronised
 #define MSG_GL_NO_VSYNC "failed to enable vsync\n"
 
+// The core (app.cpp)
+// perror text
+#define MSG_CORE_IMAGE_ALLOC "failed to allocate image structure"
+#define MSG_CORE_DIR_OPEN "failed to open directory: %s: %s\n"
+// perror text
+#define MSG_CORE_NODE_ALLOC "failed to allocate slideshow node"
+// perror text
+#define MSG_CORE_PATH_ALLOC "failed to allocate image path"
+#define MSG_CORE_NO_IMAGES "no images in dir: %s\n"
+// the caller's line after the reader's own
+#define MSG_CORE_LOAD_FAILED "failed to load image: %s\n"
+// perror text
+#define MSG_CORE_SLIDESHOW_ALLOC "failed to allocate slideshow"
+#define MSG_CORE_SLIDESHOW_FAILED "failed to load slideshow in dir: %s\n"
+#define MSG_CORE_STAT_FAILED "failed to stat path: %s\n"
+#define MSG_CORE_TEST_IMAGE_FAILED "failed to generate test image\n"
+
 // The host (main.cpp)
 #define MSG_HOST_NO_WINDOW "failed to create window\n"
 #define MSG_HOST_NO_PIXEL_FORMAT "failed to find a suitable pixel format\n"
 #define MSG_HOST_NO_CONTEXT "failed to create an OpenGL context\n"
 // printed before every paced wait, deliberately: the log shows the pacing
 #define MSG_HOST_WAIT "wait_msec: %ld\n"
+#define MSG_HOST_DESKTOP_MOVE "failed to move onto the new desktop\n"
+// perror text
+#define MSG_HOST_COMMAND_LINE "failed to read the command line"
+// the refusal the options module wrote, then the usage text
+#define MSG_HOST_USAGE "%s\n%s\n"
+#define MSG_HOST_NONE_RUNNING "no tintwall is running\n"
+#define MSG_HOST_DID_NOT_CLOSE "the running tintwall did not close\n"
+#define MSG_HOST_BESIDE "the running tintwall did not close; starting beside it\n"
+#define MSG_HOST_NOTHING_TO_SHOW "nothing to show: %s\n"
+
+// The desktop seam on Windows (desktop_win32.cpp), said once at start
+#define MSG_DESKTOP_NO_WALLPAPER_LAYER                                                                                 \
+	"the desktop made no wallpaper layer: the picture may stay hidden behind it "                                      \
+	"(is \"Animate controls and elements inside windows\" off?)\n"
 
 #endif
