@@ -30,25 +30,28 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 by
 
 static const char class_name[] = "fenwix_test";
 
-static HWND win; // null while the desktop has taken it away
-static HDC dc;
-static HGLRC ctx;
-static desktop_place place;
-static int closing;         // a close request is under way: the window's end is the program's
-static int attach_failures; // attempts in a row to make the window in a new place
+// The host's own state, in one place.
+static struct {
+	HWND win; // null while the desktop has taken it away
+	HDC dc;
+	HGLRC ctx;
+	desktop_place place;
+	int closing;         // a close request is under way: the window's end is the program's
+	int attach_failures; // attempts in a row to make the window in a new place
+	uint32_t start_time;
+	pacing pace;
+	int quit;
+	int wcreg;
+	int span;            // one picture across the window instead of one per monitor
+	int display_changed; // the monitors or the resolution changed: lay the window out again
+	int settle_due;
+	uint32_t settle_at;
+} host;
 int scr_width, scr_height;
 int upd_interval; // written by the core whenever it puts an image up (microseconds)
-static uint32_t start_time;
-static pacing pace;
-static int quit;
-static int wcreg;
-static int span;            // one picture across the window instead of one per monitor
-static int display_changed; // the monitors or the resolution changed: lay the window out again
 // The desktop's own windows may take their new size after we heard of the change: one
 // more layout this long after it.
 static const uint32_t settle_msec = 1000;
-static int settle_due;
-static uint32_t settle_at;
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
@@ -56,7 +59,7 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 // each monitor the window covers, or with --span once across the whole window.
 static void lay_out(HWND w)
 {
-	if (span) {
+	if (host.span) {
 		tintloop_set_areas(nullptr, 0);
 		return;
 	}
@@ -76,15 +79,15 @@ static void lay_out(HWND w)
 // The window in `place`; on success sets dc, scr_width and scr_height and lays it out.
 static HWND create_in_place(HINSTANCE inst)
 {
-	const RECT &r = place.rect;
+	const RECT &r = host.place.rect;
 	int width = r.right - r.left, height = r.bottom - r.top;
-	HWND w = CreateWindowExA(place.exstyle, class_name, class_name, place.style, r.left, r.top, width, height,
-		place.parent, nullptr, inst, nullptr);
+	HWND w = CreateWindowExA(host.place.exstyle, class_name, class_name, host.place.style, r.left, r.top, width, height,
+		host.place.parent, nullptr, inst, nullptr);
 	if (!w) {
 		return nullptr;
 	}
-	desktop_attach(w, &place);
-	dc = GetDC(w);
+	desktop_attach(w, &host.place);
+	host.dc = GetDC(w);
 	scr_width = width;
 	scr_height = height;
 	lay_out(w);
@@ -95,7 +98,7 @@ static HWND create_window(int width, int height)
 {
 	HINSTANCE inst = GetModuleHandleA(nullptr);
 
-	if (!wcreg) {
+	if (!host.wcreg) {
 		WNDCLASSEXA wc = {};
 		wc.cbSize = sizeof wc;
 		wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
@@ -106,10 +109,10 @@ static HWND create_window(int width, int height)
 		wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
 		wc.lpszClassName = class_name;
 		RegisterClassExA(&wc); // a failure shows up as a failed window creation
-		wcreg = 1;
+		host.wcreg = 1;
 	}
 
-	desktop_find(&place, width, height);
+	desktop_find(&host.place, width, height);
 	HWND w = create_in_place(inst);
 	if (!w) {
 		fprintf(stderr, MSG_HOST_NO_WINDOW);
@@ -121,12 +124,12 @@ static int set_pixel_format(void)
 {
 	PIXELFORMATDESCRIPTOR pfd = tint_pixel_format();
 
-	int fmt = ChoosePixelFormat(dc, &pfd);
+	int fmt = ChoosePixelFormat(host.dc, &pfd);
 	if (!fmt) {
 		fprintf(stderr, MSG_HOST_NO_PIXEL_FORMAT);
 		return -1;
 	}
-	SetPixelFormat(dc, fmt, &pfd);
+	SetPixelFormat(host.dc, fmt, &pfd);
 	return 0;
 }
 
@@ -135,11 +138,11 @@ static int init_gl(void)
 	if (set_pixel_format() == -1) {
 		return -1;
 	}
-	if (!(ctx = wglCreateContext(dc))) {
+	if (!(host.ctx = wglCreateContext(host.dc))) {
 		fprintf(stderr, MSG_HOST_NO_CONTEXT);
 		return -1;
 	}
-	wglMakeCurrent(dc, ctx);
+	wglMakeCurrent(host.dc, host.ctx);
 	return 0;
 }
 
@@ -161,38 +164,38 @@ static void reattach(void)
 {
 	desktop_place now;
 	desktop_find(&now, 400, 300);
-	if (win && (!now.parent || (now.parent == place.parent && now.kind == place.kind))) {
+	if (host.win && (!now.parent || (now.parent == host.place.parent && now.kind == host.place.kind))) {
 		return; // nothing better than where it is
 	}
-	if (!now.parent && place.parent) {
+	if (!now.parent && host.place.parent) {
 		wait_for(250); // the shell is away; look again in a moment
 		return;
 	}
-	HWND old = win;
-	win = nullptr;
-	dc = nullptr;
+	HWND old = host.win;
+	host.win = nullptr;
+	host.dc = nullptr;
 	if (old) {
 		wglMakeCurrent(nullptr, nullptr);
 		DestroyWindow(old);
 	}
-	place = now;
-	if (!(win = create_in_place(GetModuleHandleA(nullptr))) && ++attach_failures < 20) {
+	host.place = now;
+	if (!(host.win = create_in_place(GetModuleHandleA(nullptr))) && ++host.attach_failures < 20) {
 		wait_for(250);
 		return;
 	}
-	if (!win || set_pixel_format() == -1 || !wglMakeCurrent(dc, ctx)) {
+	if (!host.win || set_pixel_format() == -1 || !wglMakeCurrent(host.dc, host.ctx)) {
 		fprintf(stderr, MSG_HOST_DESKTOP_MOVE);
 		tintloop_cleanup();
 		wglMakeCurrent(nullptr, nullptr);
-		wglDeleteContext(ctx);
-		closing = 1;
-		if (win) {
-			DestroyWindow(win);
+		wglDeleteContext(host.ctx);
+		host.closing = 1;
+		if (host.win) {
+			DestroyWindow(host.win);
 		}
-		quit = 1;
+		host.quit = 1;
 		return;
 	}
-	attach_failures = 0;
+	host.attach_failures = 0;
 }
 
 // The monitors or the resolution changed: the window takes the place's new rectangle
@@ -202,16 +205,16 @@ static void relay(void)
 {
 	desktop_place now;
 	desktop_find(&now, 400, 300);
-	if (now.parent != place.parent || now.kind != place.kind) {
+	if (now.parent != host.place.parent || now.kind != host.place.kind) {
 		reattach();
 		return;
 	}
-	place.rect = now.rect;
-	const RECT &r = place.rect;
+	host.place.rect = now.rect;
+	const RECT &r = host.place.rect;
 	scr_width = r.right - r.left;
 	scr_height = r.bottom - r.top;
-	MoveWindow(win, r.left, r.top, scr_width, scr_height, 1); // and repaint
-	lay_out(win);
+	MoveWindow(host.win, r.left, r.top, scr_width, scr_height, 1); // and repaint
+	lay_out(host.win);
 }
 
 // One frame: draw it and show it at once, then ask the core when the next is due.
@@ -219,48 +222,48 @@ static void relay(void)
 // two's-complement difference without overflow.
 static void draw(void)
 {
-	uint32_t tmsec = timeGetTime() - start_time;
+	uint32_t tmsec = timeGetTime() - host.start_time;
 	tintloop_draw((int32_t)tmsec);
-	if (dc) { // the window may have gone with its parent during the frame
-		SwapBuffers(dc);
+	if (host.dc) { // the window may have gone with its parent during the frame
+		SwapBuffers(host.dc);
 	}
-	pace_frame_done(&pace, tmsec, tint_next_frame((int32_t)tmsec));
+	pace_frame_done(&host.pace, tmsec, tint_next_frame((int32_t)tmsec));
 }
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	switch (msg) {
 	case WM_CLOSE:
-		closing = 1;
+		host.closing = 1;
 		tintloop_cleanup(); // the core releases its images while the context is current
 		wglMakeCurrent(nullptr, nullptr);
-		wglDeleteContext(ctx);
+		wglDeleteContext(host.ctx);
 		DestroyWindow(hwnd);
 		return 0;
 
 	case WM_DESTROY:
-		if (closing) {
+		if (host.closing) {
 			PostQuitMessage(0);
-		} else if (hwnd == win) {
+		} else if (hwnd == host.win) {
 			// taken away with its parent: the loop finds the desktop a new one
-			win = nullptr;
-			dc = nullptr;
+			host.win = nullptr;
+			host.dc = nullptr;
 			wglMakeCurrent(nullptr, nullptr);
 		}
 		return 0;
 
 	case WM_DISPLAYCHANGE:
-		display_changed = 1; // acted on in the loop, where the window can be moved
+		host.display_changed = 1; // acted on in the loop, where the window can be moved
 		return 0;
 
 	case WM_PAINT:
 		// the loop draws the frame, also when it has nothing else due
 		ValidateRect(hwnd, nullptr);
-		pace.repaint = true;
+		host.pace.repaint = true;
 		return 0;
 
 	case WM_QUIT:
-		quit = 1;
+		host.quit = 1;
 		return 0;
 
 	default:
@@ -357,17 +360,17 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		tint_set_max_fps(opt.max_fps);
 	}
 	tintloop_set_filter(opt.filter);
-	span = opt.span;
+	host.span = opt.span;
 
-	if (!(win = create_window(400, 300))) {
+	if (!(host.win = create_window(400, 300))) {
 		free(args);
 		console_show_errors();
 		return 1;
 	}
 
 	if (init_gl() == -1) {
-		closing = 1;
-		DestroyWindow(win);
+		host.closing = 1;
+		DestroyWindow(host.win);
 		console_show_errors();
 		goto end;
 	}
@@ -375,9 +378,9 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	rc = tintloop_init(opt.path);
 	if (rc != 0) {
 		wglMakeCurrent(nullptr, nullptr);
-		wglDeleteContext(ctx);
-		closing = 1;
-		DestroyWindow(win);
+		wglDeleteContext(host.ctx);
+		host.closing = 1;
+		DestroyWindow(host.win);
 		if (rc == TINTLOOP_NO_PICTURE) {
 			fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
 			rc = 1;
@@ -389,40 +392,40 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	}
 	console_release_errors();
 
-	start_time = timeGetTime();
-	pace = pace_start(0);
+	host.start_time = timeGetTime();
+	host.pace = pace_start(0);
 
-	while (!quit) {
+	while (!host.quit) {
 		MSG msg;
 		if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
 			TranslateMessage(&msg);
 			DispatchMessageA(&msg);
 			if (msg.message == WM_QUIT) {
-				quit = 1;
+				host.quit = 1;
 			}
 			continue;
 		}
-		if (!win || desktop_moved(&place)) {
+		if (!host.win || desktop_moved(&host.place)) {
 			reattach();
-			pace.repaint = true; // a new window shows nothing yet
+			host.pace.repaint = true; // a new window shows nothing yet
 			continue;
 		}
-		uint32_t now = timeGetTime() - start_time;
-		if (display_changed || (settle_due && (int32_t)(now - settle_at) >= 0)) {
-			settle_due = display_changed;
-			settle_at = now + settle_msec;
-			display_changed = 0;
+		uint32_t now = timeGetTime() - host.start_time;
+		if (host.display_changed || (host.settle_due && (int32_t)(now - host.settle_at) >= 0)) {
+			host.settle_due = host.display_changed;
+			host.settle_at = now + settle_msec;
+			host.display_changed = 0;
 			relay();
-			pace.repaint = true; // the new layout shows at once, a still picture too
+			host.pace.repaint = true; // the new layout shows at once, a still picture too
 			continue;
 		}
-		if (pace_check_due(&pace, now)) {
-			pace.hidden = desktop_covered(win, &place) == 1; // no frames while nobody sees them
-			pace.checked = now;
+		if (pace_check_due(&host.pace, now)) {
+			host.pace.hidden = desktop_covered(host.win, &host.place) == 1; // no frames while nobody sees them
+			host.pace.checked = now;
 		}
-		int32_t wait_msec = pace_wait(&pace, now);
-		if (settle_due && (wait_msec == PACE_FOREVER || wait_msec > (int32_t)(settle_at - now))) {
-			wait_msec = (int32_t)(settle_at - now);
+		int32_t wait_msec = pace_wait(&host.pace, now);
+		if (host.settle_due && (wait_msec == PACE_FOREVER || wait_msec > (int32_t)(host.settle_at - now))) {
+			wait_msec = (int32_t)(host.settle_at - now);
 		}
 		if (wait_msec == 0) {
 			draw();
@@ -434,7 +437,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 end:
 	free(args);
 	desktop_release();
-	if (wcreg) {
+	if (host.wcreg) {
 		UnregisterClassA(class_name, hinst);
 	}
 	return rc;
