@@ -8,8 +8,11 @@
 
 int upd_interval;
 
-static unsigned char pal[768];
-static size_t capacity;
+// The displayed palette and the framebuffer's allocated size.
+static struct {
+	unsigned char pal[768];
+	size_t capacity;
+} cd;
 
 int cpudisplay_init(int xsz, int ysz)
 {
@@ -22,10 +25,10 @@ int cpudisplay_init(int xsz, int ysz)
 		return -1;
 	}
 	fbpixels = buf;
-	capacity = n;
+	cd.capacity = n;
 	fbwidth = (int)w;
 	fbheight = (int)h;
-	memset(pal, 0, sizeof pal);
+	memset(cd.pal, 0, sizeof cd.pal);
 	return 0;
 }
 
@@ -33,25 +36,25 @@ void cpudisplay_cleanup(void)
 {
 	free(fbpixels);
 	fbpixels = nullptr;
-	capacity = 0;
+	cd.capacity = 0;
 	fbwidth = fbheight = 0;
 }
 
 size_t cpudisplay_capacity(void)
 {
-	return capacity;
+	return cd.capacity;
 }
 
 const unsigned char *cpudisplay_palette(void)
 {
-	return pal;
+	return cd.pal;
 }
 
 void resize(int xsz, int ysz)
 {
 	size_t w = xsz > 0 ? (size_t)xsz : 0, h = ysz > 0 ? (size_t)ysz : 0;
 	size_t n = w * h;
-	if (n > capacity) {
+	if (n > cd.capacity) {
 		unsigned char *buf = (unsigned char *)realloc(fbpixels, n);
 		if (!buf) {
 			// The old buffer stays; show nothing rather than write past it.
@@ -60,7 +63,7 @@ void resize(int xsz, int ysz)
 			return;
 		}
 		fbpixels = buf;
-		capacity = n;
+		cd.capacity = n;
 	}
 	fbwidth = (int)w;
 	fbheight = (int)h;
@@ -68,7 +71,7 @@ void resize(int xsz, int ysz)
 
 void set_palette(int idx, int r, int g, int b)
 {
-	unsigned char *e = pal + 3 * (idx & 255);
+	unsigned char *e = cd.pal + 3 * (idx & 255);
 	e[0] = (unsigned char)r;
 	e[1] = (unsigned char)g;
 	e[2] = (unsigned char)b;
@@ -81,7 +84,7 @@ void cpudisplay_render(unsigned char *rgb)
 	}
 	size_t n = (size_t)fbwidth * (size_t)fbheight;
 	for (size_t i = 0; i < n; i++) {
-		const unsigned char *e = pal + 3 * fbpixels[i];
+		const unsigned char *e = cd.pal + 3 * fbpixels[i];
 		rgb[0] = e[0];
 		rgb[1] = e[1];
 		rgb[2] = e[2];
