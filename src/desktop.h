@@ -54,6 +54,14 @@ int desktop_monitors(RECT *out, int max);
 // and whenever it cannot tell. Cheap enough to ask a few times a second.
 int desktop_covered(HWND win, const desktop_place *place);
 
+// Presents the frame in the window's back buffer: only `part` of it (client
+// coordinates, top-left origin) where the system can copy a part and leave the back
+// buffer as it was (X11 with GLX_MESA_copy_sub_buffer), otherwise the whole buffer, a
+// plain SwapBuffers (Windows has no such call; a real GPU draws a whole frame for next
+// to nothing). 1 when the back buffer still holds the frame, so that the next one may
+// be drawn in part; 0 after a swap. `place` gives the window's height.
+int desktop_present(HDC dc, const desktop_place *place, const RECT *part);
+
 // Releases what desktop_find set up (the shell listener, our own desktop window).
 void desktop_release(void);
 

@@ -303,6 +303,12 @@ int desktop_covered(HWND win, const desktop_place *)
 	return desktop_hidden_by(mons, count, s.rect, s.count);
 }
 
+int desktop_present(HDC dc, const desktop_place *, const RECT *)
+{
+	SwapBuffers(dc);
+	return 0;
+}
+
 void desktop_release(void)
 {
 	if (dt.listener) {

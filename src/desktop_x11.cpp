@@ -170,6 +170,18 @@ int desktop_covered(HWND win, const desktop_place *)
 	return hidden;
 }
 
+int desktop_present(HDC dc, const desktop_place *place, const RECT *part)
+{
+	// GL counts rows from the bottom of the window
+	long height = place->rect.bottom - place->rect.top;
+	if (x11_copy_sub_buffer(
+			dc, part->left, height - part->bottom, part->right - part->left, part->bottom - part->top)) {
+		return 1;
+	}
+	SwapBuffers(dc);
+	return 0;
+}
+
 void desktop_release(void)
 {
 	if (dt.dpy) XCloseDisplay(dt.dpy); // takes our own desktop window with it

@@ -40,6 +40,7 @@ static struct {
 	int attach_failures; // attempts in a row to make the window in a new place
 	uint32_t start_time;
 	pacing pace;
+	int held; // what the window holds of the last frame (tintloop_draw; TINTLOOP_REDRAW is 0)
 	int quit;
 	int wcreg;
 	int span;            // one picture across the window instead of one per monitor
@@ -217,15 +218,21 @@ static void relay(void)
 	lay_out(host.win);
 }
 
-// One frame: draw it and show it at once, then ask the core when the next is due.
-// The subtraction runs on unsigned 32-bit values so that a wrapping timer gives the
-// two's-complement difference without overflow.
+// One frame: draw it and show at once what it changed (nothing when no colour on show
+// did), then ask the core when the next is due. A repaint, a new window or layout
+// (all ask for a repaint) or a pause draws the whole frame again. The subtraction runs
+// on unsigned 32-bit values so that a wrapping timer gives the two's-complement
+// difference without overflow.
 static void draw(void)
 {
 	uint32_t tmsec = timeGetTime() - host.start_time;
-	tintloop_draw((int32_t)tmsec);
-	if (host.dc) { // the window may have gone with its parent during the frame
-		SwapBuffers(host.dc);
+	tint_rect part = {};
+	tintloop_draw((int32_t)tmsec, host.pace.repaint ? TINTLOOP_REDRAW : host.held, &part);
+	if (!host.dc) { // the window may have gone with its parent during the frame
+		host.held = TINTLOOP_REDRAW;
+	} else if (part.w > 0 && part.h > 0) {
+		RECT r = {part.x, part.y, part.x + part.w, part.y + part.h};
+		host.held = desktop_present(host.dc, &host.place, &r) ? TINTLOOP_KEPT : TINTLOOP_SHOWN;
 	}
 	pace_frame_done(&host.pace, tmsec, tint_next_frame((int32_t)tmsec));
 }
@@ -421,6 +428,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		}
 		if (pace_check_due(&host.pace, now)) {
 			host.pace.hidden = desktop_covered(host.win, &host.place) == 1; // no frames while nobody sees them
+			host.held = host.pace.hidden ? TINTLOOP_REDRAW : host.held;
 			host.pace.checked = now;
 		}
 		int32_t wait_msec = pace_wait(&host.pace, now);

@@ -95,6 +95,9 @@ static struct {
 	// Written by the signal handler so that a wait for messages wakes up, whichever
 	// thread the signal lands on.
 	int wake_pipe[2] = {-1, -1};
+	// glXCopySubBufferMESA once asked for (copy_sub_asked), null when GLX has none
+	int copy_sub_asked;
+	void (*copy_sub)(Display *, GLXDrawable, int, int, int, int);
 } plat;
 
 enum swap_control { SWAP_NONE, SWAP_EXT, SWAP_MESA, SWAP_SGI };
@@ -882,6 +885,27 @@ BOOL SwapBuffers(HDC dc)
 		return 0;
 	}
 	glXSwapBuffers(plat.dpy, win->xwin);
+	return 1;
+}
+
+int x11_copy_sub_buffer(HDC dc, long x, long y, long w, long h)
+{
+	plat_window *win = dc_window(dc);
+	if (!win) {
+		return 0;
+	}
+	if (!plat.copy_sub_asked) {
+		plat.copy_sub_asked = 1;
+		const char *ext = glXQueryExtensionsString(plat.dpy, DefaultScreen(plat.dpy));
+		if (has_token(ext, "GLX_MESA_copy_sub_buffer")) {
+			plat.copy_sub = (void (*)(Display *, GLXDrawable, int, int, int, int))glXGetProcAddressARB(
+				(const GLubyte *)"glXCopySubBufferMESA");
+		}
+	}
+	if (!plat.copy_sub) {
+		return 0;
+	}
+	plat.copy_sub(plat.dpy, win->xwin, (int)x, (int)y, (int)w, (int)h);
 	return 1;
 }
 

@@ -1,5 +1,6 @@
 // What the other X11 files of the Linux port (desktop_x11.cpp) may ask of the platform
-// layer beyond the Win32 subset: the X window behind a window handle.
+// layer beyond the Win32 subset: the X window behind a window handle, and presenting a
+// part of a frame.
 #ifndef TINT_PLATFORM_X11_H
 #define TINT_PLATFORM_X11_H
 
@@ -8,5 +9,10 @@
 // The X window id of one of our windows, or of one found by FindWindowA; 0 for any
 // other handle.
 unsigned long x11_window_id(HWND win);
+
+// Copies the rectangle (GL window coordinates: x, y of its lower-left corner) of the
+// dc's back buffer to its window with GLX_MESA_copy_sub_buffer, which leaves the back
+// buffer as it is. 1 when done; 0 when the GLX in use has no such call (nothing done).
+int x11_copy_sub_buffer(HDC dc, long x, long y, long w, long h);
 
 #endif

@@ -39,7 +39,20 @@ void tintloop_set_filter(int mode);
 // are kept; takes effect with the next frame.
 enum { tintloop_max_areas = 16 };
 void tintloop_set_areas(const tint_rect *areas, int count);
-void tintloop_draw(int time_msec);
+// What the window holds when a frame begins, as the host knows it from how it
+// presented the frame before.
+enum tintloop_held {
+	TINTLOOP_REDRAW, // nothing known (the first frame, a repaint, a new window): draw it all
+	TINTLOOP_SHOWN,  // the last frame is on show; the back buffer is undefined (after a swap)
+	TINTLOOP_KEPT,   // the last frame is on show and the back buffer still holds it
+};
+// Draws one frame into the back buffer and writes to *changed (when not null) the
+// rectangle of the window (top-left origin) that the host is to present: the whole
+// window, or with TINTLOOP_KEPT only the part where colours changed since the last
+// frame (a colour's pixels, as the fits put them, with a pixel of margin), or an
+// empty one (w and h 0) when no colour on show changed, and nothing was drawn. A new
+// picture, a new size, layout or fit draws the whole frame.
+void tintloop_draw(int time_msec, int held = TINTLOOP_REDRAW, tint_rect *changed = nullptr);
 void tintloop_cleanup(void);
 
 #endif

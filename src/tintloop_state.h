@@ -36,6 +36,14 @@ struct gl_display {
 	GLuint img_tex, pal_tex, prog;
 	unsigned char pal[768];
 	int pal_valid;
+	// The frame in the back buffer: the palette and window size it was drawn with;
+	// shown_valid is cleared by whatever makes the whole frame differ.
+	unsigned char shown_pal[768];
+	int shown_valid;
+	int shown_w, shown_h, shown_fbw, shown_fbh;
+	// Per palette index the bounding box of its pixels in the framebuffer, x0, y0,
+	// x1, y1 (ends exclusive; x0 >= x1 for an index no pixel has), taken at each upload.
+	int box[256][4];
 	GLint xform_loc = -1, uvscale_loc = -1, texsize_loc = -1;
 	// Bytes allocated behind fbpixels; grows with resize, never shrinks.
 	size_t fb_capacity;

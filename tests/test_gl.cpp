@@ -721,6 +721,106 @@ INSTANTIATE_TEST_SUITE_P(
 		return std::string(i.param.c.name) + (i.param.filter == FILTER_SHARP ? "_sharp" : "_nearest");
 	});
 
+// Frames drawn in part into a back buffer that keeps the last frame add up to what a
+// whole redraw shows, for every fit, filter and several areas: what a colour change
+// draws must reach every screen pixel that colour (or, through the sharp filter's
+// blend, its neighbour) shows in.
+struct partial_case {
+	const char *name;
+	int win_w, win_h, pic_w, pic_h, mode, filter;
+	std::vector<tint_rect> areas; // none: the whole window
+};
+
+void PrintTo(const partial_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class PartialFrames : public GlDisplay, public ::testing::WithParamInterface<partial_case> {};
+
+const partial_case partial_cases[] = {
+	{"fit_with_bars", 300, 260, 37, 23, FIT_FULL, FILTER_NEAREST, {}},
+	{"fill_crops", 150, 80, 37, 23, FIT_CROP, FILTER_NEAREST, {}},
+	{"integer_centred", 301, 201, 37, 23, FIT_INTEGER, FILTER_NEAREST, {}},
+	{"two_areas", 500, 200, 37, 23, FIT_FULL, FILTER_NEAREST, {{0, 0, 200, 200}, {200, 0, 300, 200}}},
+	{"sharp_fit_5_4x", 200, 150, 37, 23, FIT_FULL, FILTER_SHARP, {}},
+	{"sharp_fill_in_an_area", 240, 160, 37, 23, FIT_CROP, FILTER_SHARP, {{30, 20, 170, 110}}},
+	{"sharp_shrinks_stretched", 61, 29, 150, 70, FIT_STRETCH, FILTER_SHARP, {}},
+};
+
+TEST_P(PartialFrames, add_up_to_a_whole_redraw)
+{
+	const partial_case &c = GetParam();
+	// blocks of 6 x 6 pixels, one index each, so that a colour's pixels lie together
+	picture pic = gl_harness::make_picture(
+		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x / 6 + 26 * (y / 6)) % 250); }, palette_q);
+	tintloop_set_filter(c.filter);
+	start(c.win_w, c.win_h, pic);
+	tintloop_set_fit(c.mode);
+	tintloop_set_areas(c.areas.data(), (int)c.areas.size());
+	// the indices each frame changes (the picture has 1 to 7, 27 to 33, 53 to 59 and 79
+	// to 85): a corner block, blocks far apart, none, one no pixel has
+	const std::vector<std::vector<int>> frames = {{1}, {59}, {2, 85}, {}, {27, 3}, {255}, {1, 59, 30}, {}};
+	size_t frame = 0;
+	gl_harness::core.draw = [&](int t) {
+		if (t == 0 || t >= 1000) {
+			return; // the first frame and the redraw to compare with change nothing
+		}
+		for (int i : frames[frame]) {
+			set_palette(i, (int)(frame * 40 + 13) & 255, 255 - i, (int)(frame * 7));
+		}
+	};
+	glClearColor(1, 1, 1, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
+	tint_rect part = {-1, -1, -1, -1};
+	tintloop_draw(0, TINTLOOP_REDRAW, &part);
+	EXPECT_EQ(part.x == 0 && part.y == 0 && part.w == c.win_w && part.h == c.win_h, true) << "the first frame is whole";
+
+	int smaller = 0;
+	for (frame = 0; frame < frames.size(); frame++) {
+		bool shows = false;
+		for (int i : frames[frame]) {
+			shows = shows || i != 255;
+		}
+		capture err(stderr);
+		tintloop_draw((int)frame * 40 + 40, TINTLOOP_KEPT, &part);
+		EXPECT_EQ(err.finish(), "");
+		EXPECT_EQ(part.w > 0 && part.h > 0, shows) << "frame " << frame << ": drawn only when a colour on show changed";
+		EXPECT_TRUE(part.x >= 0 && part.y >= 0 && part.x + part.w <= c.win_w && part.y + part.h <= c.win_h)
+			<< "frame " << frame << ": " << part.x << "," << part.y << " " << part.w << "x" << part.h;
+		smaller += shows && part.w * part.h < c.win_w * c.win_h;
+	}
+	EXPECT_GT(smaller, 0) << "no frame was drawn in part";
+	std::vector<rgb> kept = gl_harness::read_back(c.win_w, c.win_h);
+
+	glClearColor(1, 1, 1, 1);
+	glClear(GL_COLOR_BUFFER_BIT);
+	tintloop_draw(1000, TINTLOOP_REDRAW, &part);
+	std::vector<rgb> whole = gl_harness::read_back(c.win_w, c.win_h);
+	int bad = 0;
+	std::string first;
+	for (size_t i = 0; i < whole.size(); i++) {
+		if (!(kept[i] == whole[i]) && bad++ == 0) {
+			char text[160];
+			snprintf(text, sizeof text, "at (%d, %d): whole %d,%d,%d, in parts %d,%d,%d", (int)i % c.win_w,
+				(int)i / c.win_w, whole[i].r, whole[i].g, whole[i].b, kept[i].r, kept[i].g, kept[i].b);
+			first = text;
+		}
+	}
+	EXPECT_EQ(bad, 0) << first;
+
+	// after a swap the back buffer is undefined: a change is drawn whole, no change not at all
+	frame = 0;
+	tintloop_draw(10, TINTLOOP_SHOWN, &part);
+	EXPECT_TRUE(part.x == 0 && part.y == 0 && part.w == c.win_w && part.h == c.win_h);
+	frame = 3;
+	tintloop_draw(20, TINTLOOP_SHOWN, &part);
+	EXPECT_EQ(part.w, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gl, PartialFrames, ::testing::ValuesIn(partial_cases),
+	[](const ::testing::TestParamInfo<partial_case> &i) { return std::string(i.param.name); });
+
 // At fractional scales the sharp filter's screen pixels are the picture pixels' exact
 // colours inside them and coverage blends across their edges, wherever the fit and the
 // area put the picture.

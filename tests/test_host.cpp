@@ -437,6 +437,47 @@ TEST(HostLoop, handles_one_message_per_turn_and_draws_only_when_none_waits)
 	EXPECT_EQ(got, want);
 }
 
+// What a frame changed is presented, and nothing when it changed nothing; the display
+// hears whether the back buffer still holds the frame before, and a repaint redraws it
+// all. With a present that keeps the back buffer (X11 with GLX_MESA_copy_sub_buffer)
+// and with a swap (Windows).
+struct present_case {
+	const char *name;
+	bool keeps;
+	lines want;
+};
+
+class HostPresent : public testing::TestWithParam<present_case> {};
+
+TEST_P(HostPresent, shows_what_changed_and_redraws_on_a_repaint)
+{
+	fake_script s;
+	s.present_keeps = GetParam().keeps;
+	s.next_frame = {10};
+	s.changed = {{0, 0, 400, 300}, {10, 20, 30, 40}, {0, 0, 0, 0}, {0, 0, 400, 300}, {5, 6, 7, 8}};
+	s.actions = {{3, FAKE_POST, true, WM_PAINT}, close_after(5)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(fake_filter(after_init(r.log), {"tintloop_draw", "desktop_present", "SwapBuffers"}), GetParam().want);
+}
+
+const present_case present_cases[] = {
+	{"in_part_where_the_back_buffer_is_kept", true,
+		{"tintloop_draw 0 current=ctx held=0", "desktop_present dc 0,0 400x300 of 300 rows",
+			"tintloop_draw 10 current=ctx held=2", "desktop_present dc 10,20 30x40 of 300 rows",
+			"tintloop_draw 20 current=ctx held=2", "tintloop_draw 20 current=ctx held=0",
+			"desktop_present dc 0,0 400x300 of 300 rows", "tintloop_draw 30 current=ctx held=2",
+			"desktop_present dc 5,6 7x8 of 300 rows"}},
+	{"whole_after_a_swap", false,
+		{"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 10 current=ctx", "SwapBuffers dc",
+			"tintloop_draw 20 current=ctx", "tintloop_draw 20 current=ctx", "SwapBuffers dc",
+			"tintloop_draw 30 current=ctx", "SwapBuffers dc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostPresent, testing::ValuesIn(present_cases),
+	[](const testing::TestParamInfo<present_case> &i) { return std::string(i.param.name); });
+
 // ---- the end of the loop ----
 
 struct ending_case {
@@ -548,7 +589,7 @@ std::string create_line(const char *style, const char *ex, const char *where, co
 const fake_place basic_hd = {DESKTOP_BASIC, 0x50000000, 0, {0, 0, 1920, 1080}};
 const fake_place classic_small = {DESKTOP_CLASSIC, 0x54000000, 0, {0, 0, 1280, 1024}};
 const fake_place raised_hd = {DESKTOP_RAISED, 0x54000000, 0x80000, {0, 0, 1920, 1080}};
-const fake_place no_desktop = {DESKTOP_NONE, 0, 0, {0, 0, 0, 0}};
+const fake_place no_desktop = {DESKTOP_NONE, WS_POPUP | WS_VISIBLE, 0, {0, 0, 400, 300}};
 const std::string create_basic = create_line("0x50000000", "0x0", "x=0 y=0 w=1920 h=1080", "progman");
 const std::string create_classic = create_line("0x54000000", "0x0", "x=0 y=0 w=1280 h=1024", "progman");
 

@@ -1,9 +1,11 @@
 // Preloaded by the power benchmark to count frames without changing the program:
-// every glXSwapBuffers adds one to a count kept in the file named by
-// TINT_SWAPCOUNT_FILE (eight bytes, native order), which the benchmark reads.
+// every glXSwapBuffers, and every glXCopySubBufferMESA (a frame presented in part,
+// resolved through glXGetProcAddressARB), adds one to a count kept in the file named
+// by TINT_SWAPCOUNT_FILE (eight bytes, native order), which the benchmark reads.
 #include <GL/glx.h>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,12 +15,8 @@ namespace {
 int fd = -2;
 uint64_t swaps;
 
-} // namespace
-
-extern "C" void glXSwapBuffers(Display *dpy, GLXDrawable drawable)
+void count(void)
 {
-	static auto real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
-	real(dpy, drawable);
 	if (fd == -2) {
 		const char *path = getenv("TINT_SWAPCOUNT_FILE");
 		fd = path ? open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : -1;
@@ -27,4 +25,32 @@ extern "C" void glXSwapBuffers(Display *dpy, GLXDrawable drawable)
 	if (fd >= 0 && pwrite(fd, &swaps, sizeof swaps, 0) != sizeof swaps) {
 		fd = -1;
 	}
+}
+
+void (*real_copy_sub)(Display *, GLXDrawable, int, int, int, int);
+
+void copy_sub_buffer(Display *dpy, GLXDrawable drawable, int x, int y, int w, int h)
+{
+	real_copy_sub(dpy, drawable, x, y, w, h);
+	count();
+}
+
+} // namespace
+
+extern "C" void glXSwapBuffers(Display *dpy, GLXDrawable drawable)
+{
+	static auto real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
+	real(dpy, drawable);
+	count();
+}
+
+extern "C" __GLXextFuncPtr glXGetProcAddressARB(const GLubyte *name)
+{
+	static auto real = (__GLXextFuncPtr(*)(const GLubyte *))dlsym(RTLD_NEXT, "glXGetProcAddressARB");
+	__GLXextFuncPtr fn = real(name);
+	if (fn && strcmp((const char *)name, "glXCopySubBufferMESA") == 0) {
+		real_copy_sub = (void (*)(Display *, GLXDrawable, int, int, int, int))fn;
+		return (__GLXextFuncPtr)copy_sub_buffer;
+	}
+	return fn;
 }

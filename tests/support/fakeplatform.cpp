@@ -453,6 +453,18 @@ int desktop_covered(HWND win, const desktop_place *)
 	return answer;
 }
 
+int desktop_present(HDC dc, const desktop_place *place, const RECT *part)
+{
+	if (!script.present_keeps) {
+		SwapBuffers(dc);
+		return 0;
+	}
+	logf("desktop_present %s %ld,%ld %ldx%ld of %ld rows", hname(dc), (long)part->left, (long)part->top,
+		(long)(part->right - part->left), (long)(part->bottom - part->top),
+		(long)(place->rect.bottom - place->rect.top));
+	return 1;
+}
+
 void desktop_release(void)
 {
 	logf("desktop_release");
@@ -530,10 +542,20 @@ int tintloop_init(const char *path)
 	return script.init_result;
 }
 
-void tintloop_draw(int time_msec)
+void tintloop_draw(int time_msec, int held, tint_rect *changed)
 {
 	frames++;
-	logf("tintloop_draw %d current=%s", time_msec, hname(current));
+	if (script.present_keeps) {
+		logf("tintloop_draw %d current=%s held=%d", time_msec, hname(current), held);
+	} else {
+		logf("tintloop_draw %d current=%s", time_msec, hname(current));
+	}
+	const std::vector<tint_rect> &c = script.changed;
+	if (changed) {
+		*changed = c.empty()             ? tint_rect{0, 0, scr_width, scr_height}
+			: (size_t)frames <= c.size() ? c[frames - 1]
+										 : c.back();
+	}
 	const std::vector<uint32_t> &d = script.frame_msec;
 	if (!d.empty()) {
 		clock_msec += (size_t)frames <= d.size() ? d[frames - 1] : d.back();

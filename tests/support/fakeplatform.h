@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "layout.h"
 #include "platform.h"
 
 // What happens at a point of the run: a message posted to the queue, or sent straight
@@ -60,6 +61,13 @@ struct fake_script {
 	// none); the last one repeats; nothing scripted: 0, frames back to back
 	std::vector<int> next_frame;
 	std::vector<fake_action> actions;
+	// what each frame's tintloop_draw reports as changed (the last one repeats); none:
+	// the whole window
+	std::vector<tint_rect> changed;
+	// desktop_present shows parts and keeps the back buffer (X11 with
+	// GLX_MESA_copy_sub_buffer) and logs them; the draw lines then also say what the
+	// host told the display the window holds. Otherwise it swaps, as on Windows.
+	bool present_keeps = false;
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;
 	std::string cmdline; // the arguments WinMain gets
