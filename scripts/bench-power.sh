@@ -6,10 +6,11 @@
 # "Progman" window (a 400 x 300 popup before the desktop of our own),
 # the time a close request takes while idle, and tintwall.exe under Wine when
 # build-win holds it. The picture is generated: 640 x 480, 16 colour ranges, the
-# fastest about 17.6 palette steps a second. CPU time is what counts, not wall time,
+# fastest about 17.6 palette steps a second; a PICTURE given takes its place in the
+# cycling cases. CPU time is what counts, not wall time,
 # so other work on the machine matters less; repeat a run to see the spread.
 #
-#   scripts/bench-power.sh [seconds per case, default 20]
+#   scripts/bench-power.sh [seconds per case, default 20] [PICTURE]
 #   TINT_BUILD=build TINT_BUILD_WIN=build-win   (where the programs are)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +63,7 @@ picture() {
 }
 mkdir -p "$work/cycling" "$work/still"
 picture "$work/cycling/foo.lbm" 0
+if [ -n "${2:-}" ]; then cp "$2" "$work/cycling/foo.lbm"; fi
 picture "$work/still/foo.lbm" 1
 
 ticks() {	# CPU ticks of the given processes, all threads, user and system
