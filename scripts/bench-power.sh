@@ -7,7 +7,9 @@
 # the time a close request takes while idle, and tintwall.exe under Wine when
 # build-win holds it. The picture is generated: 640 x 480, 16 colour ranges, the
 # fastest about 17.6 palette steps a second; a PICTURE given takes its place in the
-# cycling cases. CPU time is what counts, not wall time,
+# cycling cases. A second one cycles only in an eighth of it (a waterfall of
+# 160 x 240, its two fastest ranges), as many real pictures do: there only the part
+# that changed is drawn and presented. CPU time is what counts, not wall time,
 # so other work on the machine matters less; repeat a run to see the spread.
 #
 #   scripts/bench-power.sh [seconds per case, default 20] [PICTURE]
@@ -39,6 +41,8 @@ export DISPLAY
 xvfb=$(cat "$xpidf")
 
 # The picture: 16 bands of 16 entries, each band a range, rates from 4928 down.
+# picture FILE 0|1|part: cycling, still, or cycling only in the waterfall, whose
+# pixels take the two fastest bands (0 and 1) and the rest the still ones.
 picture() {
 	awk -v still="$2" 'BEGIN {
 		printf "{\nfilename: '\''bench'\'',\nwidth: 640, height: 480,\ncolors: ["
@@ -47,24 +51,29 @@ picture() {
 			printf "%s[%d, %d, %d]", i ? ", " : " ", (b * 16 + k * 8) % 256, (k * 16) % 256, (255 - b * 12 - k * 4) % 256
 		}
 		printf " ],\ncycles: ["
-		if (!still) for (b = 0; b < 16; b++)
+		bands = still == "part" ? 2 : still ? 0 : 16
+		for (b = 0; b < bands; b++)
 			printf "%s{ reverse: %d, rate: %d, low: %d, high: %d }", b ? ", " : " ", b % 2, 4928 - b * 300, b * 16, b * 16 + 15
 		printf " ],\npixels: ["
 		sep = ""
 		for (y = 0; y < 480; y++) {
 			printf "\n"
 			for (x = 0; x < 640; x++) {
-				printf "%s%d", sep, int(y * 16 / 480) * 16 + (int(x / 4) + int(y / 2)) % 16
+				band = int(y * 16 / 480)
+				if (still == "part")
+					band = x >= 400 && x < 560 && y >= 60 && y < 300 ? (x < 480 ? 0 : 1) : 2 + int(y * 14 / 480)
+				printf "%s%d", sep, band * 16 + (int(x / 4) + int(y / 2)) % 16
 				sep = ","
 			}
 		}
 		printf " ]\n}\n"
 	}' >"$1"
 }
-mkdir -p "$work/cycling" "$work/still"
+mkdir -p "$work/cycling" "$work/still" "$work/part"
 picture "$work/cycling/foo.lbm" 0
 if [ -n "${2:-}" ]; then cp "$2" "$work/cycling/foo.lbm"; fi
 picture "$work/still/foo.lbm" 1
+picture "$work/part/foo.lbm" part
 
 ticks() {	# CPU ticks of the given processes, all threads, user and system
 	local p t=0 f
@@ -129,16 +138,17 @@ measure "floor: clear and swap, 30 frames/s" swaps "$fl"
 stop "$fl"
 
 start_progman; pm=$last
-for kind in cycling still; do
+for kind in cycling part still; do
 	run_tintwall "$work/$kind"; tw=$last
 	sleep 3
-	measure "tintwall, $kind, full screen" swaps "$tw"
+	label=$kind; [ "$kind" = part ] && label="an eighth cycling"
+	measure "tintwall, $label, full screen" swaps "$tw"
 	if [ "$kind" = cycling ]; then
 		start_progman cover; cov=$last
 		sleep 2
 		measure "tintwall, cycling, covered" swaps "$tw"
 		stop "$cov"
-	else
+	elif [ "$kind" = still ]; then
 		# a close request while idle: SIGTERM becomes WM_CLOSE
 		t0=$(date +%s%N)
 		kill -TERM "$tw"
