@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Power benchmark: CPU seconds per minute that the running wallpaper costs, the
 # process (all its threads) plus the X server, full screen 1280 x 1024 on an Xvfb of
-# its own with Mesa's software renderer. In the same run: the floor (glfloor, clear and
-# swap only, at 30 frames/s), a still picture, a covered wallpaper, a start without a
-# "Progman" window (a 400 x 300 popup before the desktop of our own),
-# the time a close request takes while idle, and tintwall.exe under Wine when
-# build-win holds it. The picture is generated: 640 x 480, 16 colour ranges, the
+# its own with Mesa's software renderer. In the same run: the floor (glfloor, clear
+# and swap only, at 30 frames/s), the least a frame that puts a full-screen picture up
+# costs (glfloor --picture: one plain textured quad), a still picture, a covered
+# wallpaper, a start without a "Progman" window (a 400 x 300 popup before the desktop
+# of our own), the time a close request takes while idle, and tintwall.exe under Wine
+# when build-win holds it. The picture is generated: 640 x 480, 16 colour ranges, the
 # fastest about 17.6 palette steps a second; a PICTURE given takes its place in the
 # cycling cases. A second one cycles only in an eighth of it (a waterfall of
 # 160 x 240, its two fastest ranges), as many real pictures do: there only the part
-# that changed is drawn and presented. CPU time is what counts, not wall time,
-# so other work on the machine matters less; repeat a run to see the spread.
+# that changed is drawn and presented. CPU time is what counts, not wall time, so
+# other work on the machine matters less; repeat a run to see the spread.
 #
 #   scripts/bench-power.sh [seconds per case, default 20] [PICTURE]
 #   TINT_BUILD=build TINT_BUILD_WIN=build-win   (where the programs are)
@@ -135,6 +136,14 @@ TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$build/tools/libswapcount.so" "$bu
 fl=$!; pids+=($fl)
 sleep 2
 measure "floor: clear and swap, 30 frames/s" swaps "$fl"
+stop "$fl"
+# the least a full-screen picture costs: one plain textured quad a frame
+rm -f "$work/swaps"
+TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$build/tools/libswapcount.so" \
+	"$build/tools/glfloor" 30 --picture >/dev/null &
+fl=$!; pids+=($fl)
+sleep 2
+measure "floor: one textured quad, 30 frames/s" swaps "$fl"
 stop "$fl"
 
 start_progman; pm=$last
