@@ -48,3 +48,12 @@ target_link_options(tintwall_cover PRIVATE ${TINT_WIN_STATIC})
 add_executable(tintwall_display tests/win/display.c)
 target_link_libraries(tintwall_display PRIVATE user32)
 target_link_options(tintwall_display PRIVATE ${TINT_WIN_STATIC})
+
+# A DLL that leaves a marker file when loaded, planted as dwmapi.dll beside
+# tintwall.exe, and a program that loads a DLL by bare name: the control that shows
+# the plant would be found.
+add_library(tintwall_planted SHARED tests/win/planted.c)
+set_target_properties(tintwall_planted PROPERTIES PREFIX "" OUTPUT_NAME planted_dwmapi)
+target_link_options(tintwall_planted PRIVATE ${TINT_WIN_STATIC})
+add_executable(tintwall_load_by_name tests/win/load_by_name.c)
+target_link_options(tintwall_load_by_name PRIVATE ${TINT_WIN_STATIC})

@@ -86,7 +86,7 @@ done
 check "wine: a picture per monitor Wine reports, following a display change" timeout -k 10 300 \
 	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"
 check "wine: a still picture draws once" timeout -k 10 300 tests/e2e/wine_idle.sh idle "$win" "$win/e2e"
-check "wine: no frames under a maximized window" timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
+check "wine: no frames under a maximized window; a dwmapi.dll planted in its folder never loads" timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
 check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
 	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 echo "screenshots in $win/e2e"
