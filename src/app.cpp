@@ -273,6 +273,16 @@ static uint32_t shuffle_next(void)
 	return settings.shuffle_state = x;
 }
 
+// A copy of s in a new string, or null when there is no memory for it.
+static char *copy_of(const char *s)
+{
+	char *copy = (char *)malloc(strlen(s) + 1);
+	if (copy) {
+		strcpy(copy, s);
+	}
+	return copy;
+}
+
 static void free_round(slide_source *src)
 {
 	for (size_t i = 0; i < src->count; i++) {
@@ -327,12 +337,11 @@ static int list_round(slide_source *src)
 			src->names = grown;
 			src->room = room;
 		}
-		char *copy = (char *)malloc(strlen(name) + 1);
+		char *copy = copy_of(name);
 		if (!copy) {
 			perror(MSG_CORE_PATH_ALLOC);
 			break;
 		}
-		strcpy(copy, name);
 		src->names[src->count++] = copy;
 	}
 	dir_close(dir);
@@ -399,10 +408,7 @@ static int find_next_slide(slide_source *src)
 		if (tint_load_image(rec, path) == 0) {
 			free(path);
 			free(src->shown);
-			src->shown = (char *)malloc(strlen(name) + 1);
-			if (src->shown) {
-				strcpy(src->shown, name);
-			}
+			src->shown = copy_of(name);
 			src->next = rec;
 			src->quiet = false;
 			src->round_found = true;
@@ -427,21 +433,21 @@ static void free_source(slide_source *src)
 
 // The next slide is looked for on a loader thread while the current one shows, so
 // that no frame waits for a picture to load. While `loading`, the loader holds the
-// source and the frame thread leaves it alone; the loader gives it back by storing
-// it in `handed_back`. The rest of the core's state is the frame thread's only.
+// source and the frame thread leaves it alone; the loader gives it back by setting
+// `handed_back`. The rest of the core's state is the frame thread's only.
 static std::thread loader;
-static std::atomic<slide_source *> handed_back;
+static std::atomic<bool> handed_back;
 static bool loading;
 
 static void load_ahead(slide_source *src)
 {
 	find_next_slide(src);
-	handed_back.store(src, std::memory_order_release);
+	handed_back.store(true, std::memory_order_release);
 }
 
 static void start_loading(void)
 {
-	handed_back.store(nullptr, std::memory_order_relaxed);
+	handed_back.store(false, std::memory_order_relaxed);
 	loading = true;
 	try {
 		loader = std::thread(load_ahead, cs.source);
@@ -474,12 +480,11 @@ void tint_wait_loading(void)
 static int start_slideshow(const char *path)
 {
 	slide_source *src = (slide_source *)calloc(1, sizeof *src);
-	if (!src || !(src->dir = (char *)malloc(strlen(path) + 1))) {
+	if (!src || !(src->dir = copy_of(path))) {
 		perror(MSG_CORE_SLIDESHOW_ALLOC);
 		free(src);
 		return -1;
 	}
-	strcpy(src->dir, path);
 	int found = find_next_slide(src);
 	if (found != SLIDE_FOUND) {
 		if (found == SLIDE_UNLISTED) {

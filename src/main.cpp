@@ -1,11 +1,11 @@
 // The desktop host: reads the command line, closes a wallpaper that already runs,
 // makes one window the wallpaper in the place the desktop seam finds for it (behind
 // the desktop icons, or a small popup when there is no desktop), gives it an OpenGL
-// context, starts the GL display on the chosen picture and runs the single loop that handles
-// window messages and, when none waits, draws a frame when the core says one is due,
-// or waits for the next message until then. When the desktop takes the window away (Explorer restarts) it makes a new
-// one in the new place and carries on with the same context; only a close request ends
-// it. The picture shows once on each monitor (unless --span asks for one across the
+// context, starts the GL display on the chosen picture and runs the single loop that
+// handles window messages and, when none waits, draws a frame when the core says one
+// is due, or waits for the next message until then. When the desktop takes the window
+// away (Explorer restarts) it makes a new one in the new place and carries on with the
+// same context; only a close request ends it. The picture shows once on each monitor (unless --span asks for one across the
 // window); a change of the monitors or of the resolution re-lays the window and its
 // areas while the animation runs on. Owns the window, its device context and the
 // OpenGL context.
@@ -55,6 +55,19 @@ int upd_interval; // written by the core whenever it puts an image up (microseco
 static const uint32_t settle_msec = 1000;
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+// The end of the wallpaper: the core releases its images while the context is still
+// current, then the context and the window go; the window's end ends the loop.
+static void shut_down(HWND w)
+{
+	host.closing = 1;
+	tintloop_cleanup();
+	wglMakeCurrent(nullptr, nullptr);
+	wglDeleteContext(host.ctx);
+	if (w) {
+		DestroyWindow(w);
+	}
+}
 
 // Tells the GL display where the picture goes in the window: once into the part of
 // each monitor the window covers, or with --span once across the whole window.
@@ -186,13 +199,7 @@ static void reattach(void)
 	}
 	if (!host.win || set_pixel_format() == -1 || !wglMakeCurrent(host.dc, host.ctx)) {
 		fprintf(stderr, MSG_HOST_DESKTOP_MOVE);
-		tintloop_cleanup();
-		wglMakeCurrent(nullptr, nullptr);
-		wglDeleteContext(host.ctx);
-		host.closing = 1;
-		if (host.win) {
-			DestroyWindow(host.win);
-		}
+		shut_down(host.win);
 		host.quit = 1;
 		return;
 	}
@@ -241,11 +248,7 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 {
 	switch (msg) {
 	case WM_CLOSE:
-		host.closing = 1;
-		tintloop_cleanup(); // the core releases its images while the context is current
-		wglMakeCurrent(nullptr, nullptr);
-		wglDeleteContext(host.ctx);
-		DestroyWindow(hwnd);
+		shut_down(hwnd);
 		return 0;
 
 	case WM_DESTROY:
