@@ -33,7 +33,7 @@ cleanup() {
 	local p
 	for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
 	[ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
-	[ -s "$xpidf" ] && kill "$(cat "$xpidf")" 2>/dev/null || true
+	[ -s "$xpidf" ] && scripts/stop-server.sh "$(cat "$xpidf")"
 	rm -rf "$work"
 }
 trap cleanup EXIT
@@ -125,9 +125,7 @@ run_tintwall() {
 	last=$!; pids+=($last)
 }
 stop() {
-	kill -TERM "$1" 2>/dev/null || true
-	for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-	kill -KILL "$1" 2>/dev/null || true
+	scripts/stop-server.sh "$1"
 	wait "$1" 2>/dev/null || true
 }
 
@@ -175,9 +173,9 @@ measure "tintwall, cycling, without a Progman" swaps "$tw"
 stop "$tw"
 
 if [ -f "$winbuild/tintwall.exe" ] && command -v wine >/dev/null; then
-	export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
-	export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-	[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
+	. tests/e2e/lib.sh
+	e2e_wine_prefix
+	export WINEDEBUG=-all
 	for kind in cycling still; do
 		cp "$winbuild/tintwall.exe" "$winbuild/tintwall_progman.exe" "$work/$kind/"
 		# the helper plays a basic desktop; it goes on at go1 (an Explorer restart) and go2

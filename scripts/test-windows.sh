@@ -42,24 +42,21 @@ check "links only system libraries: opengl32, gdi32, user32, winmm (runtime stat
 	test "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL OPENGL32.DLL USER32.DLL WINMM.DLL "
 check "has a manifest resource (type 24, id 1)" \
 	grep -q 'Entry: ID: 0x000001,' <(grep -A2 'Entry: ID: 0x000018,' <<<"$headers")
-manifest_ok() {
+# each argument a text the program file's manifest holds
+manifest_has() {
 	local want
-	for want in 'level="asInvoker"' '{e2011457-1546-43c5-a5fe-008deee3d3f0}' \
-			'{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
-			'{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+	for want; do
 		grep -aqF "$want" "$exe" || { echo "manifest lacks $want"; return 1; }
 	done
 }
-check "manifest: asInvoker, Vista to Windows 10" manifest_ok
-manifest_dpi_ok() {
-	local want
-	for want in '<application xmlns="urn:schemas-microsoft-com:asm.v3">' \
-			'<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
-			'<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>'; do
-		grep -aqF "$want" "$exe" || { echo "manifest lacks $want"; return 1; }
-	done
-}
-check "manifest: per-monitor DPI aware (true/pm; PerMonitorV2, PerMonitor)" manifest_dpi_ok
+check "manifest: asInvoker, Vista to Windows 10" manifest_has 'level="asInvoker"' \
+	'{e2011457-1546-43c5-a5fe-008deee3d3f0}' '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' \
+	'{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' \
+	'{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'
+check "manifest: per-monitor DPI aware (true/pm; PerMonitorV2, PerMonitor)" manifest_has \
+	'<application xmlns="urn:schemas-microsoft-com:asm.v3">' \
+	'<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' \
+	'<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>'
 
 echo "== tintwall.exe under Wine"
 xpid=""
@@ -86,7 +83,8 @@ done
 check "wine: a picture per monitor Wine reports, following a display change" timeout -k 10 300 \
 	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"
 check "wine: a still picture draws once" timeout -k 10 300 tests/e2e/wine_idle.sh idle "$win" "$win/e2e"
-check "wine: no frames under a maximized window; a dwmapi.dll planted in its folder never loads" timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
+check "wine: no frames under a maximized window; a dwmapi.dll planted in its folder never loads" \
+	timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
 check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
 	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 echo "screenshots in $win/e2e"

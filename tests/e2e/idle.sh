@@ -15,11 +15,7 @@ e2e_need_display
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
-	for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-	rm -rf "$work"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 mkdir -p "$out"
 if [ "$mode" = idle ]; then
 	e2e_text_picture "$work/foo.lbm" still
@@ -51,14 +47,10 @@ start_window
 (cd "$work" && TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$swapcount" exec "$tintwall" 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
-e2e_wait_window fenwix_test 30 >/dev/null || e2e_fail "no fenwix_test window appeared"
-e2e_frames_pass 30 0 || e2e_fail "no first frame"
+e2e_check_mode "$mode" 30 30
 if [ "$mode" = idle ]; then
-	e2e_check_idle
 	sleep 1
 	tail -n 1 "$work/stderr" | grep -qx 'wait_msec: -1' || e2e_fail "the last wait is not one for messages only"
-else
-	e2e_check_pause
 fi
 
 kill -TERM "$tpid"

@@ -17,13 +17,14 @@ e2e_fail() {
 	exit 1
 }
 
-# The EXIT trap of a Wine check: kills the processes in $pids, stops the prefix's
-# Wine server too when the check failed, and removes the scratch directory $work.
-e2e_wine_cleanup() {
-	local rc=$? p
+# The EXIT trap of a check: kills the processes in $pids, removes the scratch directory
+# $work and, when a Wine check (one that called e2e_wine_prefix) failed, stops the
+# prefix's Wine server too. A trap of the caller's own passes the exit code as $1.
+e2e_cleanup() {
+	local rc=${1:-$?} p
 	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
 	# a tintwall.exe started by a helper is not among them; the prefix is the tests' own
-	[ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
+	[ -z "${e2e_wine:-}" ] || [ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
 	rm -rf "$work"
 }
 
@@ -141,6 +142,7 @@ e2e_need_xorg_dummy() {
 # Gecko; Wine's own error lines stay on, they say why a GL or window set-up failed.
 e2e_wine_prefix() {
 	command -v wine >/dev/null || e2e_fail "wine is not installed"
+	e2e_wine=1
 	export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
 	export WINEARCH=win32 WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
 	if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -179,6 +181,18 @@ e2e_check_idle() {
 	uncover
 	e2e_frames_pass 10 "$f2" || e2e_fail "no frame after the covering window went away"
 	echo "after the cover went away: $(frames) frames"
+}
+
+# Waits $2 seconds for tintwall's window and $3 for its first frame, then makes the
+# check of mode $1: idle (e2e_check_idle) or pause (e2e_check_pause).
+e2e_check_mode() {
+	e2e_wait_window fenwix_test "$2" >/dev/null || e2e_fail "no fenwix_test window appeared"
+	e2e_frames_pass "$3" 0 || e2e_fail "no first frame"
+	if [ "$1" = idle ]; then
+		e2e_check_idle
+	else
+		e2e_check_pause
+	fi
 }
 
 # A cycling picture: no frames while covered, frames again once uncovered.

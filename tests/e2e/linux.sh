@@ -16,11 +16,7 @@ e2e_need_display
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
-	for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-	rm -rf "$work"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 mkdir -p "$out"
 e2e_logs+=("$work/stderr")
 e2e_picture "$work" "$picture"

@@ -20,25 +20,12 @@ e2e_need_display
 
 work=$(mktemp -d)
 pids=()
-cleanup() {
-	local rc=$?
-	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-	[ "$kind" != wine ] || [ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
-	rm -rf "$work"
-}
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 mkdir -p "$out"
 export LC_ALL=C.UTF-8
 
 if [ "$kind" = wine ]; then
-	command -v wine >/dev/null || e2e_fail "wine is not installed"
-	export WINEPREFIX=${TINT_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwall/wineprefix}
-	export WINEARCH=win32 WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
-	if [ ! -f "$WINEPREFIX/system.reg" ]; then
-		mkdir -p "$(dirname "$WINEPREFIX")"
-		wineboot -i >/dev/null 2>&1
-		wineserver -w
-	fi
+	e2e_wine_prefix
 	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$work/"
 	tw() { wine tintwall.exe "$@"; }
 else
@@ -69,7 +56,7 @@ count_windows() {
 
 # The window of the running tintwall; sets win, x, y, w, h.
 find_window() {
-	win=$(e2e_wait_window fenwix_test "${1:-60}") || e2e_fail "no fenwix_test window appeared"
+	win=$(e2e_wait_window fenwix_test 60) || e2e_fail "no fenwix_test window appeared"
 	read -r x y w h < <(e2e_geometry "$win")
 	echo "window $win: ${w}x${h} at $x,$y"
 }

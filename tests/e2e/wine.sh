@@ -19,7 +19,7 @@ e2e_wine_prefix
 
 work=$(mktemp -d)
 pids=()
-trap e2e_wine_cleanup EXIT
+trap e2e_cleanup EXIT
 mkdir -p "$out"
 e2e_logs+=("$work/stderr" "$work/helper.out")
 cp "$bin/tintwall.exe" "$bin/tintwall_progman.exe" "$bin/tintwall_close.exe" "$work/"

@@ -20,10 +20,8 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
 	local rc=$?
-	touch "$work/stop"
-	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-	[ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
-	rm -rf "$work"
+	touch "$work/stop" # the covering window's signal to go
+	e2e_cleanup "$rc"
 }
 trap cleanup EXIT
 mkdir -p "$out"
@@ -59,13 +57,7 @@ uncover() {
 (cd "$work" && WINEDEBUG=-all,+wgl exec wine tintwall.exe 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
-e2e_wait_window fenwix_test 90 >/dev/null || e2e_fail "no fenwix_test window appeared"
-e2e_frames_pass 60 0 || e2e_fail "no first frame"
-if [ "$mode" = idle ]; then
-	e2e_check_idle
-else
-	e2e_check_pause
-fi
+e2e_check_mode "$mode" 90 60
 
 (cd "$work" && WINEDEBUG=-all wine tintwall_close.exe 10) | tr -d '\r' >"$work/close.out"
 grep -q "close: posted" "$work/close.out" || e2e_fail "tintwall_close did not find the window"

@@ -20,7 +20,7 @@ count=40
 picture_kib=$((64 * 1024))
 work=$(mktemp -d)
 pids=()
-trap e2e_wine_cleanup EXIT
+trap e2e_cleanup EXIT
 mkdir -p "$out" "$work/foo.lbm"
 e2e_logs+=("$work/stderr")
 "$mkslides" "$work/foo.lbm" "$count" >"$work/colours"
