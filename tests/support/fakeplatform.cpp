@@ -137,6 +137,13 @@ void post(HWND win, UINT msg)
 	queue.push_back(m);
 }
 
+// The k-th (from 1) scripted answer, the last one repeating; each caller has its own
+// answer for an empty script.
+template <class T> const T &nth(const std::vector<T> &v, int k)
+{
+	return (size_t)k <= v.size() ? v[k - 1] : v.back();
+}
+
 // The actions of frame `at`, or with in_wait set, of wait `at`.
 void run_actions(int at, bool in_wait = false)
 {
@@ -401,7 +408,7 @@ int desktop_find(desktop_place *place, int width, int height)
 		place->style = WS_POPUP | WS_VISIBLE;
 		place->rect = RECT{0, 0, width, height};
 	} else {
-		const fake_place &f = (size_t)finds <= p.size() ? p[finds - 1] : p.back();
+		const fake_place &f = nth(p, finds);
 		place->kind = f.kind;
 		place->parent = f.kind == DESKTOP_NONE ? nullptr : fake_progman;
 		place->style = f.style;
@@ -419,7 +426,7 @@ int desktop_monitors(RECT *out, int max)
 	int n = 0;
 	std::string text;
 	if (!m.empty()) {
-		const std::vector<RECT> &now = (size_t)monitor_queries <= m.size() ? m[monitor_queries - 1] : m.back();
+		const std::vector<RECT> &now = nth(m, monitor_queries);
 		for (const RECT &r : now) {
 			if (n < max) out[n++] = r;
 			char one[64];
@@ -447,7 +454,7 @@ int desktop_moved(const desktop_place *)
 int desktop_covered(HWND win, const desktop_place *)
 {
 	const std::vector<int> &c = script.covered;
-	int answer = c.empty() ? 0 : (size_t)covered_asks < c.size() ? c[covered_asks] : c.back();
+	int answer = c.empty() ? 0 : nth(c, covered_asks + 1);
 	covered_asks++;
 	logf("desktop_covered %s -> %d", hname(win), answer);
 	return answer;
@@ -552,13 +559,11 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 	}
 	const std::vector<tint_rect> &c = script.changed;
 	if (changed) {
-		*changed = c.empty()             ? tint_rect{0, 0, scr_width, scr_height}
-			: (size_t)frames <= c.size() ? c[frames - 1]
-										 : c.back();
+		*changed = c.empty() ? tint_rect{0, 0, scr_width, scr_height} : nth(c, frames);
 	}
 	const std::vector<uint32_t> &d = script.frame_msec;
 	if (!d.empty()) {
-		clock_msec += (size_t)frames <= d.size() ? d[frames - 1] : d.back();
+		clock_msec += nth(d, frames);
 	}
 	run_actions(frames);
 	if (frames == frame_cap) {
@@ -609,7 +614,7 @@ int tint_next_frame(int)
 {
 	const std::vector<int> &n = script.next_frame;
 	if (n.empty()) return 0;
-	return (size_t)frames <= n.size() ? n[frames - 1] : n.back();
+	return nth(n, frames);
 }
 
 void tintloop_cleanup(void)
