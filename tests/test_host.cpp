@@ -911,7 +911,7 @@ const std::string choose =
 	"nonzero-rest=0";
 
 const failure_case failure_cases[] = {
-	{"window_not_created", [](fake_script &s) { s.create_fails = true; }, "failed to create window\n", 1,
+	{"window_not_created", [](fake_script &s) { s.create_fails_from = 1; }, "failed to create window\n", 1,
 		{popup_create}},
 	{"class_not_registered", [](fake_script &s) { s.register_fails = true; }, "failed to create window\n", 1,
 		{popup_create}},

@@ -295,7 +295,7 @@ HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x
 	creations++;
 	int from = script.create_fails_from, times = script.create_fails_times;
 	bool fails = from > 0 && creations >= from && (times == 0 || creations < from + times);
-	if (script.create_fails || fails || !class_registered || !cls || strcmp(cls, "fenwix_test") != 0) {
+	if (fails || !class_registered || !cls || strcmp(cls, "fenwix_test") != 0) {
 		return nullptr;
 	}
 	win_alive = true;

@@ -47,7 +47,6 @@ struct fake_script {
 	std::vector<std::vector<RECT>> monitors;
 	POINT window_origin = {0, 0};     // where GetWindowRect puts the host's window on the screen
 	bool register_fails = false;      // RegisterClassExA returns 0
-	bool create_fails = false;        // CreateWindowExA returns null
 	int create_fails_from = 0;        // k > 0: the k-th CreateWindowExA and later return null,
 	int create_fails_times = 0;       // this many of them (0: all)
 	int pixel_format = 7;             // ChoosePixelFormat's result; 0 means none fits
