@@ -726,18 +726,13 @@ TEST_F(Platform, stock_handles_are_not_null)
 
 // ---- pixel format, context and entry points
 
-PIXELFORMATDESCRIPTOR host_format()
-{
-	return tint_pixel_format();
-}
-
 TEST_F(Platform, context_needs_the_pixel_format_set)
 {
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 32, 32);
 	ASSERT_NE(win, nullptr);
 	HDC dc = GetDC(win);
 	ASSERT_NE(dc, nullptr);
-	PIXELFORMATDESCRIPTOR pfd = host_format();
+	PIXELFORMATDESCRIPTOR pfd = tint_pixel_format();
 	EXPECT_EQ(ChoosePixelFormat(dc, nullptr), 0);
 	EXPECT_EQ(wglCreateContext(dc), nullptr) << "no pixel format set yet";
 	int format = ChoosePixelFormat(dc, &pfd);
@@ -771,7 +766,7 @@ TEST_P(ProcAddress, only_what_the_context_offers)
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
 	ASSERT_NE(win, nullptr);
 	HDC dc = GetDC(win);
-	PIXELFORMATDESCRIPTOR pfd = host_format();
+	PIXELFORMATDESCRIPTOR pfd = tint_pixel_format();
 	ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
 	HGLRC ctx = wglCreateContext(dc);
 	ASSERT_TRUE(wglMakeCurrent(dc, ctx));
@@ -795,7 +790,7 @@ TEST_F(Platform, DISABLED_gl_1_2_context)
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
 	ASSERT_NE(win, nullptr);
 	HDC dc = GetDC(win);
-	PIXELFORMATDESCRIPTOR pfd = host_format();
+	PIXELFORMATDESCRIPTOR pfd = tint_pixel_format();
 	ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
 	HGLRC ctx = wglCreateContext(dc);
 	ASSERT_TRUE(wglMakeCurrent(dc, ctx));
@@ -830,7 +825,7 @@ TEST_F(Platform, wgl_extensions_follow_glx_swap_control)
 	HWND win = create(WS_POPUP | WS_VISIBLE, nullptr, 16, 16);
 	ASSERT_NE(win, nullptr);
 	HDC dc = GetDC(win);
-	PIXELFORMATDESCRIPTOR pfd = host_format();
+	PIXELFORMATDESCRIPTOR pfd = tint_pixel_format();
 	ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
 	HGLRC ctx = wglCreateContext(dc);
 	ASSERT_TRUE(wglMakeCurrent(dc, ctx));
