@@ -22,7 +22,8 @@ target_link_libraries(test_platform_x11 PRIVATE tintplatform testsupport Threads
 tint_gtests(test_platform_x11 DISPLAY)
 
 # The sharp filter's shader alone, drawn with the display's texture layout. Linked with
-# the GL display only for the contract the harness's stand-in core calls.
+# the GL display for its entry points and program builder, started on the harness's
+# stand-in core.
 add_executable(test_sharp ${CMAKE_CURRENT_SOURCE_DIR}/test_sharp.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
 target_link_libraries(test_sharp PRIVATE tintdisplay testsupport GTest::gtest_main)
 tint_gtests(test_sharp DISPLAY)

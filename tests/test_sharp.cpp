@@ -7,46 +7,37 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "capture.h"
 #include "coverage.h"
 #include "gl_harness.h"
 #include "needs.h"
 #include "platform.h"
 #include "glext.h"
+#include "app.h"
 #include "sharpshader.h"
-#include "tintloop_state.h" // the display's vertex shader
+#include "tintloop_state.h" // the display's entry points, program builder and vertex shader
 
 namespace {
 
 using gl_harness::rgb;
+using tint_test::capture;
 using tint_test::check_coverage;
 
-struct gl20 {
-	PFNGLCREATESHADERPROC create_shader;
-	PFNGLSHADERSOURCEPROC shader_source;
-	PFNGLCOMPILESHADERPROC compile_shader;
-	PFNGLGETSHADERIVPROC get_shaderiv;
-	PFNGLGETSHADERINFOLOGPROC get_shader_info_log;
-	PFNGLCREATEPROGRAMPROC create_program;
-	PFNGLATTACHSHADERPROC attach_shader;
-	PFNGLLINKPROGRAMPROC link_program;
-	PFNGLGETPROGRAMIVPROC get_programiv;
-	PFNGLUSEPROGRAMPROC use_program;
-	PFNGLGETUNIFORMLOCATIONPROC get_uniform_location;
-	PFNGLUNIFORM1IPROC uniform1i;
-	PFNGLUNIFORM2FPROC uniform2f;
-	PFNGLUNIFORMMATRIX4FVPROC uniform_matrix4fv;
-	PFNGLACTIVETEXTUREPROC active_texture;
-};
+gl_display &gd = *tintloop_state();
 
-template <typename fn> void get(fn &p, const char *name)
+// Back to the display's state of a fresh process; its GL objects went with the context.
+void reset_display()
 {
-	p = (fn)gl_harness::proc(name);
-	ASSERT_NE(p, nullptr) << name;
+	gd = gl_display{};
+	free(fbpixels);
+	fbpixels = nullptr;
+	fbwidth = fbheight = 0;
 }
 
 // An index that no test picture uses, filling the texture outside the picture: its
@@ -86,89 +77,55 @@ tint_test::picture_colours colours(const picture &pic)
 	return {pic.w, pic.h, [&pic](int x, int y) { return pic.at(x, y); }};
 }
 
-uint32_t pow2(uint32_t x)
-{
-	uint32_t p = 1;
-	while (p < x) {
-		p *= 2;
-	}
-	return p;
-}
-
 class SharpFilter : public ::testing::Test {
 protected:
 	static constexpr int win_w = 720, win_h = 480;
 	gl_harness::gl_window window;
-	gl20 gl = {};
 	GLuint prog = 0, img_tex = 0, pal_tex = 0;
 
 	void SetUp() override
 	{
 		TINT_NEED_DISPLAY();
+		reset_display();
 		ASSERT_EQ(window.open(win_w, win_h), "");
-		get(gl.create_shader, "glCreateShader");
-		get(gl.shader_source, "glShaderSource");
-		get(gl.compile_shader, "glCompileShader");
-		get(gl.get_shaderiv, "glGetShaderiv");
-		get(gl.get_shader_info_log, "glGetShaderInfoLog");
-		get(gl.create_program, "glCreateProgram");
-		get(gl.attach_shader, "glAttachShader");
-		get(gl.link_program, "glLinkProgram");
-		get(gl.get_programiv, "glGetProgramiv");
-		get(gl.use_program, "glUseProgram");
-		get(gl.get_uniform_location, "glGetUniformLocation");
-		get(gl.uniform1i, "glUniform1i");
-		get(gl.uniform2f, "glUniform2f");
-		get(gl.uniform_matrix4fv, "glUniformMatrix4fv");
-		get(gl.active_texture, "glActiveTexture");
-		prog = gl.create_program();
-		gl.attach_shader(prog, compile(GL_VERTEX_SHADER, tintloop_vsdr));
-		gl.attach_shader(prog, compile(GL_FRAGMENT_SHADER, psdr_sharp));
-		gl.link_program(prog);
-		GLint ok = 0;
-		gl.get_programiv(prog, GL_LINK_STATUS, &ok);
-		ASSERT_TRUE(ok) << "the sharp program does not link";
+		// a start with the stand-in core resolves the display's entry points
+		capture start_err(stderr);
+		ASSERT_EQ(tintloop_init("pic.lbm"), 0);
+		start_err.finish();
+		prog = tintloop_create_program(tintloop_vsdr, psdr_sharp);
+		ASSERT_NE(prog, 0u) << "the sharp program does not build";
 
 		std::vector<uint8_t> pal;
 		for (int i = 0; i < 256; i++) {
 			rgb c = colour_of_index(i);
 			pal.insert(pal.end(), {c.r, c.g, c.b});
 		}
-		gl.active_texture(GL_TEXTURE1);
+		gd.gl_active_texture(GL_TEXTURE1);
 		glGenTextures(1, &pal_tex);
 		glBindTexture(GL_TEXTURE_1D, pal_tex);
 		glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 		glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 		glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 		glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, pal.data());
-		gl.active_texture(GL_TEXTURE0);
+		gd.gl_active_texture(GL_TEXTURE0);
 		glGenTextures(1, &img_tex);
 		glBindTexture(GL_TEXTURE_2D, img_tex);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 	}
 
-	GLuint compile(GLenum type, const char *src)
+	void TearDown() override
 	{
-		GLuint s = gl.create_shader(type);
-		gl.shader_source(s, 1, &src, nullptr);
-		gl.compile_shader(s);
-		GLint ok = 0;
-		gl.get_shaderiv(s, GL_COMPILE_STATUS, &ok);
-		if (!ok) {
-			char log[2048] = "";
-			gl.get_shader_info_log(s, sizeof log, nullptr, log);
-			ADD_FAILURE() << "shader does not compile:\n" << log;
-		}
-		return s;
+		window.close();
+		reset_display();
 	}
 
 	// Draws pic scaled by (sx, sy) screen pixels per picture pixel with its top-left
 	// corner at (left, top) in window pixels (top row first), on black.
 	std::vector<rgb> draw(const picture &pic, double sx, double sy, double left, double top)
 	{
-		int tw = (int)pow2((uint32_t)pic.w);
-		int th = (int)pow2((uint32_t)pic.h);
+		int tw = (int)tintloop_next_pow2((uint32_t)pic.w);
+		int th = (int)tintloop_next_pow2((uint32_t)pic.h);
 		std::vector<uint8_t> tex((size_t)(tw * th), outside_index);
 		for (int y = 0; y < pic.h; y++) {
 			for (int x = 0; x < pic.w; x++) {
@@ -182,12 +139,13 @@ protected:
 		double w = pic.w * sx, h = pic.h * sy;
 		float xform[16] = {(float)(w / win_w), 0, 0, 0, 0, (float)(h / win_h), 0, 0, 0, 0, 1, 0,
 			(float)((2 * left + w) / win_w - 1), (float)(1 - (2 * top + h) / win_h), 0, 1};
-		gl.use_program(prog);
-		gl.uniform1i(gl.get_uniform_location(prog, "img_tex"), 0);
-		gl.uniform1i(gl.get_uniform_location(prog, "pal_tex"), 1);
-		gl.uniform2f(gl.get_uniform_location(prog, "uvscale"), (float)pic.w / (float)tw, (float)pic.h / (float)th);
-		gl.uniform2f(gl.get_uniform_location(prog, "texsize"), (float)tw, (float)th);
-		gl.uniform_matrix4fv(gl.get_uniform_location(prog, "xform"), 1, GL_FALSE, xform);
+		gd.gl_use_program(prog);
+		gd.gl_uniform1i(gd.gl_get_uniform_location(prog, "img_tex"), 0);
+		gd.gl_uniform1i(gd.gl_get_uniform_location(prog, "pal_tex"), 1);
+		gd.gl_uniform2f(
+			gd.gl_get_uniform_location(prog, "uvscale"), (float)pic.w / (float)tw, (float)pic.h / (float)th);
+		gd.gl_uniform2f(gd.gl_get_uniform_location(prog, "texsize"), (float)tw, (float)th);
+		gd.gl_uniform_matrix4fv(gd.gl_get_uniform_location(prog, "xform"), 1, GL_FALSE, xform);
 
 		glViewport(0, 0, win_w, win_h);
 		glClearColor(0, 0, 0, 1);
@@ -199,7 +157,7 @@ protected:
 		glVertex2f(-1, 1);
 		glEnd();
 		EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-		gl.use_program(0);
+		gd.gl_use_program(0);
 		return gl_harness::read_back(win_w, win_h);
 	}
 };
