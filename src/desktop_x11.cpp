@@ -149,12 +149,13 @@ int desktop_covered(HWND win, const desktop_place *)
 	int x, y;
 	if (!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) return 0;
 	RECT ours = {x, y, x + a.width, y + a.height};
+	Window r, parent, *kids = nullptr;
+	unsigned int n = 0;
+	if (!XQueryTree(d, w, &r, &parent, &kids, &n)) return 0;
+	if (kids) XFree(kids);
 	int hidden = 0;
 	for (Window cur = w; cur != root && !hidden;) {
-		Window r, parent, grand, *kids = nullptr;
-		unsigned int n = 0;
-		if (!XQueryTree(d, cur, &r, &parent, &kids, &n)) break;
-		if (kids) XFree(kids);
+		Window grand;
 		kids = nullptr;
 		if (!XQueryTree(d, parent, &r, &grand, &kids, &n)) break;
 		// children come bottom first: the ones after cur lie above it
@@ -166,6 +167,7 @@ int desktop_covered(HWND win, const desktop_place *)
 		}
 		if (kids) XFree(kids);
 		cur = parent;
+		parent = grand;
 	}
 	return hidden;
 }
