@@ -16,7 +16,7 @@ export DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 
 echo "== native build and unit, GL and end-to-end tests"
-cmake -S . -B build -DTINT_WERROR=ON >/dev/null
+cmake --preset native >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 

@@ -28,7 +28,7 @@ if [ ! -d "$bdir" ]; then
 	mkdir -p "$bdir"
 	touch "$mark"
 fi
-cmake -S . -B "$bdir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINT_FUZZ=ON >/dev/null
+cmake --preset fuzz -B "$bdir" >/dev/null
 cmake --build "$bdir" -j"$jobs" --target fuzz_text fuzz_lbm fuzz_core
 
 if [ -z "${TINT_PICTURES:-}" ]; then

@@ -14,8 +14,7 @@ if [ -z "${TINT_PICTURES:-}" ]; then
 	export TINT_PICTURES
 fi
 
-cmake -S . -B build-asan -DTINT_SANITIZE=address,undefined -DTINT_WERROR=ON \
-	-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build-asan -j"$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1

@@ -15,7 +15,7 @@ echo "== Windows build"
 if [ -f "$win/CMakeCache.txt" ] && ! grep -qs 'set(CMAKE_CXX_COMPILER ".*-posix")' "$win"/CMakeFiles/*/CMakeCXXCompiler.cmake; then
 	rm -rf "$win"
 fi
-cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTINT_WERROR=ON >/dev/null
+cmake --preset windows >/dev/null
 cmake --build "$win" -j"$jobs"
 # the screenshot checker runs natively, and the demo picture comes from the native tools
 cmake -S . -B "$win/native" >/dev/null
