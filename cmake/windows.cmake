@@ -1,6 +1,8 @@
 # The Windows program: tintwall.exe, a 32-bit GUI program entered through WinMain,
 # built from the same sources as the Linux port with the system's own Win32, GDI,
-# WGL and multimedia-timer libraries in place of the X11 platform layer. The runtime
+# WGL and multimedia-timer libraries in place of the X11 platform layer; it imports
+# only the DLLs Windows always takes from its own folder and loads OpenGL and the
+# timer from there while it runs (syslib_win32.cpp). The runtime
 # is linked in statically so that the file runs on its own, and the manifest rides
 # along as a resource. Also the small helpers the Wine end-to-end checks drive it with.
 enable_language(C RC)
@@ -8,10 +10,10 @@ enable_language(C RC)
 set(TINT_WIN_STATIC -static -static-libgcc -static-libstdc++)
 
 add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/desktop.cpp src/desktop_win32.cpp
-	src/console_win32.cpp src/tintwall.rc)
+	src/syslib_win32.cpp src/console_win32.cpp src/tintwall.rc)
 set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
 target_include_directories(tintwall PRIVATE src)
-target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout opengl32 gdi32 user32 winmm)
+target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout gdi32 user32)
 target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
 set_source_files_properties(src/tintwall.rc PROPERTIES
 	OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest)
@@ -49,11 +51,11 @@ add_executable(tintwall_display tests/win/display.c)
 target_link_libraries(tintwall_display PRIVATE user32)
 target_link_options(tintwall_display PRIVATE ${TINT_WIN_STATIC})
 
-# A DLL that leaves a marker file when loaded, planted as dwmapi.dll beside
-# tintwall.exe, and a program that loads a DLL by bare name: the control that shows
-# the plant would be found.
+# A DLL that leaves a marker file when loaded, planted under the names of system DLLs
+# beside tintwall.exe and in its working folder, and a program that loads DLLs by bare
+# name: the control that shows the plants would be found.
 add_library(tintwall_planted SHARED tests/win/planted.c)
-set_target_properties(tintwall_planted PROPERTIES PREFIX "" OUTPUT_NAME planted_dwmapi)
+set_target_properties(tintwall_planted PROPERTIES PREFIX "" OUTPUT_NAME planted)
 target_link_options(tintwall_planted PRIVATE ${TINT_WIN_STATIC})
 add_executable(tintwall_load_by_name tests/win/load_by_name.c)
 target_link_options(tintwall_load_by_name PRIVATE ${TINT_WIN_STATIC})

@@ -38,8 +38,19 @@ echo "imports: $dlls"
 check "32-bit x86 program" grep -q 'file format pei-i386' <($objdump -f "$exe")
 check "GUI subsystem" grep -q 'Subsystem.*(Windows GUI)' <<<"$headers"
 check "entered through WinMain" grep -q ' _WinMain@16$' <(i686-w64-mingw32-nm "$exe")
-check "links only system libraries: opengl32, gdi32, user32, winmm (runtime static)" \
-	test "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL OPENGL32.DLL USER32.DLL WINMM.DLL "
+# Windows takes these from its own folder whatever lies beside the program (they are
+# KnownDLLs); any other DLL is loaded while the program runs, from the system folder.
+known_dlls="ADVAPI32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SHELL32.DLL USER32.DLL"
+# imports_known: every DLL the program file imports is one of them
+imports_known() {
+	local d ok=0
+	for d in $dlls; do
+		[[ " $known_dlls " == *" $d "* ]] || { echo "imports $d, which Windows would look for beside the program first"; ok=1; }
+	done
+	return $ok
+}
+check "imports only KnownDLLs (runtime static; OpenGL and winmm loaded at run time)" imports_known
+check "imports kernel32, user32, gdi32 and msvcrt" test "$dlls" = "GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL "
 check "has a manifest resource (type 24, id 1)" \
 	grep -q 'Entry: ID: 0x000001,' <(grep -A2 'Entry: ID: 0x000018,' <<<"$headers")
 # each argument a text the program file's manifest holds
@@ -71,6 +82,10 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1
 # each case is bounded as a whole too: Wine's own start-up has no timeout of its own
 check "wine: popup" timeout -k 10 300 tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
+check "wine: DLLs planted beside it and in its working folder never load; the picture shows" \
+	timeout -k 10 300 tests/e2e/wine.sh planted "$win" "$win/native/tests/shotcheck" text "$win/e2e"
+check "wine: without winmm.dll the clock is GetTickCount's and the picture cycles" \
+	timeout -k 10 300 tests/e2e/wine.sh nowinmm "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 for case in path slide fill replace fail; do
 	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
 done
@@ -83,7 +98,7 @@ done
 check "wine: a picture per monitor Wine reports, following a display change" timeout -k 10 300 \
 	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"
 check "wine: a still picture draws once" timeout -k 10 300 tests/e2e/wine_idle.sh idle "$win" "$win/e2e"
-check "wine: no frames under a maximized window; a dwmapi.dll planted in its folder never loads" \
+check "wine: no frames under a maximized window; DLLs planted in its folder never load" \
 	timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
 check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
 	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"

@@ -18,20 +18,17 @@
 // monitor; cloaked, minimized, click-through and tool windows do not).
 // Only user32 and kernel32 calls: the program's imports stay the system's few; what
 // lives elsewhere (the power notice is Vista's, the cloaking dwmapi's) is looked up at
-// run time, and without it the wallpaper counts as seen. Such a DLL comes from the
-// system folder only: the program runs in folders of pictures that users fill from
-// anywhere, and a DLL loaded by bare name is looked for there first.
+// run time (syslib.h: from the system folder only), and without it the wallpaper
+// counts as seen.
 #include "desktop.h"
 #include "messages.h"
+#include "syslib.h"
 
 #include <cstdio>
 #include <cstring>
 
 #ifndef WS_EX_NOREDIRECTIONBITMAP
 #define WS_EX_NOREDIRECTIONBITMAP 0x00200000
-#endif
-#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
-#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
 #endif
 
 // The shell makes the wallpaper layer on this message (WM_USER + 300); the arguments are
@@ -83,28 +80,9 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 	return DefWindowProcA(w, msg, wparam, lparam);
 }
 
-// A DLL of the system's by its full path in the system folder, never one of the same
-// name beside the program or in the working folder. The search flag needs Windows 8, or
-// 7 with its update for it (which brought AddDllDirectory).
-static HMODULE load_system_dll(const char *name)
-{
-	if (GetProcAddress(GetModuleHandleA("kernel32.dll"), "AddDllDirectory")) {
-		return LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-	}
-	char path[MAX_PATH];
-	UINT n = GetSystemDirectoryA(path, MAX_PATH);
-	if (n == 0 || n + 1 + strlen(name) >= MAX_PATH) return nullptr;
-	path[n] = '\\';
-	strcpy(path + n + 1, name);
-	return LoadLibraryA(path);
-}
-
 static void listen_to_shell(void)
 {
 	if (dt.listener) return;
-	// The first call, before the OpenGL driver loads the DLLs it needs: from here on the
-	// working folder (the pictures') is not searched for them.
-	SetDllDirectoryA("");
 	HINSTANCE inst = GetModuleHandleA(nullptr);
 	WNDCLASSEXA wc = {};
 	wc.cbSize = sizeof wc;

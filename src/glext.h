@@ -74,6 +74,49 @@ typedef char GLchar;
 	X(PFNGLUNIFORMMATRIX4FVPROC, void, glUniformMatrix4fv,                                                             \
 		(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value), gl_uniform_matrix4fv)
 
+// The OpenGL 1.1 and WGL calls of the host and the display. On Windows they too are
+// resolved at run time, from the system folder's opengl32.dll (syslib_win32.cpp), so
+// that the program file imports nothing that a DLL beside it could stand in for; the
+// Windows part of platform.h turns each name into its pointer. Elsewhere they are
+// linked. X(return type, name, parameters, pointer).
+#define TINT_GL11_FUNCS(X)                                                                                             \
+	X(void, glBegin, (GLenum mode), gl_begin)                                                                          \
+	X(void, glBindTexture, (GLenum target, GLuint texture), gl_bind_texture)                                           \
+	X(void, glClear, (GLbitfield mask), gl_clear)                                                                      \
+	X(void, glClearColor, (GLclampf r, GLclampf g, GLclampf b, GLclampf a), gl_clear_color)                            \
+	X(void, glDeleteTextures, (GLsizei n, const GLuint *textures), gl_delete_textures)                                 \
+	X(void, glDisable, (GLenum cap), gl_disable)                                                                       \
+	X(void, glEnable, (GLenum cap), gl_enable)                                                                         \
+	X(void, glEnd, (void), gl_end)                                                                                     \
+	X(void, glGenTextures, (GLsizei n, GLuint * textures), gl_gen_textures)                                            \
+	X(GLenum, glGetError, (void), gl_get_error)                                                                        \
+	X(void, glGetIntegerv, (GLenum pname, GLint * params), gl_get_integerv)                                            \
+	X(const GLubyte *, glGetString, (GLenum name), gl_get_string)                                                      \
+	X(void, glPixelStorei, (GLenum pname, GLint param), gl_pixel_storei)                                               \
+	X(void, glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), gl_scissor)                                  \
+	X(void, glTexImage1D,                                                                                              \
+		(GLenum target, GLint level, GLint internalformat, GLsizei width, GLint border, GLenum format, GLenum type,    \
+			const GLvoid *pixels),                                                                                     \
+		gl_tex_image_1d)                                                                                               \
+	X(void, glTexImage2D,                                                                                              \
+		(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, \
+			GLenum type, const GLvoid *pixels),                                                                        \
+		gl_tex_image_2d)                                                                                               \
+	X(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), gl_tex_parameteri)                            \
+	X(void, glTexSubImage1D,                                                                                           \
+		(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const GLvoid *pixels),  \
+		gl_tex_sub_image_1d)                                                                                           \
+	X(void, glTexSubImage2D,                                                                                           \
+		(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format,       \
+			GLenum type, const GLvoid *pixels),                                                                        \
+		gl_tex_sub_image_2d)                                                                                           \
+	X(void, glVertex2f, (GLfloat x, GLfloat y), gl_vertex2f)                                                           \
+	X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), gl_viewport)                                \
+	X(HGLRC, wglCreateContext, (HDC dc), wgl_create_context)                                                           \
+	X(BOOL, wglDeleteContext, (HGLRC ctx), wgl_delete_context)                                                         \
+	X(PROC, wglGetProcAddress, (LPCSTR name), wgl_get_proc_address)                                                    \
+	X(BOOL, wglMakeCurrent, (HDC dc, HGLRC ctx), wgl_make_current)
+
 #define TINT_GL_TYPEDEF(type, ret, name, params, ptr) typedef ret(APIENTRYP type) params;
 TINT_GL13_FUNCS(TINT_GL_TYPEDEF)
 TINT_GL20_FUNCS(TINT_GL_TYPEDEF)

@@ -18,6 +18,7 @@
 #include "layout.h"
 #include "options.h"
 #include "pacing.h"
+#include "syslib.h"
 #include "tintloop.h"
 
 #include <cstdint>
@@ -147,8 +148,13 @@ static int set_pixel_format(void)
 	return 0;
 }
 
+// The OpenGL library first: choosing a pixel format already calls into it.
 static int init_gl(void)
 {
+	if (syslib_load_gl() == -1) {
+		fprintf(stderr, MSG_HOST_NO_CONTEXT);
+		return -1;
+	}
 	if (set_pixel_format() == -1) {
 		return -1;
 	}
@@ -349,6 +355,7 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 
 int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 {
+	syslib_limit_search(); // before anything loads a DLL
 	console_hold_errors();
 	tint_options opt;
 	char **args = nullptr;

@@ -101,6 +101,12 @@
 #define MSG_HOST_BESIDE "the running tintwall did not close; starting beside it\n"
 #define MSG_HOST_NOTHING_TO_SHOW "nothing to show: %s\n"
 
+// The system's DLLs on Windows (syslib_win32.cpp)
+#define MSG_SYSLIB_LOAD_FAILED "failed to load %s from the system folder (error %lu)\n"
+#define MSG_SYSLIB_NO_ENTRY "%s has no %s\n"
+// a warning: the program goes on with the coarser clock
+#define MSG_SYSLIB_NO_CLOCK "failed to load winmm.dll from the system folder: timing by GetTickCount\n"
+
 // The desktop seam on Windows (desktop_win32.cpp), said once at start
 #define MSG_DESKTOP_NO_WALLPAPER_LAYER                                                                                 \
 	"the desktop made no wallpaper layer: the picture may stay hidden behind it "                                      \

@@ -9,8 +9,47 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <mmsystem.h>
 #include <GL/gl.h>
+#include "glext.h"
+
+// opengl32.dll and winmm.dll are not among the DLLs Windows always takes from its own
+// folder: imported, they would be looked for beside the program first. So their calls
+// go through pointers that syslib_win32.cpp fills from the system folder's copies
+// (syslib_load_gl; the clock on first use), under the names the code calls.
+struct tint_gl_entries {
+#define TINT_GL_POINTER(ret, name, params, ptr) ret(WINAPI *ptr) params;
+	TINT_GL11_FUNCS(TINT_GL_POINTER)
+#undef TINT_GL_POINTER
+};
+extern tint_gl_entries tint_gl;
+#define glBegin tint_gl.gl_begin
+#define glBindTexture tint_gl.gl_bind_texture
+#define glClear tint_gl.gl_clear
+#define glClearColor tint_gl.gl_clear_color
+#define glDeleteTextures tint_gl.gl_delete_textures
+#define glDisable tint_gl.gl_disable
+#define glEnable tint_gl.gl_enable
+#define glEnd tint_gl.gl_end
+#define glGenTextures tint_gl.gl_gen_textures
+#define glGetError tint_gl.gl_get_error
+#define glGetIntegerv tint_gl.gl_get_integerv
+#define glGetString tint_gl.gl_get_string
+#define glPixelStorei tint_gl.gl_pixel_storei
+#define glScissor tint_gl.gl_scissor
+#define glTexImage1D tint_gl.gl_tex_image_1d
+#define glTexImage2D tint_gl.gl_tex_image_2d
+#define glTexParameteri tint_gl.gl_tex_parameteri
+#define glTexSubImage1D tint_gl.gl_tex_sub_image_1d
+#define glTexSubImage2D tint_gl.gl_tex_sub_image_2d
+#define glVertex2f tint_gl.gl_vertex2f
+#define glViewport tint_gl.gl_viewport
+#define wglCreateContext tint_gl.wgl_create_context
+#define wglDeleteContext tint_gl.wgl_delete_context
+#define wglGetProcAddress tint_gl.wgl_get_proc_address
+#define wglMakeCurrent tint_gl.wgl_make_current
+// timeGetTime's milliseconds, or GetTickCount's where winmm.dll does not load
+DWORD tint_time_msec(void);
+#define timeGetTime tint_time_msec
 
 #else
 

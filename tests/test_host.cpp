@@ -107,6 +107,7 @@ TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	lines want = {
+		"syslib_limit_search",
 		"FindWindowA fenwix_test fenwix_test",
 		"FindWindowExA null null null null",
 		"FindWindowExA top null fenwix_test fenwix_test",
@@ -119,6 +120,7 @@ TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 		popup_create,
 		"desktop_attach win kind=0",
 		"GetDC win",
+		"syslib_load_gl -> 0",
 		"ChoosePixelFormat dc size=40 version=1 flags=0x25 type=0 color=24 depth=32 nonzero-rest=0",
 		"SetPixelFormat dc 7 same-record",
 		"wglCreateContext dc",
@@ -128,11 +130,12 @@ TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 		"tintloop_draw 0 current=ctx",
 	};
 	lines got = fake_filter(r.log,
-		{"FindWindowA", "FindWindowExA", "RegisterClassExA", "desktop_find", "desktop_attach", "CreateWindowExA",
-			"GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext", "wglMakeCurrent", "tintloop_init",
-			"PeekMessageA", "tintloop_draw"});
+		{"syslib_limit_search", "FindWindowA", "FindWindowExA", "RegisterClassExA", "desktop_find", "desktop_attach",
+			"CreateWindowExA", "GetDC", "syslib_load_gl", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
+			"wglMakeCurrent", "tintloop_init", "PeekMessageA", "tintloop_draw"});
 	got.resize(std::min(got.size(), want.size()));
 	EXPECT_EQ(got, want);
+	EXPECT_EQ(r.log.front(), "syslib_limit_search"); // before anything that could load a DLL
 
 	// what the class record is built from comes before the registration
 	int reg = index_of(r.log, "RegisterClassExA");
@@ -900,9 +903,9 @@ TEST_P(HostFailure, reports_tears_down_and_exits)
 	EXPECT_EQ(r.returned, c.exit_code);
 	EXPECT_EQ(r.err, c.err);
 	EXPECT_EQ(fake_filter(r.log,
-				  {"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
-					  "wglMakeCurrent", "wglDeleteContext", "tintloop_init", "PeekMessageA", "tintloop_draw",
-					  "tintloop_cleanup", "DestroyWindow", "PostQuitMessage", "UnregisterClassA"}),
+				  {"CreateWindowExA", "GetDC", "syslib_load_gl", "ChoosePixelFormat", "SetPixelFormat",
+					  "wglCreateContext", "wglMakeCurrent", "wglDeleteContext", "tintloop_init", "PeekMessageA",
+					  "tintloop_draw", "tintloop_cleanup", "DestroyWindow", "PostQuitMessage", "UnregisterClassA"}),
 		c.calls);
 }
 
@@ -915,16 +918,23 @@ const failure_case failure_cases[] = {
 		{popup_create}},
 	{"class_not_registered", [](fake_script &s) { s.register_fails = true; }, "failed to create window\n", 1,
 		{popup_create}},
+	// no OpenGL library in the system folder: the loader's line, then the host's as
+	// without a context, and nothing of GL is called
+	{"no_gl_library", [](fake_script &s) { s.gl_load_fails = true; },
+		"(the loader's line)\nfailed to create an OpenGL context\n", 0,
+		{popup_create, "GetDC win", "syslib_load_gl -> -1", "DestroyWindow win", "PostQuitMessage 0",
+			"UnregisterClassA fenwix_test inst"}},
 	{"no_pixel_format", [](fake_script &s) { s.pixel_format = 0; }, "failed to find a suitable pixel format\n", 0,
-		{popup_create, "GetDC win", choose, "DestroyWindow win", "PostQuitMessage 0",
+		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "DestroyWindow win", "PostQuitMessage 0",
 			"UnregisterClassA fenwix_test inst"}},
 	{"no_gl_context", [](fake_script &s) { s.context_fails = true; }, "failed to create an OpenGL context\n", 0,
-		{popup_create, "GetDC win", choose, "SetPixelFormat dc 7 same-record", "wglCreateContext dc",
-			"DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
+		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "SetPixelFormat dc 7 same-record",
+			"wglCreateContext dc", "DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
 	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; }, "", 0,
-		{popup_create, "GetDC win", choose, "SetPixelFormat dc 7 same-record", "wglCreateContext dc",
-			"wglMakeCurrent dc ctx", "tintloop_init current=ctx scr=400x300", "wglMakeCurrent null null",
-			"wglDeleteContext ctx", "DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
+		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "SetPixelFormat dc 7 same-record",
+			"wglCreateContext dc", "wglMakeCurrent dc ctx", "tintloop_init current=ctx scr=400x300",
+			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win", "PostQuitMessage 0",
+			"UnregisterClassA fenwix_test inst"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostFailure, testing::ValuesIn(failure_cases),

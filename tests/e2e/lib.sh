@@ -210,3 +210,28 @@ e2e_check_pause() {
 	e2e_frames_pass 10 $((f2 + 5)) || e2e_fail "frames did not start again once the cover was gone"
 	echo "uncovered: $(frames) frames"
 }
+
+# Marker DLLs (planted.dll from the Windows build dir $1) under the names of system
+# DLLs that are not among those Windows always takes from its own folder, copied into
+# each directory after the first (as name.dll; loaded by prog.exe, each leaves
+# name.dll.loaded-by-prog.exe beside itself). Wine prefers its own builtin DLLs; told
+# to prefer a native one, as Windows does, it looks for these names beside the
+# program first.
+e2e_planted_names=(winmm opengl32 dwmapi wtsapi32 uxtheme comctl32)
+e2e_plant() {
+	local bin=$1 dir n
+	shift
+	for dir; do
+		for n in "${e2e_planted_names[@]}"; do cp "$bin/planted.dll" "$dir/$n.dll"; done
+	done
+	local IFS=,
+	export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;${e2e_planted_names[*]}=n,b"
+}
+
+# The planted DLLs in the directories after the first that program $1 (tintwall.exe)
+# loaded, one path a line; nothing when none.
+e2e_planted_loaded() {
+	local prog=$1 dir
+	shift
+	for dir; do ls "$dir" | sed -n "s|^\(.*\.dll\)\.loaded-by-$prog\$|$dir/\1|p"; done
+}

@@ -8,7 +8,8 @@
 #   replace  a second start closes the first (exit 0) and takes its place: one window;
 #            --quit then ends it with exit 0, and --quit with none running exits 1
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
-#            exits 2 with one line and the usage. Under Wine without a standard error
+#            exits 2 with one line and the usage. Under Wine without opengl32.dll: its
+#            line and the one of a missing OpenGL context, exit 0. Without a standard error
 #            (tintwall_dialog.exe starts it so): one message box (#32770) with them,
 #            and --help without a standard output shows the help in one.
 #
@@ -193,6 +194,18 @@ fail)
 	[ "$(tr -d '\r' <"$work/bad.err" | head -n 1)" = "unknown option: --fast" ] || e2e_fail "not the bad option's line"
 	[ "$(tr -d '\r' <"$work/bad.err" | sed -n 2p | cut -c 1-15)" = "usage: tintwall" ] || e2e_fail "no usage line"
 	if [ "$kind" = wine ]; then
+		# no opengl32.dll in the system folder (Wine told to load none): the loader's
+		# line, then the one of a missing OpenGL context, exit 0 and no window left
+		saved=$WINEDLLOVERRIDES
+		export WINEDLLOVERRIDES="$saved;opengl32="
+		start nogl
+		WINEDLLOVERRIDES=$saved
+		expect_exit "tintwall without opengl32.dll" 0 30
+		msgs=$(tr -d '\r' <"$work/nogl.err" | grep -v '^[0-9a-f]*:err:')
+		echo "$msgs"
+		[ "$msgs" = "$(printf 'failed to load opengl32.dll from the system folder (error 126)\nfailed to create an OpenGL context')" ] \
+			|| e2e_fail "not the lines of a missing opengl32.dll"
+		[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
 		for args in "missing.lbm" "--fast" "--help"; do
 			(cd "$work" && wine tintwall_dialog.exe tintwall.exe $args) | tr -d '\r' >"$work/dialog.out" || true
 			e2e_logs+=("$work/dialog.out")

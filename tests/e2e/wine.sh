@@ -2,6 +2,12 @@
 # The Windows build end to end: tintwall.exe under Wine on the X display of $DISPLAY.
 # popup: with no "Progman" window a 400 x 300 popup at (0, 0) shows the picture fitted
 # and cycling, and WM_CLOSE (tintwall_close.exe) ends it with exit code 0.
+# planted: the same, started from a folder of pictures, with marker DLLs named like
+# system DLLs (winmm, opengl32, ...) beside tintwall.exe and in that folder: none of
+# them may load. A program that loads those names by bare name from tintwall's folder
+# (the control) must load the ones there.
+# nowinmm: the popup without winmm.dll (Wine told to load none): one line says the
+# clock is GetTickCount's, and the picture shows and cycles all the same.
 # basic, classic, aero7, raised: tintwall_progman.exe plays the desktop windows of a
 # Windows version (the table below): tintwall's window must take its slot among them,
 # covering its parent, and show the picture; then the shell plays an Explorer restart
@@ -9,7 +15,7 @@
 # then ends it with exit code 0. Wine keeps the OpenGL image of a child window owned
 # by another process in an offscreen X window of its own; that is the one looked at.
 #
-#   wine.sh popup|basic|classic|aero7|raised <dir with the .exe files> <shotcheck>
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised <dir with the .exe files> <shotcheck>
 #           <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
@@ -26,8 +32,18 @@ cp "$bin/tintwall.exe" "$bin/tintwall_progman.exe" "$bin/tintwall_close.exe" "$w
 e2e_picture "$work" "$picture"
 read -r sw sh < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 
-if [ "$mode" = popup ]; then
-	(cd "$work" && exec wine tintwall.exe 2>"$work/stderr") &
+if [ "$mode" = popup ] || [ "$mode" = planted ] || [ "$mode" = nowinmm ]; then
+	# planted: the pictures' folder is the working folder, the program lies beside it
+	run=$work
+	if [ "$mode" = planted ]; then
+		run=$work/pictures
+		mkdir "$run"
+		mv "$work/foo.lbm" "$run/"
+		cp "$bin/tintwall_load_by_name.exe" "$work/"
+		e2e_plant "$bin" "$work" "$run"
+	fi
+	[ "$mode" != nowinmm ] || export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winmm="
+	(cd "$run" && exec wine "$work/tintwall.exe" 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
 	win=$(e2e_wait_window fenwix_test 90) || e2e_fail "no fenwix_test window appeared"
@@ -36,11 +52,11 @@ if [ "$mode" = popup ]; then
 	[ "$x $y $w $h" = "0 0 400 300" ] || e2e_fail "window is not 400x300 at 0,0"
 
 	sleep 1
-	e2e_shot "$out/wine-popup-1"
+	e2e_shot "$out/wine-$mode-1"
 	sleep 1
-	e2e_shot "$out/wine-popup-2"
-	echo "screenshots: $out/wine-popup-1.png $out/wine-popup-2.png"
-	"$shotcheck" "$work/foo.lbm" "$out/wine-popup-1.ppm" "$out/wine-popup-2.ppm" 0 0 400 300 \
+	e2e_shot "$out/wine-$mode-2"
+	echo "screenshots: $out/wine-$mode-1.png $out/wine-$mode-2.png"
+	"$shotcheck" "$run/foo.lbm" "$out/wine-$mode-1.ppm" "$out/wine-$mode-2.ppm" 0 0 400 300 \
 		|| e2e_fail "the screen does not show the picture as it should"
 
 	(cd "$work" && wine tintwall_close.exe 10) | tr -d '\r' | tee "$work/close.out"
@@ -50,6 +66,20 @@ if [ "$mode" = popup ]; then
 	[ $((0x$style & 0xd0000000)) -eq $((0x90000000)) ] || e2e_fail "style 0x$style is not a visible popup"
 	grep -q "400x300 at 0,0, .*parent none" "$work/close.out" || e2e_fail "not a 400x300 top-level window at 0,0"
 	e2e_wait_exit "$tpid" 30 || e2e_fail "tintwall.exe did not end within 30 s of WM_CLOSE"
+	if [ "$mode" = planted ]; then
+		loaded=$(e2e_planted_loaded tintwall.exe "$work" "$run")
+		[ -z "$loaded" ] || e2e_fail "tintwall.exe loaded planted DLLs: $loaded"
+		(cd "$run" && wine "$work/tintwall_load_by_name.exe" "${e2e_planted_names[@]/%/.dll}") | tr -d '\r'
+		for n in "${e2e_planted_names[@]}"; do
+			[ -e "$work/$n.dll.loaded-by-tintwall_load_by_name.exe" ] \
+				|| e2e_fail "control: the planted $n.dll does not load by bare name either"
+		done
+		echo "planted ${e2e_planted_names[*]}: not loaded by tintwall.exe, loaded by name by the control"
+	fi
+	if [ "$mode" = nowinmm ]; then
+		grep -qx 'failed to load winmm.dll from the system folder: timing by GetTickCount' <(tr -d '\r' <"$work/stderr") \
+			|| e2e_fail "no line about the missing winmm.dll"
+	fi
 else
 	# case: the shell's layout, the Windows version tintwall.exe is told, and where its
 	# window must be (see tests/win/progman.c for the words)
@@ -117,7 +147,7 @@ echo "exit code: $e2e_rc"
 waits=$(tr -d '\r' <"$work/stderr" | grep -c '^wait_msec: [0-9][0-9]*$' || true)
 echo "stderr: $(wc -l <"$work/stderr") lines, $waits wait_msec lines; other lines:"
 tr -d '\r' <"$work/stderr" | grep -v '^wait_msec: ' | head -n 5 || true
-if [ "$mode" = popup ]; then
+if [ -n "${run:-}" ]; then # popup, planted, nowinmm
 	[ "$waits" -gt 0 ] || e2e_fail "no wait_msec lines on stderr"
 fi
 echo "PASS wine $mode"

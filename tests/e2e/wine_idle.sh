@@ -5,9 +5,9 @@
 #   nothing happens, a frame when a window above it goes away, WM_CLOSE still ends it.
 # pause: a cycling picture stops drawing while a maximized window from another program
 #   (tintwall_cover.exe) covers the screen, and starts again once it is gone. Its
-#   folder holds a planted dwmapi.dll (tintwall loads the real one to tell whether
-#   windows are cloaked), which must never load; a program that loads it by bare name
-#   from there (the control) must see it load.
+#   folder holds planted DLLs (e2e_plant; among them dwmapi.dll, whose real one
+#   tintwall loads to tell whether windows are cloaked), which must never load; a
+#   program that loads dwmapi.dll by bare name from there (the control) must see it load.
 #
 #   wine_idle.sh idle|pause <dir with the .exe files> <output dir>
 set -euo pipefail
@@ -30,11 +30,8 @@ if [ "$mode" = idle ]; then
 	e2e_text_picture "$work/foo.lbm" still
 else
 	e2e_text_picture "$work/foo.lbm"
-	cp "$bin/planted_dwmapi.dll" "$work/dwmapi.dll"
 	cp "$bin/tintwall_load_by_name.exe" "$work/"
-	# Windows takes a DLL from the program's folder before the system's; Wine prefers
-	# its own builtin unless told to look for a native one first
-	export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;dwmapi=n,b"
+	e2e_plant "$bin" "$work"
 fi
 
 frames() {
@@ -65,9 +62,11 @@ e2e_wait_exit "$tpid" 30 || e2e_fail "tintwall.exe did not end within 30 s of WM
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
 echo "waits: $(grep -c '^wait_msec: ' "$work/stderr" || true) lines"
 if [ "$mode" = pause ]; then
-	[ ! -e "$work/planted-loaded" ] || e2e_fail "tintwall.exe loaded the dwmapi.dll planted in its folder"
+	loaded=$(e2e_planted_loaded tintwall.exe "$work")
+	[ -z "$loaded" ] || e2e_fail "tintwall.exe loaded planted DLLs: $loaded"
 	(cd "$work" && WINEDEBUG=-all wine tintwall_load_by_name.exe dwmapi.dll) | tr -d '\r'
-	[ -e "$work/planted-loaded" ] || e2e_fail "control: the planted dwmapi.dll does not load by bare name either"
-	echo "the planted dwmapi.dll: not loaded by tintwall.exe, loaded by name by the control"
+	[ -e "$work/dwmapi.dll.loaded-by-tintwall_load_by_name.exe" ] \
+		|| e2e_fail "control: the planted dwmapi.dll does not load by bare name either"
+	echo "planted ${e2e_planted_names[*]}: none loaded by tintwall.exe; dwmapi.dll loaded by name by the control"
 fi
 echo "PASS wine $mode"

@@ -477,6 +477,21 @@ void desktop_release(void)
 	logf("desktop_release");
 }
 
+// ---- the system's libraries ----
+
+void syslib_limit_search(void)
+{
+	logf("syslib_limit_search");
+}
+
+int syslib_load_gl(void)
+{
+	logf("syslib_load_gl -> %d", script.gl_load_fails ? -1 : 0);
+	if (!script.gl_load_fails) return 0;
+	fprintf(stderr, "(the loader's line)\n");
+	return -1;
+}
+
 // ---- GDI and WGL ----
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *pfd)

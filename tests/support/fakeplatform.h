@@ -1,6 +1,6 @@
 // A scripted stand-in for the window-system subset of platform.h, for the desktop seam
-// of desktop.h and for the GL display's three entry points, so that the desktop host
-// runs without a display.
+// of desktop.h, for the library loading of syslib.h and for the GL display's three
+// entry points, so that the desktop host runs without a display.
 // Every call the host makes is written to a log as one text line; the clock only
 // moves when a scripted frame takes time or a wait of the host times out.
 //
@@ -17,6 +17,7 @@
 #include "desktop.h"
 #include "layout.h"
 #include "platform.h"
+#include "syslib.h"
 
 // What happens at a point of the run: a message posted to the queue, or sent straight
 // to the window procedure, or the window destroyed from outside (as with its parent),
@@ -50,6 +51,7 @@ struct fake_script {
 	int create_fails_from = 0;        // k > 0: the k-th CreateWindowExA and later return null,
 	int create_fails_times = 0;       // this many of them (0: all)
 	int pixel_format = 7;             // ChoosePixelFormat's result; 0 means none fits
+	bool gl_load_fails = false;       // syslib_load_gl writes a line and returns -1
 	bool context_fails = false;       // wglCreateContext returns null
 	int init_result = 0;              // what tintloop_init returns
 	int init_upd_interval = 0;        // what tintloop_init writes to upd_interval (as the core does)

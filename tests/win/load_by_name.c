@@ -1,7 +1,8 @@
-/* Loads a DLL by its bare name, as a careless program would, and says whether it
- * loaded: the control that shows a planted DLL of that name is found this way.
+/* Loads DLLs by their bare names, as a careless program would, and says for each
+ * whether it loaded: the control that shows a planted DLL of that name is found this
+ * way.
  *
- *   tintwall_load_by_name <dll name>
+ *   tintwall_load_by_name <dll name>...
  */
 #include <windows.h>
 #include <stdio.h>
@@ -9,9 +10,11 @@
 int main(int argc, char **argv)
 {
 	if (argc < 2) {
-		printf("usage: tintwall_load_by_name <dll name>\n");
+		printf("usage: tintwall_load_by_name <dll name>...\n");
 		return 2;
 	}
-	printf("%s: %s\n", argv[1], LoadLibraryA(argv[1]) ? "loaded" : "not loaded");
+	for (int i = 1; i < argc; i++) {
+		printf("%s: %s\n", argv[i], LoadLibraryA(argv[i]) ? "loaded" : "not loaded");
+	}
 	return 0;
 }
