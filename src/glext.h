@@ -1,6 +1,7 @@
 // The OpenGL 1.2 to 2.0 constants and entry-point types the GL display uses, and
 // nothing more. Windows' own GL header stops at 1.1, and everything newer has to be
-// resolved at run time, so the display declares just what it calls.
+// resolved at run time, so the display declares just what it calls. Also the list of
+// the GL 1.1 and WGL calls, which on Windows are resolved at run time too.
 #ifndef TINT_GLEXT_H
 #define TINT_GLEXT_H
 
