@@ -672,3 +672,24 @@ void tint_cleanup(void)
 	free(cs.img);
 	cs = core_state{};
 }
+
+int tint_check_path(const char *path)
+{
+	core_state kept = cs;
+	cs = core_state{};
+	int rc = load_path(path);
+	tint_cleanup();
+	cs = kept;
+	return rc;
+}
+
+int tint_next_slide(int time_msec)
+{
+	if (!cs.source) {
+		return -1;
+	}
+	if (cs.fade_dir == 0) {
+		cs.showing_since = (uint32_t)time_msec - settings.show_time - 1;
+	}
+	return 0;
+}

@@ -32,6 +32,15 @@ int tint_init(int argc, char **argv);
 void tint_draw(int time_msec);
 void tint_cleanup(void);
 
+// Whether path has something to show, as tint_init would find it (a file that loads,
+// a folder with a picture that does): 0, or -1 after the same lines a failed start
+// prints. Nothing stays loaded; for a check before a running core is asked to switch.
+int tint_check_path(const char *path);
+
+// A slideshow leaves the slide on show at the frame of time_msec, as if its time were
+// up: 0; -1 when no slideshow runs (nothing changes).
+int tint_next_slide(int time_msec);
+
 // How long a slide of a slideshow shows before it fades out, in ms; 15000 until set.
 // The fades stay 600 ms out and 600 ms in. Set before tint_init.
 void tint_set_slide_time(uint32_t msec);

@@ -21,6 +21,10 @@ FILE *file_open_memory(const void *data, size_t size);
 // cannot be read.
 int file_kind_of(const char *path);
 
+// The path made absolute against the working directory (not resolved further), so
+// that another process finds the same file. malloc'd, or null with errno set.
+char *file_full_path(const char *path);
+
 // Directory listing in the order the system gives it, "." and ".." included.
 struct file_dir;
 file_dir *dir_open(const char *path);

@@ -1,8 +1,12 @@
 // Files and folders on POSIX systems: names are bytes, handed on as they are.
 #include "files.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 FILE *file_open(const char *path, const char *mode)
 {
@@ -23,6 +27,26 @@ int file_kind_of(const char *path)
 		return -1;
 	}
 	return S_ISREG(st.st_mode) ? FILE_KIND_REGULAR : S_ISDIR(st.st_mode) ? FILE_KIND_DIR : FILE_KIND_OTHER;
+}
+
+char *file_full_path(const char *path)
+{
+	if (path[0] == '/') {
+		return strdup(path);
+	}
+	char *cwd = getcwd(nullptr, 0);
+	if (!cwd) {
+		return nullptr;
+	}
+	size_t len = strlen(cwd) + 1 + strlen(path) + 1;
+	char *full = (char *)malloc(len);
+	if (full) {
+		snprintf(full, len, "%s/%s", cwd, path);
+	} else {
+		errno = ENOMEM;
+	}
+	free(cwd);
+	return full;
 }
 
 // The DIR itself stands for the listing: nothing is allocated beyond what opendir takes.

@@ -125,3 +125,25 @@ void dir_close(file_dir *d)
 	_wclosedir(d->dir);
 	free(d);
 }
+
+char *file_full_path(const char *path)
+{
+	wchar_t *wpath = widen(path);
+	DWORD n = wpath ? GetFullPathNameW(wpath, 0, nullptr, nullptr) : 0;
+	wchar_t *wfull = n ? (wchar_t *)malloc((size_t)n * sizeof *wfull) : nullptr;
+	DWORD got = wfull ? GetFullPathNameW(wpath, n, wfull, nullptr) : 0;
+	char *full = nullptr;
+	if (got && got < n) {
+		int len = WideCharToMultiByte(CP_UTF8, 0, wfull, -1, nullptr, 0, nullptr, nullptr);
+		full = len > 0 ? (char *)malloc((size_t)len) : nullptr;
+		if (full) {
+			WideCharToMultiByte(CP_UTF8, 0, wfull, -1, full, len, nullptr, nullptr);
+		}
+	}
+	free(wpath);
+	free(wfull);
+	if (!full) {
+		errno = ENOMEM;
+	}
+	return full;
+}

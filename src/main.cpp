@@ -15,6 +15,8 @@
 #include "glformat.h"
 #include "app.h"
 #include "console.h"
+#include "files.h"
+#include "handover.h"
 #include "layout.h"
 #include "options.h"
 #include "pacing.h"
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // The record sizes the system checks on registration and pixel-format choice.
 static_assert(sizeof(void *) != 4 || sizeof(WNDCLASSEXA) == 48, "class record is 48 bytes on 32-bit Windows");
@@ -48,6 +51,10 @@ static struct {
 	int display_changed; // the monitors or the resolution changed: lay the window out again
 	int settle_due;
 	uint32_t settle_at;
+	tint_options opt; // what shows, with what a second start handed over since
+	char *path;       // a handed-over path that opt points at, or null
+	int paused;       // the animation holds its time; no frames
+	uint32_t paused_at;
 } host;
 int scr_width, scr_height;
 int upd_interval; // written by the core whenever it puts an image up (microseconds)
@@ -250,6 +257,132 @@ static void draw(void)
 	pace_frame_done(&host.pace, tmsec, tint_next_frame((int32_t)tmsec));
 }
 
+// Hands the settings of `which` (opt_given bits) to the core and the display; the
+// core's are read when a picture goes up.
+static void set_up(const tint_options *opt, int which)
+{
+	if ((which & GIVEN_SLIDE) && opt->slide_sec) {
+		tint_set_slide_time((uint32_t)opt->slide_sec * 1000);
+	}
+	if (which & GIVEN_SHUFFLE) {
+		tint_set_shuffle(opt->shuffle);
+	}
+	if (which & GIVEN_FIT) {
+		tintloop_set_fit(opt->fit);
+	}
+	if ((which & GIVEN_MAX_FPS) && opt->max_fps) {
+		tint_set_max_fps(opt->max_fps);
+	}
+	if (which & GIVEN_FILTER) {
+		tintloop_set_filter(opt->filter);
+	}
+	if (which & GIVEN_SPAN) {
+		host.span = opt->span;
+	}
+}
+
+// Holds the animation at its time (no frames), or lets it go on from there.
+static void pause_animation(int on)
+{
+	uint32_t now = timeGetTime();
+	if (on && !host.paused) {
+		host.paused = 1;
+		host.paused_at = now;
+	} else if (!on && host.paused) {
+		host.paused = 0;
+		host.start_time += now - host.paused_at;
+		host.pace.repaint = true;
+	}
+}
+
+// The display and the core start again on the current path, in the same window and
+// context, from time 0 as at start. 0, or TINTLOOP_NO_PICTURE / -1 as tintloop_init.
+static int restart(void)
+{
+	tintloop_cleanup();
+	int rc = tintloop_init(host.opt.path);
+	host.start_time = timeGetTime();
+	host.pace = pace_start(0);
+	host.held = TINTLOOP_REDRAW;
+	return rc;
+}
+
+// A second start's settings, taken in place. A path that no longer shows anything
+// (it was checked before it was sent) leaves what showed before.
+static int switch_to(const tint_options *given)
+{
+	char *path = nullptr;
+	if ((given->given & GIVEN_PATH) && !(path = strdup(given->path))) {
+		return 0;
+	}
+	tint_options old = host.opt;
+	int change = handover_merge(&host.opt, given);
+	host.opt.path = path ? path : old.path;
+	set_up(&host.opt, given->given);
+	if ((change & HANDOVER_RESTART) && restart() != 0) {
+		fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, host.opt.path);
+		free(path);
+		host.opt = old;
+		set_up(&host.opt, given->given);
+		if (restart() != 0) {
+			shut_down(host.win);
+			return 0;
+		}
+		return 1;
+	}
+	if (path) {
+		free(host.path);
+		host.path = path;
+	}
+	if (change & HANDOVER_LAYOUT) {
+		lay_out(host.win);
+	}
+	host.pace.repaint = true;
+	return 1;
+}
+
+// What a second start hands over: a command, or settings (none: nothing changes).
+// 1 when it was a hand-over and taken.
+static LRESULT take_handover(const COPYDATASTRUCT *cds)
+{
+	if (!cds || cds->dwData != handover_tag || !host.win) {
+		return 0;
+	}
+	int argc = 0;
+	char **args = handover_read(cds->lpData, cds->cbData, &argc);
+	tint_options given;
+	char err[256];
+	int taken = 0;
+	if (args && tint_parse_options(argc, args, &given, err, sizeof err) == 0) {
+		taken = 1;
+		switch (given.action) {
+		case OPT_PAUSE:
+			pause_animation(1);
+			break;
+		case OPT_RESUME:
+			pause_animation(0);
+			break;
+		case OPT_NEXT:
+			// what is on show changes: a paused wallpaper goes on to show it
+			pause_animation(0);
+			tint_next_slide((int32_t)(timeGetTime() - host.start_time));
+			host.pace.repaint = true;
+			break;
+		case OPT_RUN:
+			if (given.given) {
+				pause_animation(0);
+				taken = switch_to(&given);
+			}
+			break;
+		default:
+			taken = 0;
+			break;
+		}
+	}
+	free(args);
+	return taken;
+}
+
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	switch (msg) {
@@ -281,6 +414,9 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 	case WM_QUIT:
 		host.quit = 1;
 		return 0;
+
+	case WM_COPYDATA:
+		return take_handover((const COPYDATASTRUCT *)lparam);
 
 	default:
 		break;
@@ -315,8 +451,46 @@ static int close_running(HWND w)
 	return -1;
 }
 
-// Reads the command line into the settings and does what ends there (help, quit,
-// refusal). 0 to go on starting; otherwise the exit code, negative for 0.
+// A second start: the running wallpaper takes the command or the settings in its own
+// window. A path is checked here first, and made absolute for the running one's other
+// working directory. -1 when taken (exit 0); 0 when the running one did not take
+// settings (one that predates the hand-over): this one then takes its place; otherwise
+// the exit code.
+static int hand_over(HWND running, tint_options *opt)
+{
+	if (opt->given & GIVEN_PATH) {
+		if (tint_check_path(opt->path) == -1) {
+			fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt->path);
+			return 1;
+		}
+		if (!(host.path = file_full_path(opt->path))) {
+			perror(MSG_HOST_FULL_PATH);
+			return 1;
+		}
+		opt->path = host.path;
+	}
+	char *line = handover_line(opt);
+	if (!line) {
+		perror(MSG_HOST_HANDOVER_ALLOC);
+		return 1;
+	}
+	COPYDATASTRUCT cds = {handover_tag, (DWORD)strlen(line), line};
+	DWORD_PTR taken = 0;
+	constexpr UINT answer_msec = 5000;
+	LRESULT sent = SendMessageTimeoutA(running, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_ABORTIFHUNG, answer_msec, &taken);
+	free(line);
+	if (sent && taken) {
+		return -1;
+	}
+	if (opt->action != OPT_RUN) {
+		fprintf(stderr, MSG_HOST_NO_ANSWER);
+		return 1;
+	}
+	return 0;
+}
+
+// Reads the command line into the settings and does what ends there (help, quit, a
+// hand-over, refusal). 0 to go on starting; otherwise the exit code, negative for 0.
 static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 {
 	int argc = 0;
@@ -346,11 +520,19 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		}
 		return -1;
 	}
-	// Starting again is how the picture changes: this one takes the old one's place.
-	if (running && close_running(running) == -1) {
+	if (!running) {
+		if (opt->action != OPT_RUN) {
+			fprintf(stderr, MSG_HOST_NONE_RUNNING);
+			return 1;
+		}
+		return 0;
+	}
+	int rc = hand_over(running, opt);
+	// not taken: this one takes the old one's place, as before the hand-over
+	if (rc == 0 && close_running(running) == -1) {
 		fprintf(stderr, MSG_HOST_BESIDE);
 	}
-	return 0;
+	return rc;
 }
 
 int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
@@ -362,25 +544,19 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	int rc = take_options(cmdline, &opt, &args);
 	if (rc != 0) {
 		free(args);
+		free(host.path);
 		if (rc > 0) {
 			console_show_errors();
 		}
 		console_release_errors();
 		return rc > 0 ? rc : 0;
 	}
-	if (opt.slide_sec) {
-		tint_set_slide_time((uint32_t)opt.slide_sec * 1000);
-	}
-	tint_set_shuffle(opt.shuffle);
-	tintloop_set_fit(opt.fit);
-	if (opt.max_fps) {
-		tint_set_max_fps(opt.max_fps);
-	}
-	tintloop_set_filter(opt.filter);
-	host.span = opt.span;
+	host.opt = opt;
+	set_up(&opt, ~0);
 
 	if (!(host.win = create_window(400, 300))) {
 		free(args);
+		free(host.path);
 		console_show_errors();
 		return 1;
 	}
@@ -436,6 +612,10 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			host.pace.repaint = true; // the new layout shows at once, a still picture too
 			continue;
 		}
+		if (host.paused) {
+			wait_for(PACE_FOREVER);
+			continue;
+		}
 		if (pace_check_due(&host.pace, now)) {
 			host.pace.hidden = desktop_covered(host.win, &host.place) == 1; // no frames while nobody sees them
 			host.held = host.pace.hidden ? TINTLOOP_REDRAW : host.held;
@@ -454,6 +634,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 
 end:
 	free(args);
+	free(host.path);
 	desktop_release();
 	if (host.wcreg) {
 		UnregisterClassA(class_name, hinst);

@@ -100,6 +100,10 @@
 #define MSG_HOST_DID_NOT_CLOSE "the running tintwall did not close\n"
 #define MSG_HOST_BESIDE "the running tintwall did not close; starting beside it\n"
 #define MSG_HOST_NOTHING_TO_SHOW "nothing to show: %s\n"
+// perror texts
+#define MSG_HOST_FULL_PATH "failed to make the path absolute"
+#define MSG_HOST_HANDOVER_ALLOC "failed to allocate the hand-over"
+#define MSG_HOST_NO_ANSWER "the running tintwall did not take the command\n"
 
 // The system's DLLs on Windows (syslib_win32.cpp)
 #define MSG_SYSLIB_LOAD_FAILED "failed to load %s from the system folder (error %lu)\n"

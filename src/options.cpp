@@ -9,14 +9,14 @@ const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [PATH] | --quit | --help";
+	"[--max-fps N] [PATH] | --next | --pause | --resume | --quit | --help";
 
 const char tint_help[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [PATH] | --quit | --help\n"
+	"[--max-fps N] [PATH] | --next | --pause | --resume | --quit | --help\n"
 	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop\n"
-	"background; foo.lbm in the working directory when no PATH is given. A wallpaper\n"
-	"already running is closed and replaced.\n"
+	"background; foo.lbm in the working directory when no PATH is given. When a\n"
+	"wallpaper already runs, it takes the new PATH and options in place.\n"
 	"  --slide SECONDS  how long each slide of a folder shows (default 15)\n"
 	"  --shuffle        slides in random order, a new order each round\n"
 	"  --fit fit        the whole picture, black bars where the aspect differs (default)\n"
@@ -27,6 +27,9 @@ const char tint_help[] =
 	"  --filter sharp   picture pixels all of one size at any scale, their edges blended\n"
 	"  --span           one picture across all monitors instead of one on each\n"
 	"  --max-fps N      at most N frames a second (default 30)\n"
+	"  --next           the running slideshow's next picture\n"
+	"  --pause          holds the running wallpaper's animation\n"
+	"  --resume         lets it go on\n"
 	"  --quit           closes the running wallpaper\n"
 	"  --help           shows this text\n";
 
@@ -73,6 +76,14 @@ int parse_count(const char *s, int lo, int hi)
 	return v < lo ? -1 : (int)v;
 }
 
+// The command for the running wallpaper that an option names, or -1.
+int command_of(const char *name)
+{
+	constexpr mode_name commands[] = {
+		{"--quit", OPT_QUIT}, {"--next", OPT_NEXT}, {"--pause", OPT_PAUSE}, {"--resume", OPT_RESUME}};
+	return mode_of(commands, name);
+}
+
 int is_blank(char c)
 {
 	return c == ' ' || c == '\t';
@@ -88,7 +99,8 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 	opt->filter = FILTER_NEAREST;
 	const char *path = nullptr;
 	const char *run_option = nullptr; // the first option that only a running wallpaper uses
-	int quit = 0, help = 0, options_done = 0;
+	const char *command_name = nullptr; // the first command for the running wallpaper
+	int help = 0, options_done = 0;
 
 	for (int i = 0; i < argc; i++) {
 		const char *arg = args[i];
@@ -121,8 +133,9 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		name[nlen] = 0;
 		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 || strcmp(name, "--filter") == 0 ||
 			strcmp(name, "--max-fps") == 0;
-		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || strcmp(name, "--quit") == 0 ||
-			strcmp(name, "--help") == 0;
+		int command = command_of(name);
+		int is_flag =
+			strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || command >= 0 || strcmp(name, "--help") == 0;
 		if (!takes_value && !is_flag) {
 			snprintf(err, errlen, "unknown option: %s", name);
 			return -1;
@@ -142,6 +155,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 
 		if (strcmp(name, "--slide") == 0) {
 			opt->slide_sec = parse_count(value, 1, max_slide_sec);
+			opt->given |= GIVEN_SLIDE;
 			if (opt->slide_sec < 0) {
 				snprintf(
 					err, errlen, "bad value for --slide: \"%s\" (whole seconds from 1 to %d)", value, max_slide_sec);
@@ -149,6 +163,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 			}
 		} else if (strcmp(name, "--max-fps") == 0) {
 			opt->max_fps = parse_count(value, 1, max_fps_limit);
+			opt->given |= GIVEN_MAX_FPS;
 			if (opt->max_fps < 0) {
 				snprintf(
 					err, errlen, "bad value for --max-fps: \"%s\" (a whole number from 1 to %d)", value, max_fps_limit);
@@ -156,22 +171,32 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 			}
 		} else if (strcmp(name, "--fit") == 0) {
 			opt->fit = mode_of(fit_names, value);
+			opt->given |= GIVEN_FIT;
 			if (opt->fit < 0) {
 				snprintf(err, errlen, "bad value for --fit: \"%s\" (fit, fill, stretch or integer)", value);
 				return -1;
 			}
 		} else if (strcmp(name, "--filter") == 0) {
 			opt->filter = mode_of(filter_names, value);
+			opt->given |= GIVEN_FILTER;
 			if (opt->filter < 0) {
 				snprintf(err, errlen, "bad value for --filter: \"%s\" (nearest or sharp)", value);
 				return -1;
 			}
 		} else if (strcmp(name, "--shuffle") == 0) {
 			opt->shuffle = 1;
+			opt->given |= GIVEN_SHUFFLE;
 		} else if (strcmp(name, "--span") == 0) {
 			opt->span = 1;
-		} else if (strcmp(name, "--quit") == 0) {
-			quit = 1;
+			opt->given |= GIVEN_SPAN;
+		} else if (command >= 0) {
+			if (command_name && !run_option) {
+				run_option = arg; // a second command is refused below, as any other
+			}
+			if (!command_name) {
+				command_name = arg;
+				opt->action = command;
+			}
 			continue;
 		} else {
 			help = 1;
@@ -186,15 +211,15 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		opt->action = OPT_HELP;
 		return 0;
 	}
-	if (quit) {
+	if (command_name) {
 		if (path || run_option) {
-			snprintf(err, errlen, "--quit takes nothing else: %s", path ? path : run_option);
+			snprintf(err, errlen, "%s takes nothing else: %s", command_name, path ? path : run_option);
 			return -1;
 		}
-		opt->action = OPT_QUIT;
 		return 0;
 	}
 	opt->path = path ? path : tint_default_path;
+	opt->given |= path ? GIVEN_PATH : 0;
 	return 0;
 }
 

@@ -4,7 +4,7 @@
 //
 //   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
 //            [--filter nearest|sharp] [--span] [--max-fps N] [PATH]
-//   tintwall --quit
+//   tintwall --next | --pause | --resume | --quit   (to the running wallpaper)
 //   tintwall --help
 #ifndef TINT_OPTIONS_H
 #define TINT_OPTIONS_H
@@ -13,10 +13,22 @@
 
 #include "tintloop.h" // the fit and filter modes
 
-enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP };
+enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP, OPT_NEXT, OPT_PAUSE, OPT_RESUME };
+
+// Which settings the command line named (tint_options.given), so that a running
+// wallpaper handed a command line changes those and keeps the rest.
+enum opt_given {
+	GIVEN_PATH = 1,
+	GIVEN_SLIDE = 2,
+	GIVEN_SHUFFLE = 4,
+	GIVEN_FIT = 8,
+	GIVEN_FILTER = 16,
+	GIVEN_SPAN = 32,
+	GIVEN_MAX_FPS = 64,
+};
 
 struct tint_options {
-	int action;       // OPT_RUN, OPT_QUIT or OPT_HELP
+	int action;       // an opt_action
 	const char *path; // points into the arguments; "foo.lbm" when none is given
 	int slide_sec;    // 0: the core's own slide time
 	int shuffle;
@@ -24,6 +36,7 @@ struct tint_options {
 	int filter;  // FILTER_NEAREST unless --filter says otherwise
 	int span;    // 1: one picture across the whole window, not one per monitor
 	int max_fps; // 0: the host's own ceiling
+	int given;   // the opt_given bits of what was named
 };
 
 // The path shown when the command line names none.

@@ -73,6 +73,8 @@ typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef const char *LPCSTR;
 typedef char *LPSTR;
+typedef uintptr_t ULONG_PTR;
+typedef ULONG_PTR DWORD_PTR;
 
 typedef void *HANDLE;
 typedef struct plat_window *HWND;
@@ -95,6 +97,14 @@ struct RECT {
 
 struct POINT {
 	LONG x, y;
+};
+
+// WM_COPYDATA's block: a tag, and bytes that are the receiver's only while it handles
+// the message.
+struct COPYDATASTRUCT {
+	ULONG_PTR dwData;
+	DWORD cbData;
+	void *lpData;
 };
 
 struct MSG {
@@ -145,6 +155,7 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 by
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
+#define WM_COPYDATA 0x004A
 #define WM_DISPLAYCHANGE 0x007E
 
 #define CS_VREDRAW 0x0001
@@ -162,6 +173,7 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 by
 #define PFD_MAIN_PLANE 0
 
 #define PM_REMOVE 0x0001
+#define SMTO_ABORTIFHUNG 0x0002
 #define FALSE 0
 #define INFINITE 0xFFFFFFFFu
 #define QS_ALLINPUT 0x04FF
@@ -182,6 +194,12 @@ HWND FindWindowA(LPCSTR cls, LPCSTR title);
 HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title);
 BOOL IsWindow(HWND win);
 BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam);
+// WM_COPYDATA only (lparam a COPYDATASTRUCT). To a window of this program, the window
+// procedure's answer; to another program's window on X11, the block travels as a
+// property of the window with a client message behind it, and is delivered without
+// waiting for the answer: *result is then 1. 0 when it could not be sent.
+LRESULT SendMessageTimeoutA(
+	HWND win, UINT msg, WPARAM wparam, LPARAM lparam, UINT flags, UINT msec, DWORD_PTR *result);
 BOOL GetWindowRect(HWND win, RECT *rect);
 BOOL MoveWindow(HWND win, int x, int y, int width, int height, BOOL repaint);
 HWND CreateWindowExA(DWORD exstyle, LPCSTR cls, LPCSTR title, DWORD style, int x, int y, int width, int height,

@@ -76,6 +76,7 @@ static struct {
 	int dpy_failed;
 	int root_watched; // the root's size changes reach us (WM_DISPLAYCHANGE)
 	Atom atom_wm_protocols, atom_wm_delete, atom_wm_type, atom_wm_type_desktop;
+	Atom atom_copydata; // WM_COPYDATA between programs: the blocks' property and its notice
 
 	// Errors are counted so that a request can be checked after an XSync; while
 	// x_quiet is set (probing windows that may vanish under us) they are not printed.
@@ -147,6 +148,7 @@ static Display *get_display(void)
 	plat.atom_wm_delete = XInternAtom(plat.dpy, "WM_DELETE_WINDOW", False);
 	plat.atom_wm_type = XInternAtom(plat.dpy, "_NET_WM_WINDOW_TYPE", False);
 	plat.atom_wm_type_desktop = XInternAtom(plat.dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+	plat.atom_copydata = XInternAtom(plat.dpy, "_TINT_COPYDATA", False);
 	return plat.dpy;
 }
 
@@ -521,6 +523,94 @@ BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 	return plat.x_errors == errors;
 }
 
+// A block travels as a record of the property _TINT_COPYDATA on the receiver's window:
+// its tag and length as two 32-bit little-endian numbers, then its bytes. Senders
+// append, so blocks sent at once queue up; the receiver takes them all in one read that
+// deletes the property.
+enum { copydata_head = 8, copydata_max = 1 << 20 };
+
+static void put_u32(unsigned char *p, uint32_t v)
+{
+	for (int i = 0; i < 4; i++) {
+		p[i] = (unsigned char)(v >> (8 * i));
+	}
+}
+
+static uint32_t get_u32(const unsigned char *p)
+{
+	return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam, UINT, UINT, DWORD_PTR *result)
+{
+	const COPYDATASTRUCT *cds = (const COPYDATASTRUCT *)lparam;
+	if (!live_window(win) || msg != WM_COPYDATA || !cds || cds->cbData > copydata_max) {
+		return 0;
+	}
+	if (win->own) {
+		LRESULT r = win->proc ? win->proc(win, msg, wparam, lparam) : 0;
+		if (result) {
+			*result = (DWORD_PTR)r;
+		}
+		return 1;
+	}
+	unsigned char *rec = (unsigned char *)malloc(copydata_head + cds->cbData);
+	if (!rec) {
+		return 0;
+	}
+	put_u32(rec, (uint32_t)cds->dwData);
+	put_u32(rec + 4, cds->cbData);
+	if (cds->cbData) {
+		memcpy(rec + copydata_head, cds->lpData, cds->cbData);
+	}
+	unsigned long errors = plat.x_errors;
+	plat.x_quiet = 1;
+	XChangeProperty(plat.dpy, win->xwin, plat.atom_copydata, plat.atom_copydata, 8, PropModeAppend, rec,
+		(int)(copydata_head + cds->cbData));
+	free(rec);
+	XEvent ev;
+	memset(&ev, 0, sizeof ev);
+	ev.xclient.type = ClientMessage;
+	ev.xclient.window = win->xwin;
+	ev.xclient.message_type = plat.atom_copydata;
+	ev.xclient.format = 32;
+	XSendEvent(plat.dpy, win->xwin, False, NoEventMask, &ev);
+	XSync(plat.dpy, False);
+	plat.x_quiet = 0;
+	if (plat.x_errors != errors) {
+		return 0;
+	}
+	if (result) {
+		*result = 1;
+	}
+	return 1;
+}
+
+// The blocks waiting on our window, each handed to its procedure as WM_COPYDATA, as
+// Windows does (straight to the procedure, not through the queue). A record that
+// does not fit what is left ends the read.
+static void take_copydata(plat_window *win)
+{
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0, after = 0;
+	unsigned char *data = nullptr;
+	if (XGetWindowProperty(plat.dpy, win->xwin, plat.atom_copydata, 0, copydata_max / 4, True, plat.atom_copydata,
+			&type, &format, &count, &after, &data) != Success || !data) {
+		return;
+	}
+	for (unsigned long at = 0; format == 8 && count - at >= copydata_head && live_window(win) && win->proc;) {
+		uint32_t len = get_u32(data + at + 4);
+		if (len > count - at - copydata_head) {
+			break;
+		}
+		COPYDATASTRUCT cds = {get_u32(data + at), len, data + at + copydata_head};
+		win->proc(win, WM_COPYDATA, 0, (LPARAM)&cds);
+		at += copydata_head + len;
+	}
+	XFree(data);
+}
+
 BOOL GetWindowRect(HWND win, RECT *rect)
 {
 	if (!live_window(win) || !rect || !plat.dpy) {
@@ -741,6 +831,9 @@ static int translate(const XEvent *ev)
 		if (ev->xclient.message_type == plat.atom_wm_protocols && ev->xclient.format == 32 &&
 			(Atom)ev->xclient.data.l[0] == plat.atom_wm_delete) {
 			return post(win, WM_CLOSE, 0, 0);
+		}
+		if (ev->xclient.message_type == plat.atom_copydata) {
+			take_copydata(win);
 		}
 		return 0;
 	case DestroyNotify:

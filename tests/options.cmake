@@ -2,3 +2,8 @@
 add_executable(test_options ${CMAKE_CURRENT_SOURCE_DIR}/test_options.cpp)
 target_link_libraries(test_options PRIVATE tintoptions GTest::gtest_main)
 tint_gtests(test_options)
+
+# The hand-over of a second start's command line, by tables.
+add_executable(test_handover ${CMAKE_CURRENT_SOURCE_DIR}/test_handover.cpp)
+target_link_libraries(test_handover PRIVATE tintoptions GTest::gtest_main)
+tint_gtests(test_handover)

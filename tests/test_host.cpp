@@ -956,15 +956,22 @@ struct command_case {
 	std::string err;
 	std::string init_path; // empty: the GL display was not started
 	lines calls;           // the calls of the filter below, in order
+	bool running_takes = true;
+	std::string nothing_at = "";
 };
 
 class HostCommand : public testing::TestWithParam<command_case> {};
 
 const std::string usage =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
-	"[--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help\n";
+	"[--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --next | --pause | --resume | --quit | --help\n";
 const std::string init_popup = "tintloop_init current=ctx scr=400x300";
 const std::string close_other = "PostMessageA other 0x10";
+// WM_COPYDATA with the hand-over's tag, SMTO_ABORTIFHUNG, 5 s, and the line
+std::string hand_over(const std::string &line)
+{
+	return "SendMessageTimeoutA other 0x4a tag=0x746e6977 flags=0x2 msec=5000 " + line;
+}
 
 TEST_P(HostCommand, does_what_the_command_line_says)
 {
@@ -974,6 +981,8 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	s.running = (decltype(s.running))c.running;
 	s.running_gone_after = c.gone_after;
 	s.init_result = c.init_result;
+	s.running_takes = c.running_takes;
+	s.nothing_at = c.nothing_at;
 	s.actions = {close_after(1)};
 	fake_result r = fake_run_host(s);
 
@@ -982,7 +991,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	EXPECT_EQ(r.err, c.err);
 	EXPECT_EQ(r.init_path, c.init_path);
 	EXPECT_EQ(fake_filter(r.log,
-				  {"PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "CreateWindowExA",
+				  {"tint_check_path", "SendMessageTimeoutA", "PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "CreateWindowExA",
 					  "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
 		c.calls);
 }
@@ -1007,13 +1016,30 @@ const command_case command_cases[] = {
 	{"quit_closes_a_popup", "--quit", 1, 2, 0, 0, "", "", {close_other}},
 	{"quit_closes_a_child_of_the_desktop", "--quit", 2, 2, 0, 0, "", "", {close_other}},
 	{"quit_when_it_stays", "--quit", 1, -1, 0, 1, "the running tintwall did not close\n", "", {close_other}},
-	{"second_start_takes_the_place_of_the_first", "other.lbm", 2, 3, 0, 0, "", "other.lbm",
-		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
-			"UnregisterClassA fenwix_test inst"}},
-	{"second_start_goes_on_when_the_first_stays", "", 1, -1, 0, 0,
+	{"second_start_hands_its_path_over_made_absolute", "other.lbm", 2, 3, 0, 0, "", "",
+		{"tint_check_path other.lbm", hand_over("\"--\" \"/home/u/other.lbm\"")}},
+	{"second_start_hands_over_options_only", "--fit fill --slide 5 --span", 1, 3, 0, 0, "", "",
+		{hand_over("\"--slide\" \"5\" \"--fit\" \"fill\" \"--span\"")}},
+	{"second_start_with_nothing_hands_over_nothing", "", 1, 3, 0, 0, "", "", {hand_over("")}},
+	{"second_start_with_nothing_to_show_leaves_the_running_one", "gone.lbm", 2, 3, 0, 1,
+		"failed to stat path: gone.lbm\nnothing to show: gone.lbm\n", "", {"tint_check_path gone.lbm"}, true,
+		"gone.lbm"},
+	{"commands_go_to_the_running_one", "--pause", 2, 3, 0, 0, "", "", {hand_over("\"--pause\"")}},
+	{"next", "--next", 1, 3, 0, 0, "", "", {hand_over("\"--next\"")}},
+	{"resume", "--resume", 1, 3, 0, 0, "", "", {hand_over("\"--resume\"")}},
+	{"command_with_none_running", "--next", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
+	{"command_not_taken", "--pause", 1, 3, 0, 1, "the running tintwall did not take the command\n", "",
+		{hand_over("\"--pause\"")}, false},
+	{"an_older_one_that_takes_no_hand_over_is_replaced", "/pics/other.lbm", 2, 3, 0, 0, "", "/pics/other.lbm",
+		{"tint_check_path /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\""), close_other,
+			"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		false},
+	{"an_older_one_that_stays_runs_beside", "", 1, -1, 0, 0,
 		"the running tintwall did not close; starting beside it\n", "foo.lbm",
-		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
-			"UnregisterClassA fenwix_test inst"}},
+		{hand_over(""), close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup,
+			"DestroyWindow win", "UnregisterClassA fenwix_test inst"},
+		false},
 	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, "nothing to show: gone.lbm\n", "gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
@@ -1044,5 +1070,91 @@ TEST(HostCommandPacing, max_fps_goes_to_the_core_before_it_starts)
 		EXPECT_EQ(fake_filter(r.log, {"tint_set_max_fps", "tintloop_init"}), c.calls) << c.cmdline;
 	}
 }
+
+// ---- the running one takes a second start's hand-over ----
+
+fake_action copydata(int frame, const std::string &line, int wait = 0, uint32_t clock_step = 0, uint32_t tag = 0)
+{
+	fake_action a = {frame, FAKE_SEND, true, WM_COPYDATA};
+	a.in_wait = wait;
+	a.data = line;
+	a.tag = tag;
+	a.clock_step = clock_step;
+	return a;
+}
+
+struct handover_case {
+	const char *name;
+	std::vector<fake_action> actions;
+	lines want; // what the hand-over did: the calls of the filter below, after the start
+	std::string init_path; // where the GL display was last started
+};
+
+class HostHandover : public testing::TestWithParam<handover_case> {};
+
+TEST_P(HostHandover, takes_it_in_the_same_window)
+{
+	const handover_case &c = GetParam();
+	fake_script s;
+	s.frame_msec = {10};
+	s.actions = c.actions;
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(fake_filter(after_init(r.log),
+				  {"copydata", "tintloop_cleanup", "tintloop_init", "tintloop_set_fit", "tintloop_set_filter",
+					  "tint_set_slide_time", "tintloop_set_areas", "tint_next_slide", "tintloop_draw",
+					  "CreateWindowExA", "DestroyWindow"}),
+		c.want);
+	EXPECT_EQ(r.init_path, c.init_path);
+}
+
+const std::string draw = "tintloop_draw ";
+const std::string gone = "tintloop_cleanup current=ctx";
+const handover_case handover_cases[] = {
+	// a new picture: the display starts again on it in the same window, from time 0 (the
+	// fake hands it over at the end of frame 2, whose pacing then asks for the next frame
+	// 10 ms on)
+	{"path_restarts_the_display_in_place", {copydata(2, "\"--\" \"/p/b.lbm\""), close_after(4)},
+		{draw + "0 current=ctx", draw + "10 current=ctx", gone, init_popup, "copydata -> 1", draw + "10 current=ctx",
+			draw + "20 current=ctx", gone, "DestroyWindow win"},
+		"/p/b.lbm"},
+	{"slide_time_and_filter_restart_it_with_the_path_kept",
+		{copydata(1, "\"--slide\" \"3\" \"--filter\" \"sharp\""), close_after(2)},
+		{draw + "0 current=ctx", "tint_set_slide_time 3000", "tintloop_set_filter 1", gone, init_popup, "copydata -> 1",
+			draw + "0 current=ctx", gone, "DestroyWindow win"},
+		"foo.lbm"},
+	// the fit changes with the next frame, without a restart; the areas are laid again
+	{"fit_takes_effect_with_the_next_frame", {copydata(1, "\"--fit\" \"integer\""), close_after(2)},
+		{draw + "0 current=ctx", "tintloop_set_fit 3", "tintloop_set_areas 400x300+0+0", "copydata -> 1",
+			draw + "10 current=ctx", gone, "DestroyWindow win"},
+		"foo.lbm"},
+	{"next_asks_the_core_at_the_time_of_the_show", {copydata(2, "\"--next\""), close_after(3)},
+		{draw + "0 current=ctx", draw + "10 current=ctx", "tint_next_slide 20", "copydata -> 1", draw + "20 current=ctx",
+			gone, "DestroyWindow win"},
+		"foo.lbm"},
+	// paused: no frames while 5 s pass, then the animation goes on from where it held
+	{"pause_holds_the_time_and_draws_nothing",
+		{copydata(2, "\"--pause\""), copydata(0, "\"--pause\"", 1, 5000), in_wait(1, WM_PAINT),
+			copydata(0, "\"--resume\"", 2, 5000), in_wait(2, WM_PAINT), close_after(4)},
+		{draw + "0 current=ctx", draw + "10 current=ctx", "copydata -> 1", "copydata -> 1", "copydata -> 1",
+			draw + "20 current=ctx", draw + "30 current=ctx", gone, "DestroyWindow win"},
+		"foo.lbm"},
+	{"nothing_named_changes_nothing", {copydata(1, ""), close_after(2)},
+		{draw + "0 current=ctx", "copydata -> 1", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
+	// not ours, or not a command line it could start with: refused, nothing changes
+	{"another_tag_is_refused", {copydata(1, "\"--pause\"", 0, 0, 0x1234), close_after(2)},
+		{draw + "0 current=ctx", "copydata -> 0", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
+	{"a_bad_line_is_refused", {copydata(1, "\"--fit\" \"zoom\""), close_after(2)},
+		{draw + "0 current=ctx", "copydata -> 0", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
+	{"quit_is_not_a_hand_over", {copydata(1, "\"--quit\""), close_after(2)},
+		{draw + "0 current=ctx", "copydata -> 0", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
+	{"a_nul_inside_is_refused", {copydata(1, std::string("\"--pause\"\0\"x\"", 13)), close_after(2)},
+		{draw + "0 current=ctx", "copydata -> 0", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostHandover, testing::ValuesIn(handover_cases),
+	[](const testing::TestParamInfo<handover_case> &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -133,6 +133,10 @@ const parse_case parse_cases[] = {
 	{"single_dash_is_a_path", {"-"}, nullptr, OPT_RUN, "-", 0, 0, FIT_FULL, 0},
 	{"quit", {"--quit"}, nullptr, OPT_QUIT, nullptr, 0, 0, FIT_FULL, 0},
 	{"help", {"--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_FULL, 0},
+	{"next", {"--next"}, nullptr, OPT_NEXT},
+	{"pause", {"--pause"}, nullptr, OPT_PAUSE},
+	{"resume", {"--resume"}, nullptr, OPT_RESUME},
+	{"help_wins_over_a_command", {"--pause", "--help"}, nullptr, OPT_HELP},
 	{"help_wins_over_quit", {"--quit", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_FULL, 0},
 	{"help_wins_over_the_rest", {"pics", "--fit", "fill", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_CROP, 0},
 
@@ -162,6 +166,10 @@ const parse_case parse_cases[] = {
 	{"two_paths", {"a.lbm", "b.lbm"}, "more than one path: a.lbm and b.lbm"},
 	{"empty_path", {""}, "empty path"},
 	{"quit_with_path", {"--quit", "pics"}, "--quit takes nothing else: pics"},
+	{"next_with_path", {"--next", "pics"}, "--next takes nothing else: pics"},
+	{"two_commands", {"--pause", "--resume"}, "--pause takes nothing else: --resume"},
+	{"command_after_an_option", {"--fit", "fill", "--resume"}, "--resume takes nothing else: --fit"},
+	{"command_with_value", {"--next=2"}, "--next takes no value: --next=2"},
 	{"quit_with_option", {"--fit", "fill", "--quit"}, "--quit takes nothing else: --fit"},
 	{"bad_value_reported_before_help", {"--slide", "x", "--help"},
 		"bad value for --slide: \"x\" (whole seconds from 1 to 86400)"},
@@ -206,6 +214,34 @@ TEST_P(OptionsParse, gives_the_settings_or_one_line)
 INSTANTIATE_TEST_SUITE_P(Cases, OptionsParse, testing::ValuesIn(parse_cases),
 	[](const testing::TestParamInfo<parse_case> &i) { return std::string(i.param.name); });
 
+// What a running wallpaper handed the line changes: exactly what it named.
+TEST(OptionsParseGiven, names_what_the_line_named_also_at_default_values)
+{
+	const struct {
+		std::vector<std::string> args;
+		int given;
+	} cases[] = {
+		{{}, 0},
+		{{"pics"}, GIVEN_PATH},
+		{{"--fit", "fit"}, GIVEN_FIT},
+		{{"--filter=nearest", "--span"}, GIVEN_FILTER | GIVEN_SPAN},
+		{{"--slide", "15", "--shuffle", "--max-fps", "30", "a.lbm"},
+			GIVEN_SLIDE | GIVEN_SHUFFLE | GIVEN_MAX_FPS | GIVEN_PATH},
+		{{"--", "--fit"}, GIVEN_PATH},
+		{{"--next"}, 0},
+	};
+	for (const auto &c : cases) {
+		std::vector<char *> argv;
+		for (const auto &a : c.args) {
+			argv.push_back((char *)a.c_str());
+		}
+		tint_options opt;
+		char err[256];
+		ASSERT_EQ(tint_parse_options((int)argv.size(), argv.data(), &opt, err, sizeof err), 0) << err;
+		EXPECT_EQ(opt.given, c.given) << testing::PrintToString(c.args);
+	}
+}
+
 TEST(OptionsParseLine, a_windows_command_line_from_start_to_settings)
 {
 	const char *cmd = "\"C:\\Program Files\\tintwall\\tintwall.exe\" --fit fill \"D:\\My Pictures\\桜 2.lbm\"";
@@ -224,7 +260,7 @@ TEST(OptionsUsage, names_every_option_on_one_line)
 	std::string usage = tint_usage;
 	EXPECT_EQ(usage.find('\n'), std::string::npos);
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
-			 "--quit", "--help", "PATH"}) {
+			 "--next", "--pause", "--resume", "--quit", "--help", "PATH"}) {
 		EXPECT_NE(usage.find(o), std::string::npos) << o;
 		EXPECT_NE(std::string(tint_help).find(o), std::string::npos) << o;
 	}

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "app.h"
+#include "files.h"
+#include "handover.h"
 #include "layout.h"
 #include "tintloop.h"
 
@@ -150,11 +152,18 @@ void run_actions(int at, bool in_wait = false)
 	for (const fake_action &a : script.actions) {
 		if (in_wait ? a.in_wait != at : a.in_wait != 0 || a.after_frame != at) continue;
 		HWND target = a.to_window ? fake_win : nullptr;
+		clock_msec += a.clock_step;
 		switch (a.kind) {
 		case FAKE_POST:
 			post(target, a.message);
 			break;
 		case FAKE_SEND:
+			if (a.message == WM_COPYDATA) {
+				COPYDATASTRUCT cds = {a.tag ? a.tag : handover_tag, (DWORD)a.data.size(), (void *)a.data.data()};
+				logf("SendMessage %s WM_COPYDATA %s", hname(target), a.data.c_str());
+				logf("copydata -> %ld", (long)wndproc(target, a.message, 0, (LPARAM)&cds));
+				break;
+			}
 			send_msg(target, a.message, 0x100 + a.message, 0x200 + a.message);
 			break;
 		case FAKE_DESTROY:
@@ -263,6 +272,16 @@ BOOL PostMessageA(HWND win, UINT msg, WPARAM, LPARAM)
 	logf("PostMessageA %s 0x%x", hname(win), msg);
 	if (win != fake_other || !other_alive()) return 0;
 	if (msg == WM_CLOSE) other_closing = true;
+	return 1;
+}
+
+LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM, LPARAM lparam, UINT flags, UINT msec, DWORD_PTR *result)
+{
+	const COPYDATASTRUCT *cds = (const COPYDATASTRUCT *)lparam;
+	logf("SendMessageTimeoutA %s 0x%x tag=0x%lx flags=0x%x msec=%u %.*s", hname(win), msg,
+		(unsigned long)cds->dwData, flags, msec, (int)cds->cbData, (const char *)cds->lpData);
+	if (win != fake_other || !other_alive()) return 0;
+	*result = script.running_takes;
 	return 1;
 }
 
@@ -630,6 +649,29 @@ int tint_next_frame(int)
 	const std::vector<int> &n = script.next_frame;
 	if (n.empty()) return 0;
 	return nth(n, frames);
+}
+
+int tint_check_path(const char *path)
+{
+	logf("tint_check_path %s", path);
+	if (path == script.nothing_at) {
+		fprintf(stderr, "failed to stat path: %s\n", path);
+		return -1;
+	}
+	return 0;
+}
+
+int tint_next_slide(int time_msec)
+{
+	logf("tint_next_slide %d", time_msec);
+	return 0;
+}
+
+// A working directory of /home/u.
+char *file_full_path(const char *path)
+{
+	std::string full = path[0] == '/' ? path : std::string("/home/u/") + path;
+	return strdup(full.c_str());
 }
 
 void tintloop_cleanup(void)

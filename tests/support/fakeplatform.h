@@ -30,6 +30,10 @@ struct fake_action {
 	bool to_window; // the host's window, or no window (thread message)
 	UINT message;
 	int in_wait = 0; // k > 0: instead, as the host's k-th wait begins
+	// WM_COPYDATA sent: the block's bytes, with the hand-over's tag (or `tag`)
+	std::string data = "";
+	uint32_t tag = 0;
+	uint32_t clock_step = 0; // the clock moves this many ms first (time passing in a wait)
 };
 
 // A place desktop_find hands out: a child of the desktop's window ("progman") or a popup.
@@ -76,6 +80,8 @@ struct fake_script {
 	// a top-level window (found by FindWindowExA under it).
 	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;
 	int running_gone_after = 2; // IsWindow answers for it after the close request; -1: never goes
+	bool running_takes = true;  // it answers a hand-over with 1 (an older one: 0)
+	std::string nothing_at;     // the path tint_check_path finds nothing at
 };
 
 struct fake_result {
