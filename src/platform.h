@@ -212,7 +212,8 @@ BOOL TranslateMessage(const MSG *msg);
 LRESULT DispatchMessageA(const MSG *msg);
 LRESULT DefWindowProcA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam);
 void PostQuitMessage(int code);
-// Waits until a message (or a close signal) is there for PeekMessageA, or msec pass
+// Waits until a message (or a close signal) is there for PeekMessageA, a block sent by
+// another program (WM_COPYDATA) has been handled, or msec pass
 // (INFINITE: no limit). Only the message queue is waited on here: count must be 0.
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL wait_all, DWORD msec, DWORD wake_mask);
 

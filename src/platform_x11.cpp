@@ -77,6 +77,7 @@ static struct {
 	int root_watched; // the root's size changes reach us (WM_DISPLAYCHANGE)
 	Atom atom_wm_protocols, atom_wm_delete, atom_wm_type, atom_wm_type_desktop;
 	Atom atom_copydata; // WM_COPYDATA between programs: the blocks' property and its notice
+	int sent_handled;   // a block was handed to a procedure: a wait for messages ends, as on Windows
 
 	// Errors are counted so that a request can be checked after an XSync; while
 	// x_quiet is set (probing windows that may vanish under us) they are not printed.
@@ -606,6 +607,7 @@ static void take_copydata(plat_window *win)
 		}
 		COPYDATASTRUCT cds = {get_u32(data + at), len, data + at + copydata_head};
 		win->proc(win, WM_COPYDATA, 0, (LPARAM)&cds);
+		plat.sent_handled = 1;
 		at += copydata_head + len;
 	}
 	XFree(data);
@@ -890,7 +892,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD msec, D
 	uint32_t start = timeGetTime();
 	for (;;) {
 		// XPending also sends what is buffered, so the server sees our requests first.
-		if (plat.close_signalled || pump_events()) {
+		if (plat.close_signalled || pump_events() || plat.sent_handled) {
+			plat.sent_handled = 0;
 			return WAIT_OBJECT_0;
 		}
 		int timeout = -1;

@@ -5,8 +5,14 @@
 #   slide    --slide 2 on a folder of two pictures with non-ASCII names: the second
 #            shows after 2 s (the fades take 1.2 s), and neither name fails to load
 #   fill     --fit fill leaves no black on the window (the default fit leaves bars)
-#   replace  a second start closes the first (exit 0) and takes its place: one window;
-#            --quit then ends it with exit 0, and --quit with none running exits 1
+#   handover a second start hands its picture to the first and exits 0: the first shows
+#            it in the same window; then --fit fill the same way; a second start with
+#            nothing to show exits 1 with its lines and leaves the picture as it was;
+#            --quit then ends it with exit 0, and --quit or --pause with none running
+#            exit 1
+#   commands --next, --pause and --resume to a slideshow (60 s slides): the next
+#            slide shows at once, no frames while paused, frames again after resume,
+#            all in the same window
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage. Under Wine without opengl32.dll: its
 #            line and the one of a missing OpenGL context, exit 0. Without a standard error
@@ -28,10 +34,11 @@ export LC_ALL=C.UTF-8
 if [ "$kind" = wine ]; then
 	e2e_wine_prefix
 	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$work/"
-	tw() { wine tintwall.exe "$@"; }
+	twcmd=(wine "$work/tintwall.exe")
 else
-	tw() { "$bin" "$@"; }
+	twcmd=("$bin")
 fi
+tw() { "${twcmd[@]}" "$@"; }
 
 # tintwall with these arguments in the work directory, in the background; its stderr
 # in $work/$name.err, its pid in $tpid.
@@ -39,7 +46,8 @@ start() {
 	local name=$1
 	shift
 	e2e_logs+=("$work/$name.err")
-	(cd "$work" && tw "$@" 2>"$work/$name.err" >/dev/null) &
+	# exec: the pid is the program's, so that the cleanup ends the program itself
+	(cd "$work" && exec "${twcmd[@]}" "$@" 2>"$work/$name.err" >/dev/null) &
 	tpid=$!
 	pids+=($tpid)
 }
@@ -49,6 +57,28 @@ expect_exit() {
 	e2e_wait_exit "$tpid" "$3" || e2e_fail "$1 did not end within $3 s"
 	[ "$e2e_rc" -eq "$2" ] || e2e_fail "$1 ended with $e2e_rc, not $2"
 	echo "$1: exit code $e2e_rc"
+}
+
+# Runs tintwall with these arguments in the work directory and waits for it; its
+# exit code in $rc, its stderr (Wine's own lines left out) in $said.
+run() {
+	rc=0
+	(cd "$work" && tw "$@" 2>"$work/cmd.err" >/dev/null) || rc=$?
+	said=$(tr -d '\r' <"$work/cmd.err" | grep -v '^[0-9a-f]*:err:' || true)
+	echo "tintwall $*: exit code $rc${said:+, said: $said}"
+}
+
+# The frames drawn so far: each is followed by a paced wait of its own.
+frames() {
+	tr -d '\r' <"$work/first.err" | grep -c '^wait_msec: [1-9]' || true
+}
+
+# The window is still $win, and the only one.
+same_window() {
+	local now
+	now=$(e2e_wait_window fenwix_test 10) || e2e_fail "the window is gone $1"
+	[ "$now" = "$win" ] || e2e_fail "the window changed $1: $win -> $now"
+	[ "$(count_windows)" -eq 1 ] || e2e_fail "$(count_windows) fenwix_test windows $1, not one"
 }
 
 count_windows() {
@@ -152,33 +182,91 @@ fill)
 	expect_exit tintwall 0 20
 	;;
 
-replace)
+handover)
 	e2e_text_picture "$work/a.lbm"
 	second_picture "$work/b.lbm"
 	start first a.lbm
 	first_pid=$tpid
 	find_window
 	wait_colour "$red" 10 || e2e_fail "the first picture is not shown"
-	start second b.lbm
-	second_pid=$tpid
-	tpid=$first_pid
-	expect_exit "the first tintwall" 0 20
-	find_window
+	e2e_shot "$out/$kind-use-handover-1"
+	mkdir -p "$work/elsewhere"
+	cp "$work/b.lbm" "$work/elsewhere/b.lbm"
+	rm "$work/b.lbm" # the path is relative to the second start's folder, not the first's
+	rc=0
+	(cd "$work/elsewhere" && tw b.lbm 2>"$work/second.err") || rc=$?
+	e2e_logs+=("$work/second.err")
+	[ "$rc" -eq 0 ] || e2e_fail "the second start exited $rc"
+	kill -0 "$first_pid" || e2e_fail "the first tintwall is gone"
+	wait_colour "$cyan" 10 || e2e_fail "the handed-over picture is not shown"
+	same_window "after the hand-over"
+	e2e_shot "$out/$kind-use-handover-2"
 	sleep 1
-	[ "$(count_windows)" -eq 1 ] || e2e_fail "$(count_windows) fenwix_test windows, not one"
-	wait_colour "$cyan" 10 || e2e_fail "the second picture is not shown"
-	kill -0 "$second_pid" || e2e_fail "the second tintwall is gone"
-	rc=0
-	(cd "$work" && tw --quit 2>"$work/quit.err") || rc=$?
+	e2e_shot "$out/$kind-use-handover-3"
+	"$shotcheck" "$work/elsewhere/b.lbm" "$out/$kind-use-handover-2.ppm" "$out/$kind-use-handover-3.ppm" "$x" "$y" \
+		"$w" "$h" || e2e_fail "the screen does not show the handed-over picture"
+	run --fit fill
+	[ "$rc" -eq 0 ] || e2e_fail "--fit fill to the running one exited $rc"
+	sleep 1
+	e2e_shot "$out/$kind-use-handover-fill"
+	black=$(convert "$out/$kind-use-handover-fill.ppm" -crop "${w}x${h}+$x+$y" +repage -fill white +opaque black \
+		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
+	echo "black pixels in the window after --fit fill: $black"
+	[ "$black" -eq 0 ] || e2e_fail "--fit fill handed over leaves $black black pixels in the window"
+	same_window "after --fit fill"
+	run missing.lbm
+	[ "$rc" -eq 1 ] || e2e_fail "a second start with nothing to show exited $rc, not 1"
+	[ "$said" = "$(printf 'failed to stat path: missing.lbm\nnothing to show: missing.lbm')" ] \
+		|| e2e_fail "not the lines of a missing picture"
+	sleep 1
+	[ "$(colour_at 80 25)" = "$cyan" ] || e2e_fail "a bad path handed over changed the picture"
+	same_window "after a bad path"
+	run --quit
 	[ "$rc" -eq 0 ] || e2e_fail "--quit exited $rc"
-	tpid=$second_pid
-	expect_exit "the second tintwall after --quit" 0 20
+	tpid=$first_pid
+	expect_exit "tintwall after --quit" 0 20
 	[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
-	rc=0
-	(cd "$work" && tw --quit 2>"$work/quit.err") || rc=$?
-	[ "$rc" -eq 1 ] || e2e_fail "--quit with none running exited $rc, not 1"
-	[ "$(tr -d '\r' <"$work/quit.err" | grep -v '^[0-9a-f]*:err:')" = "no tintwall is running" ] \
-		|| e2e_fail "--quit with none running said: $(cat "$work/quit.err")"
+	for cmd in --quit --pause; do
+		run $cmd
+		[ "$rc" -eq 1 ] || e2e_fail "$cmd with none running exited $rc, not 1"
+		[ "$said" = "no tintwall is running" ] || e2e_fail "$cmd with none running said: $said"
+	done
+	;;
+
+commands)
+	mkdir -p "$work/show"
+	e2e_text_picture "$work/show/a.lbm"
+	second_picture "$work/show/b.lbm"
+	start first --slide 60 show
+	first_pid=$tpid
+	find_window
+	sleep 2
+	first=$(colour_at 80 25)
+	[ "$first" = "$red" ] || [ "$first" = "$cyan" ] || e2e_fail "no slide shows (the block is $first)"
+	other=$([ "$first" = "$red" ] && echo "$cyan" || echo "$red")
+	run --next
+	[ "$rc" -eq 0 ] || e2e_fail "--next exited $rc"
+	wait_colour "$other" 10 || e2e_fail "--next did not bring the next slide"
+	same_window "after --next"
+	e2e_shot "$out/$kind-use-next"
+	run --pause
+	[ "$rc" -eq 0 ] || e2e_fail "--pause exited $rc"
+	sleep 1
+	f1=$(frames)
+	sleep 3
+	f2=$(frames)
+	echo "paused: $f1 frames, $f2 three seconds later"
+	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while paused ($f1 -> $f2)"
+	[ "$(colour_at 80 25)" = "$other" ] || e2e_fail "the paused wallpaper does not show its picture"
+	run --resume
+	[ "$rc" -eq 0 ] || e2e_fail "--resume exited $rc"
+	for _ in $(seq 50); do [ "$(frames)" -gt $((f2 + 5)) ] && break; sleep 0.2; done
+	echo "resumed: $(frames) frames"
+	[ "$(frames)" -gt $((f2 + 5)) ] || e2e_fail "no frames after --resume"
+	same_window "after --resume"
+	run --quit
+	tpid=$first_pid
+	expect_exit "tintwall after --quit" 0 20
 	;;
 
 fail)
