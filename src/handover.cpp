@@ -15,7 +15,7 @@ const char *const filter_words[] = {"nearest", "sharp"};
 char *handover_line(const tint_options *opt)
 {
 	char slide[16], fps[16];
-	const char *args[12];
+	const char *args[14];
 	int n = 0;
 	switch (opt->action) {
 	case OPT_NEXT:
@@ -51,6 +51,10 @@ char *handover_line(const tint_options *opt)
 			snprintf(fps, sizeof fps, "%d", opt->max_fps);
 			args[n++] = "--max-fps";
 			args[n++] = fps;
+		}
+		if (opt->given & GIVEN_AUTOSTART) {
+			args[n++] = "--autostart";
+			args[n++] = opt->autostart ? "on" : "off";
 		}
 		if ((opt->given & GIVEN_PATH) && opt->path) {
 			args[n++] = "--"; // a path may begin with a dash
@@ -107,7 +111,7 @@ int handover_merge(tint_options *cur, const tint_options *given)
 	if (g & GIVEN_MAX_FPS) {
 		cur->max_fps = given->max_fps;
 	}
-	cur->given |= g;
+	cur->given |= g & ~GIVEN_AUTOSTART; // a request, not a setting that shows
 	int change = g & (GIVEN_FIT | GIVEN_SPAN) ? HANDOVER_LAYOUT : HANDOVER_NONE;
 	if (g & (GIVEN_PATH | GIVEN_SLIDE | GIVEN_SHUFFLE | GIVEN_FILTER | GIVEN_MAX_FPS)) {
 		change |= HANDOVER_RESTART;

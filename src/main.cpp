@@ -9,6 +9,7 @@
 // window); a change of the monitors or of the resolution re-lays the window and its
 // areas while the animation runs on. Owns the window, its device context and the
 // OpenGL context.
+#include "autostart.h"
 #include "desktop.h"
 #include "messages.h"
 #include "platform.h"
@@ -341,6 +342,33 @@ static int switch_to(const tint_options *given)
 	return 1;
 }
 
+// Start with Windows: want 1 on, 0 off, -1 as it is. While on, the entry names what
+// shows now (the settings named so far, the path made absolute), so that the next
+// logon shows the same.
+static void keep_autostart(int want)
+{
+	if (want == 0) {
+		autostart_off();
+		return;
+	}
+	if (want < 0 && autostart_state() != 1) {
+		return;
+	}
+	tint_options o = host.opt;
+	o.action = OPT_RUN;
+	o.given = (o.given | GIVEN_PATH) & ~GIVEN_AUTOSTART;
+	char *full = file_full_path(o.path);
+	o.path = full;
+	char *line = full ? handover_line(&o) : nullptr;
+	if (line) {
+		autostart_on(line);
+	} else {
+		perror(MSG_HOST_AUTOSTART_ALLOC);
+	}
+	free(line);
+	free(full);
+}
+
 // What a second start hands over: a command, or settings (none: nothing changes).
 // 1 when it was a hand-over and taken.
 static LRESULT take_handover(const COPYDATASTRUCT *cds)
@@ -369,9 +397,12 @@ static LRESULT take_handover(const COPYDATASTRUCT *cds)
 			host.pace.repaint = true;
 			break;
 		case OPT_RUN:
-			if (given.given) {
+			if (given.given & ~GIVEN_AUTOSTART) {
 				pause_animation(0);
 				taken = switch_to(&given);
+			}
+			if (taken && given.given) {
+				keep_autostart(given.given & GIVEN_AUTOSTART ? given.autostart : -1);
 			}
 			break;
 		default:
@@ -525,6 +556,9 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 			fprintf(stderr, MSG_HOST_NONE_RUNNING);
 			return 1;
 		}
+		if (opt->given == GIVEN_AUTOSTART && !opt->autostart) {
+			return autostart_off() == 0 ? -1 : 1; // nothing to start for
+		}
 		return 0;
 	}
 	int rc = hand_over(running, opt);
@@ -583,6 +617,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		console_show_errors();
 		goto end;
 	}
+	keep_autostart(opt.given & GIVEN_AUTOSTART ? opt.autostart : -1);
 	console_release_errors();
 
 	host.start_time = timeGetTime();

@@ -103,6 +103,7 @@
 // perror texts
 #define MSG_HOST_FULL_PATH "failed to make the path absolute"
 #define MSG_HOST_HANDOVER_ALLOC "failed to allocate the hand-over"
+#define MSG_HOST_AUTOSTART_ALLOC "failed to allocate the start with Windows"
 #define MSG_HOST_NO_ANSWER "the running tintwall did not take the command\n"
 
 // The system's DLLs on Windows (syslib_win32.cpp)
@@ -110,6 +111,10 @@
 #define MSG_SYSLIB_NO_ENTRY "%s has no %s\n"
 // a warning: the program goes on with the coarser clock
 #define MSG_SYSLIB_NO_CLOCK "failed to load winmm.dll from the system folder: timing by GetTickCount\n"
+
+// Starting with the session (autostart_*.cpp)
+#define MSG_AUTOSTART_FAILED "failed to change the start with Windows (error %ld)\n"
+#define MSG_AUTOSTART_UNSUPPORTED "starting with the session is not supported here\n"
 
 // The desktop seam on Windows (desktop_win32.cpp), said once at start
 #define MSG_DESKTOP_NO_WALLPAPER_LAYER                                                                                 \

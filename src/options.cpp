@@ -9,11 +9,11 @@ const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [PATH] | --next | --pause | --resume | --quit | --help";
+	"[--max-fps N] [--autostart on|off] [PATH] | --next | --pause | --resume | --quit | --help";
 
 const char tint_help[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [PATH] | --next | --pause | --resume | --quit | --help\n"
+	"[--max-fps N] [--autostart on|off] [PATH] | --next | --pause | --resume | --quit | --help\n"
 	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop\n"
 	"background; foo.lbm in the working directory when no PATH is given. When a\n"
 	"wallpaper already runs, it takes the new PATH and options in place.\n"
@@ -27,6 +27,7 @@ const char tint_help[] =
 	"  --filter sharp   picture pixels all of one size at any scale, their edges blended\n"
 	"  --span           one picture across all monitors instead of one on each\n"
 	"  --max-fps N      at most N frames a second (default 30)\n"
+	"  --autostart on   starts with Windows, showing what shows now; off: no more\n"
 	"  --next           the running slideshow's next picture\n"
 	"  --pause          holds the running wallpaper's animation\n"
 	"  --resume         lets it go on\n"
@@ -45,6 +46,7 @@ struct mode_name {
 constexpr mode_name fit_names[] = {
 	{"fit", FIT_FULL}, {"fill", FIT_CROP}, {"stretch", FIT_STRETCH}, {"integer", FIT_INTEGER}};
 constexpr mode_name filter_names[] = {{"nearest", FILTER_NEAREST}, {"sharp", FILTER_SHARP}};
+constexpr mode_name switch_names[] = {{"off", 0}, {"on", 1}};
 
 // The mode named value, or -1.
 template <size_t n> int mode_of(const mode_name (&names)[n], const char *value)
@@ -132,7 +134,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		memcpy(name, arg, nlen);
 		name[nlen] = 0;
 		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 || strcmp(name, "--filter") == 0 ||
-			strcmp(name, "--max-fps") == 0;
+			strcmp(name, "--max-fps") == 0 || strcmp(name, "--autostart") == 0;
 		int command = command_of(name);
 		int is_flag =
 			strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || command >= 0 || strcmp(name, "--help") == 0;
@@ -181,6 +183,13 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 			opt->given |= GIVEN_FILTER;
 			if (opt->filter < 0) {
 				snprintf(err, errlen, "bad value for --filter: \"%s\" (nearest or sharp)", value);
+				return -1;
+			}
+		} else if (strcmp(name, "--autostart") == 0) {
+			opt->autostart = mode_of(switch_names, value);
+			opt->given |= GIVEN_AUTOSTART;
+			if (opt->autostart < 0) {
+				snprintf(err, errlen, "bad value for --autostart: \"%s\" (on or off)", value);
 				return -1;
 			}
 		} else if (strcmp(name, "--shuffle") == 0) {

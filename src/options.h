@@ -3,7 +3,7 @@
 // inputs, the same on every system; the host carries out what they decide.
 //
 //   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
-//            [--filter nearest|sharp] [--span] [--max-fps N] [PATH]
+//            [--filter nearest|sharp] [--span] [--max-fps N] [--autostart on|off] [PATH]
 //   tintwall --next | --pause | --resume | --quit   (to the running wallpaper)
 //   tintwall --help
 #ifndef TINT_OPTIONS_H
@@ -25,6 +25,7 @@ enum opt_given {
 	GIVEN_FILTER = 16,
 	GIVEN_SPAN = 32,
 	GIVEN_MAX_FPS = 64,
+	GIVEN_AUTOSTART = 128,
 };
 
 struct tint_options {
@@ -36,7 +37,8 @@ struct tint_options {
 	int filter;  // FILTER_NEAREST unless --filter says otherwise
 	int span;    // 1: one picture across the whole window, not one per monitor
 	int max_fps; // 0: the host's own ceiling
-	int given;   // the opt_given bits of what was named
+	int autostart; // with GIVEN_AUTOSTART: 1 start with the session, 0 no more
+	int given;     // the opt_given bits of what was named
 };
 
 // The path shown when the command line names none.

@@ -46,6 +46,8 @@ const line_case line_cases[] = {
 		"\"--slide\" \"9\" \"--shuffle\" \"--fit\" \"integer\" \"--filter\" \"sharp\" \"--span\" \"--max-fps\" \"12\" "
 		"\"--\" \"C:\\pics\""},
 	{"fit_fit_is_named_too", {"--fit", "fit"}, "\"--fit\" \"fit\""},
+	{"autostart_before_the_path", {"/p", "--autostart=on"}, "\"--autostart\" \"on\" \"--\" \"/p\""},
+	{"autostart_off", {"--autostart", "off"}, "\"--autostart\" \"off\""},
 	{"the_default_filter_too", {"--filter", "nearest", "--fit", "stretch"},
 		"\"--fit\" \"stretch\" \"--filter\" \"nearest\""},
 };
@@ -77,6 +79,7 @@ TEST_P(HandoverLine, names_what_was_given_and_reads_back_the_same)
 	EXPECT_EQ(back.filter, opt.filter);
 	EXPECT_EQ(back.span, opt.span);
 	EXPECT_EQ(back.max_fps, opt.max_fps);
+	EXPECT_EQ(back.autostart, opt.autostart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandoverLine, testing::ValuesIn(line_cases),
@@ -130,6 +133,7 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		{"filter", {"--filter", "sharp"}, HANDOVER_RESTART},
 		{"max_fps", {"--max-fps", "5"}, HANDOVER_RESTART},
 		{"path_and_fit", {"--fit", "integer", "/p/c"}, HANDOVER_RESTART | HANDOVER_LAYOUT},
+		{"autostart_is_a_request_not_a_setting", {"--autostart", "on"}, HANDOVER_NONE},
 	};
 	for (const auto &c : cases) {
 		tint_options cur = parsed({"--slide", "7", "--fit", "stretch", "/p/a.lbm"});
@@ -144,7 +148,7 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		EXPECT_EQ(cur.filter, (g & GIVEN_FILTER ? given : was).filter) << c.name;
 		EXPECT_EQ(cur.span, (g & GIVEN_SPAN ? given : was).span) << c.name;
 		EXPECT_EQ(cur.max_fps, (g & GIVEN_MAX_FPS ? given : was).max_fps) << c.name;
-		EXPECT_EQ(cur.given, was.given | g) << c.name;
+		EXPECT_EQ(cur.given, was.given | (g & ~GIVEN_AUTOSTART)) << c.name;
 	}
 }
 

@@ -964,7 +964,8 @@ class HostCommand : public testing::TestWithParam<command_case> {};
 
 const std::string usage =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
-	"[--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --next | --pause | --resume | --quit | --help\n";
+	"[--filter nearest|sharp] [--span] [--max-fps N] [--autostart on|off] [PATH] | --next | --pause | --resume "
+	"| --quit | --help\n";
 const std::string init_popup = "tintloop_init current=ctx scr=400x300";
 const std::string close_other = "PostMessageA other 0x10";
 // WM_COPYDATA with the hand-over's tag, SMTO_ABORTIFHUNG, 5 s, and the line
@@ -991,7 +992,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	EXPECT_EQ(r.err, c.err);
 	EXPECT_EQ(r.init_path, c.init_path);
 	EXPECT_EQ(fake_filter(r.log,
-				  {"tint_check_path", "SendMessageTimeoutA", "PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "CreateWindowExA",
+				  {"tint_check_path", "SendMessageTimeoutA", "PostMessageA", "autostart_on", "autostart_off", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "CreateWindowExA",
 					  "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
 		c.calls);
 }
@@ -1028,6 +1029,14 @@ const command_case command_cases[] = {
 	{"next", "--next", 1, 3, 0, 0, "", "", {hand_over("\"--next\"")}},
 	{"resume", "--resume", 1, 3, 0, 0, "", "", {hand_over("\"--resume\"")}},
 	{"command_with_none_running", "--next", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
+	// with none running, --autostart off alone only removes the entry; on starts what it names
+	{"autostart_off_with_none_running_starts_nothing", "--autostart off", 0, 0, 0, 0, "", "", {"autostart_off"}},
+	{"autostart_on_names_the_absolute_path_and_the_options", "--autostart on --fit fill pics", 0, 0, 0, 0, "", "pics",
+		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup,
+			"autostart_on \"--fit\" \"fill\" \"--\" \"/home/u/pics\"", "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+	{"autostart_goes_to_the_running_one", "--autostart off", 1, 3, 0, 0, "", "",
+		{hand_over("\"--autostart\" \"off\"")}},
 	{"command_not_taken", "--pause", 1, 3, 0, 1, "the running tintwall did not take the command\n", "",
 		{hand_over("\"--pause\"")}, false},
 	{"an_older_one_that_takes_no_hand_over_is_replaced", "/pics/other.lbm", 2, 3, 0, 0, "", "/pics/other.lbm",
@@ -1103,7 +1112,7 @@ TEST_P(HostHandover, takes_it_in_the_same_window)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(fake_filter(after_init(r.log),
-				  {"copydata", "tintloop_cleanup", "tintloop_init", "tintloop_set_fit", "tintloop_set_filter",
+				  {"copydata", "autostart_on", "autostart_off", "tintloop_cleanup", "tintloop_init", "tintloop_set_fit", "tintloop_set_filter",
 					  "tint_set_slide_time", "tintloop_set_areas", "tint_next_slide", "tintloop_draw",
 					  "CreateWindowExA", "DestroyWindow"}),
 		c.want);
@@ -1141,6 +1150,22 @@ const handover_case handover_cases[] = {
 		{draw + "0 current=ctx", draw + "10 current=ctx", "copydata -> 1", "copydata -> 1", "copydata -> 1",
 			draw + "20 current=ctx", draw + "30 current=ctx", gone, "DestroyWindow win"},
 		"foo.lbm"},
+	{"autostart_on_names_what_shows", {copydata(1, "\"--autostart\" \"on\""), close_after(2)},
+		{draw + "0 current=ctx", "autostart_on \"--\" \"/home/u/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
+			gone, "DestroyWindow win"},
+		"foo.lbm"},
+	// while it is on, a change of picture or fit rewrites it; after off, none does
+	{"a_change_while_on_rewrites_it",
+		{copydata(1, "\"--autostart\" \"on\""), copydata(2, "\"--fit\" \"fill\""),
+			copydata(3, "\"--\" \"/p/b.lbm\""), copydata(4, "\"--autostart\" \"off\""),
+			copydata(5, "\"--fit\" \"fit\""), close_after(6)},
+		{draw + "0 current=ctx", "autostart_on \"--\" \"/home/u/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
+			"tintloop_set_fit 1", "tintloop_set_areas 400x300+0+0",
+			"autostart_on \"--fit\" \"fill\" \"--\" \"/home/u/foo.lbm\"", "copydata -> 1", draw + "20 current=ctx",
+			gone, init_popup, "autostart_on \"--fit\" \"fill\" \"--\" \"/p/b.lbm\"", "copydata -> 1",
+			draw + "20 current=ctx", "autostart_off", "copydata -> 1", draw + "30 current=ctx", "tintloop_set_fit 0",
+			"tintloop_set_areas 400x300+0+0", "copydata -> 1", draw + "40 current=ctx", gone, "DestroyWindow win"},
+		"/p/b.lbm"},
 	{"nothing_named_changes_nothing", {copydata(1, ""), close_after(2)},
 		{draw + "0 current=ctx", "copydata -> 1", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
 	// not ours, or not a command line it could start with: refused, nothing changes

@@ -170,6 +170,9 @@ const parse_case parse_cases[] = {
 	{"two_commands", {"--pause", "--resume"}, "--pause takes nothing else: --resume"},
 	{"command_after_an_option", {"--fit", "fill", "--resume"}, "--resume takes nothing else: --fit"},
 	{"command_with_value", {"--next=2"}, "--next takes no value: --next=2"},
+	{"autostart_yes", {"--autostart", "yes"}, "bad value for --autostart: \"yes\" (on or off)"},
+	{"autostart_without_value", {"--autostart"}, "--autostart needs a value"},
+	{"autostart_with_a_command", {"--autostart=on", "--next"}, "--next takes nothing else: --autostart=on"},
 	{"quit_with_option", {"--fit", "fill", "--quit"}, "--quit takes nothing else: --fit"},
 	{"bad_value_reported_before_help", {"--slide", "x", "--help"},
 		"bad value for --slide: \"x\" (whole seconds from 1 to 86400)"},
@@ -229,6 +232,7 @@ TEST(OptionsParseGiven, names_what_the_line_named_also_at_default_values)
 			GIVEN_SLIDE | GIVEN_SHUFFLE | GIVEN_MAX_FPS | GIVEN_PATH},
 		{{"--", "--fit"}, GIVEN_PATH},
 		{{"--next"}, 0},
+		{{"--autostart", "off"}, GIVEN_AUTOSTART},
 	};
 	for (const auto &c : cases) {
 		std::vector<char *> argv;
@@ -260,7 +264,7 @@ TEST(OptionsUsage, names_every_option_on_one_line)
 	std::string usage = tint_usage;
 	EXPECT_EQ(usage.find('\n'), std::string::npos);
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
-			 "--next", "--pause", "--resume", "--quit", "--help", "PATH"}) {
+			 "--autostart", "--next", "--pause", "--resume", "--quit", "--help", "PATH"}) {
 		EXPECT_NE(usage.find(o), std::string::npos) << o;
 		EXPECT_NE(std::string(tint_help).find(o), std::string::npos) << o;
 	}

@@ -13,6 +13,9 @@
 #   commands --next, --pause and --resume to a slideshow (60 s slides): the next
 #            slide shows at once, no frames while paused, frames again after resume,
 #            all in the same window
+#   autostart (Wine) --autostart on writes the Run value (the program file quoted, the
+#            absolute path), a picture or fit handed over later rewrites it, --autostart
+#            off removes it; read back with reg query
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage. Under Wine without opengl32.dll: its
 #            line and the one of a missing OpenGL context, exit 0. Without a standard error
@@ -267,6 +270,57 @@ commands)
 	run --quit
 	tpid=$first_pid
 	expect_exit "tintwall after --quit" 0 20
+	;;
+
+autostart)
+	[ "$kind" = wine ] || e2e_fail "autostart is checked under Wine"
+	run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+	# the Run value, or nothing when there is none
+	run_value() {
+		wine reg query "$run_key" /v tintwall 2>/dev/null | tr -d '\r' | sed -n 's/^ *tintwall *REG_SZ *//p'
+	}
+	wine reg delete "$run_key" /v tintwall /f >/dev/null 2>&1 || true
+	mkdir -p "$work/pics"
+	e2e_text_picture "$work/pics/a.lbm"
+	second_picture "$work/pics/b.lbm"
+	start first pics/a.lbm
+	first_pid=$tpid
+	find_window
+	[ -z "$(run_value)" ] || e2e_fail "a Run value before --autostart on: $(run_value)"
+	dir=$(cd "$work" && winepath -w "$work" | tr -d '\r')
+	exe="\"$dir\\tintwall.exe\""
+	run --autostart on
+	[ "$rc" -eq 0 ] || e2e_fail "--autostart on exited $rc"
+	got=$(run_value)
+	echo "Run value: $got"
+	[ "$got" = "$exe \"--\" \"$dir\\pics\\a.lbm\"" ] || e2e_fail "not the program and the picture on show"
+	run --fit fill pics/b.lbm
+	[ "$rc" -eq 0 ] || e2e_fail "a new picture handed over exited $rc"
+	wait_colour "$cyan" 10 || e2e_fail "the handed-over picture is not shown"
+	got=$(run_value)
+	echo "Run value: $got"
+	[ "$got" = "$exe \"--fit\" \"fill\" \"--\" \"$dir\\pics\\b.lbm\"" ] \
+		|| e2e_fail "the Run value does not follow the new picture and fit"
+	run --autostart off
+	[ "$rc" -eq 0 ] || e2e_fail "--autostart off exited $rc"
+	[ -z "$(run_value)" ] || e2e_fail "the Run value is left: $(run_value)"
+	run --fit fit
+	[ -z "$(run_value)" ] || e2e_fail "a change after --autostart off wrote the Run value again"
+	run --quit
+	tpid=$first_pid
+	expect_exit "tintwall after --quit" 0 20
+	# with none running, --autostart off alone removes the value and starts nothing
+	(cd "$work" && tw --autostart on pics/a.lbm 2>"$work/again.err") &
+	tpid=$!
+	pids+=($tpid)
+	find_window
+	[ -n "$(run_value)" ] || e2e_fail "a start with --autostart on wrote no Run value"
+	run --quit
+	expect_exit "tintwall after --quit" 0 20
+	run --autostart off
+	[ "$rc" -eq 0 ] || e2e_fail "--autostart off with none running exited $rc"
+	[ -z "$(run_value)" ] || e2e_fail "--autostart off with none running left the Run value"
+	[ "$(count_windows)" -eq 0 ] || e2e_fail "--autostart off alone started a wallpaper"
 	;;
 
 fail)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app.h"
+#include "autostart.h"
 #include "files.h"
 #include "handover.h"
 #include "layout.h"
@@ -664,6 +665,25 @@ int tint_check_path(const char *path)
 int tint_next_slide(int time_msec)
 {
 	logf("tint_next_slide %d", time_msec);
+	return 0;
+}
+
+int autostart_state(void)
+{
+	return script.autostart;
+}
+
+int autostart_on(const char *line)
+{
+	logf("autostart_on %s", line);
+	script.autostart = true;
+	return 0;
+}
+
+int autostart_off(void)
+{
+	logf("autostart_off");
+	script.autostart = false;
 	return 0;
 }
 

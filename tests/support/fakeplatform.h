@@ -82,6 +82,7 @@ struct fake_script {
 	int running_gone_after = 2; // IsWindow answers for it after the close request; -1: never goes
 	bool running_takes = true;  // it answers a hand-over with 1 (an older one: 0)
 	std::string nothing_at;     // the path tint_check_path finds nothing at
+	bool autostart = false;     // the program starts with the session (autostart_state)
 };
 
 struct fake_result {
