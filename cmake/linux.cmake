@@ -14,5 +14,5 @@ add_library(tintdisplay STATIC src/tintloop.cpp)
 target_link_libraries(tintdisplay PUBLIC tintlayout tintplatform)
 
 add_executable(tintwall src/main.cpp src/desktop.cpp src/desktop_x11.cpp
-	src/syslib_posix.cpp src/console_posix.cpp src/autostart_posix.cpp src/platform_x11_main.cpp)
+	src/syslib_posix.cpp src/console_posix.cpp src/autostart_posix.cpp src/tray_none.cpp src/platform_x11_main.cpp)
 target_link_libraries(tintwall PRIVATE tintdisplay tintcore tintoptions tintpacing tintlayout tintplatform X11::Xrandr)

@@ -10,10 +10,11 @@ enable_language(C RC)
 set(TINT_WIN_STATIC -static -static-libgcc -static-libstdc++)
 
 add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/desktop.cpp src/desktop_win32.cpp
-	src/syslib_win32.cpp src/console_win32.cpp src/autostart_win32.cpp src/tintwall.rc)
+	src/syslib_win32.cpp src/console_win32.cpp src/autostart_win32.cpp src/tray_win32.cpp src/tintwall.rc)
 set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
 target_include_directories(tintwall PRIVATE src)
-target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout gdi32 user32 advapi32)
+target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout gdi32 user32
+	advapi32 shell32 comdlg32 ole32)
 target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
 set_source_files_properties(src/tintwall.rc PROPERTIES
 	OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest)
@@ -59,3 +60,9 @@ set_target_properties(tintwall_planted PROPERTIES PREFIX "" OUTPUT_NAME planted)
 target_link_options(tintwall_planted PRIVATE ${TINT_WIN_STATIC})
 add_executable(tintwall_load_by_name tests/win/load_by_name.c)
 target_link_options(tintwall_load_by_name PRIVATE ${TINT_WIN_STATIC})
+
+# Drives the tray icon through its window's messages: the menu's commands, and an
+# Explorer restart.
+add_executable(tintwall_tray tests/win/tray.c)
+target_link_libraries(tintwall_tray PRIVATE user32 shell32)
+target_link_options(tintwall_tray PRIVATE ${TINT_WIN_STATIC})

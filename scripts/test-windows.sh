@@ -50,8 +50,8 @@ imports_known() {
 	return $ok
 }
 check "imports only KnownDLLs (runtime static; OpenGL and winmm loaded at run time)" imports_known
-check "imports kernel32, user32, gdi32, msvcrt and advapi32" \
-	test "$dlls" = "ADVAPI32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL "
+check "imports kernel32, user32, gdi32, msvcrt, advapi32, shell32, comdlg32 and ole32" \
+	test "$dlls" = "ADVAPI32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SHELL32.DLL USER32.DLL "
 check "has a manifest resource (type 24, id 1)" \
 	grep -q 'Entry: ID: 0x000001,' <(grep -A2 'Entry: ID: 0x000018,' <<<"$headers")
 # each argument a text the program file's manifest holds
@@ -87,7 +87,7 @@ check "wine: DLLs planted beside it and in its working folder never load; the pi
 	timeout -k 10 300 tests/e2e/wine.sh planted "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 check "wine: without winmm.dll the clock is GetTickCount's and the picture cycles" \
 	timeout -k 10 300 tests/e2e/wine.sh nowinmm "$win" "$win/native/tests/shotcheck" text "$win/e2e"
-for case in path slide fill handover commands autostart fail; do
+for case in path slide fill handover commands autostart tray fail; do
 	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
 done
 # the desktop of each Windows version, then an Explorer restart

@@ -23,6 +23,7 @@
 #include "pacing.h"
 #include "syslib.h"
 #include "tintloop.h"
+#include "tray.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,7 @@ static struct {
 	char *path;       // a handed-over path that opt points at, or null
 	int paused;       // the animation holds its time; no frames
 	uint32_t paused_at;
+	int tray; // the tray icon is there
 } host;
 int scr_width, scr_height;
 int upd_interval; // written by the core whenever it puts an image up (microseconds)
@@ -182,6 +184,24 @@ static void wait_for(int32_t wait_msec)
 	MsgWaitForMultipleObjects(0, nullptr, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec, QS_ALLINPUT);
 }
 
+// The tray's menu and tooltip follow what shows.
+static void show_state(void)
+{
+	if (!host.tray) {
+		return;
+	}
+	tray_state st = {file_kind_of(host.opt.path) == FILE_KIND_DIR, host.paused, host.opt.fit, autostart_state() == 1, 0};
+	const char *name = host.opt.path;
+	for (const char *p = name; *p; p++) {
+		if ((*p == '/' || *p == '\\') && p[1]) {
+			name = p + 1;
+		}
+	}
+	char tip[256];
+	snprintf(tip, sizeof tip, "tintwall: %s%s", name, host.paused ? " (paused)" : "");
+	tray_update(host.win, &st, tip);
+}
+
 // A new window in the place the desktop offers now, when the old one was taken away or
 // the desktop was rebuilt. The context moves over to it (same pixel format), so the GL
 // display's textures and the core's picture and time carry on. While there is no desktop
@@ -218,6 +238,7 @@ static void reattach(void)
 		return;
 	}
 	host.attach_failures = 0;
+	show_state(); // the tray's commands go to the new window
 }
 
 // The monitors or the resolution changed: the window takes the place's new rectangle
@@ -308,10 +329,14 @@ static int restart(void)
 	return rc;
 }
 
-// A second start's settings, taken in place. A path that no longer shows anything
-// (it was checked before it was sent) leaves what showed before.
+// A second start's settings, taken in place. A path with nothing to show leaves what
+// shows as it is.
 static int switch_to(const tint_options *given)
 {
+	if ((given->given & GIVEN_PATH) && tint_check_path(given->path) == -1) {
+		fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, given->path); // what shows stays
+		return 0;
+	}
 	char *path = nullptr;
 	if ((given->given & GIVEN_PATH) && !(path = strdup(given->path))) {
 		return 0;
@@ -403,6 +428,8 @@ static LRESULT take_handover(const COPYDATASTRUCT *cds)
 			}
 			if (taken && given.given) {
 				keep_autostart(given.given & GIVEN_AUTOSTART ? given.autostart : -1);
+			} else if (!given.given) {
+				tray_balloon("tintwall is running", MSG_HOST_RUNS_HERE);
 			}
 			break;
 		default:
@@ -411,6 +438,7 @@ static LRESULT take_handover(const COPYDATASTRUCT *cds)
 		}
 	}
 	free(args);
+	show_state();
 	return taken;
 }
 
@@ -618,6 +646,8 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		goto end;
 	}
 	keep_autostart(opt.given & GIVEN_AUTOSTART ? opt.autostart : -1);
+	host.tray = !opt.no_tray && tray_start() == 0;
+	show_state();
 	console_release_errors();
 
 	host.start_time = timeGetTime();
@@ -668,6 +698,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	}
 
 end:
+	tray_stop();
 	free(args);
 	free(host.path);
 	desktop_release();

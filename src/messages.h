@@ -104,6 +104,8 @@
 #define MSG_HOST_FULL_PATH "failed to make the path absolute"
 #define MSG_HOST_HANDOVER_ALLOC "failed to allocate the hand-over"
 #define MSG_HOST_AUTOSTART_ALLOC "failed to allocate the start with Windows"
+// the balloon of a second start that names nothing
+#define MSG_HOST_RUNS_HERE "Its menu is on its icon here: a right click on it."
 #define MSG_HOST_NO_ANSWER "the running tintwall did not take the command\n"
 
 // The system's DLLs on Windows (syslib_win32.cpp)

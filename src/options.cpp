@@ -9,11 +9,11 @@ const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [--autostart on|off] [PATH] | --next | --pause | --resume | --quit | --help";
+	"[--max-fps N] [--autostart on|off] [--no-tray] [PATH] | --next | --pause | --resume | --quit | --help";
 
 const char tint_help[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [--autostart on|off] [PATH] | --next | --pause | --resume | --quit | --help\n"
+	"[--max-fps N] [--autostart on|off] [--no-tray] [PATH] | --next | --pause | --resume | --quit | --help\n"
 	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop\n"
 	"background; foo.lbm in the working directory when no PATH is given. When a\n"
 	"wallpaper already runs, it takes the new PATH and options in place.\n"
@@ -28,6 +28,7 @@ const char tint_help[] =
 	"  --span           one picture across all monitors instead of one on each\n"
 	"  --max-fps N      at most N frames a second (default 30)\n"
 	"  --autostart on   starts with Windows, showing what shows now; off: no more\n"
+	"  --no-tray        no icon in the notification area\n"
 	"  --next           the running slideshow's next picture\n"
 	"  --pause          holds the running wallpaper's animation\n"
 	"  --resume         lets it go on\n"
@@ -136,8 +137,8 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 || strcmp(name, "--filter") == 0 ||
 			strcmp(name, "--max-fps") == 0 || strcmp(name, "--autostart") == 0;
 		int command = command_of(name);
-		int is_flag =
-			strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || command >= 0 || strcmp(name, "--help") == 0;
+		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || strcmp(name, "--no-tray") == 0 ||
+			command >= 0 || strcmp(name, "--help") == 0;
 		if (!takes_value && !is_flag) {
 			snprintf(err, errlen, "unknown option: %s", name);
 			return -1;
@@ -195,6 +196,8 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		} else if (strcmp(name, "--shuffle") == 0) {
 			opt->shuffle = 1;
 			opt->given |= GIVEN_SHUFFLE;
+		} else if (strcmp(name, "--no-tray") == 0) {
+			opt->no_tray = 1;
 		} else if (strcmp(name, "--span") == 0) {
 			opt->span = 1;
 			opt->given |= GIVEN_SPAN;

@@ -3,7 +3,8 @@
 // inputs, the same on every system; the host carries out what they decide.
 //
 //   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
-//            [--filter nearest|sharp] [--span] [--max-fps N] [--autostart on|off] [PATH]
+//            [--filter nearest|sharp] [--span] [--max-fps N] [--autostart on|off] [--no-tray]
+//            [PATH]
 //   tintwall --next | --pause | --resume | --quit   (to the running wallpaper)
 //   tintwall --help
 #ifndef TINT_OPTIONS_H
@@ -38,6 +39,7 @@ struct tint_options {
 	int span;    // 1: one picture across the whole window, not one per monitor
 	int max_fps; // 0: the host's own ceiling
 	int autostart; // with GIVEN_AUTOSTART: 1 start with the session, 0 no more
+	int no_tray;   // no tray icon
 	int given;     // the opt_given bits of what was named
 };
 

@@ -7,3 +7,8 @@ tint_gtests(test_options)
 add_executable(test_handover ${CMAKE_CURRENT_SOURCE_DIR}/test_handover.cpp)
 target_link_libraries(test_handover PRIVATE tintoptions GTest::gtest_main)
 tint_gtests(test_handover)
+
+# The tray menu's model: items, their state and their commands.
+add_executable(test_traymenu ${CMAKE_CURRENT_SOURCE_DIR}/test_traymenu.cpp)
+target_link_libraries(test_traymenu PRIVATE tintoptions GTest::gtest_main)
+tint_gtests(test_traymenu)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakeplatform.h"
+#include "options.h"
 
 namespace {
 
@@ -962,10 +963,7 @@ struct command_case {
 
 class HostCommand : public testing::TestWithParam<command_case> {};
 
-const std::string usage =
-	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
-	"[--filter nearest|sharp] [--span] [--max-fps N] [--autostart on|off] [PATH] | --next | --pause | --resume "
-	"| --quit | --help\n";
+const std::string usage = std::string(tint_usage) + "\n"; // its words are the options' own test
 const std::string init_popup = "tintloop_init current=ctx scr=400x300";
 const std::string close_other = "PostMessageA other 0x10";
 // WM_COPYDATA with the hand-over's tag, SMTO_ABORTIFHUNG, 5 s, and the line
@@ -1181,5 +1179,42 @@ const handover_case handover_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostHandover, testing::ValuesIn(handover_cases),
 	[](const testing::TestParamInfo<handover_case> &i) { return std::string(i.param.name); });
+
+// ---- the tray follows what shows ----
+
+TEST(HostTray, shows_what_is_on_show_and_follows_each_change)
+{
+	fake_script s;
+	s.tray_log = true;
+	s.cmdline = "--fit fill /home/u/pics";
+	s.actions = {copydata(1, "\"--pause\""), copydata(0, "", 1), in_wait(1, WM_PAINT),
+		copydata(0, "\"--\" \"/p/a.lbm\"", 2), in_wait(2, WM_CLOSE)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(fake_filter(r.log, {"tray_start", "tray_update", "tray_balloon", "tray_stop", "copydata"}),
+		(lines{"tray_start", "tray_update win \"tintwall: pics\" slideshow=1 paused=0 fit=1 autostart=0 problems=0",
+			"tray_update win \"tintwall: pics (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
+			"copydata -> 1",
+			// a second start that names nothing: the running one says where it is
+			"tray_balloon \"tintwall is running\" \"Its menu is on its icon here: a right click on it.\"",
+			"tray_update win \"tintwall: pics (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
+			"copydata -> 1",
+			// a new picture lets it go on
+			"tray_update win \"tintwall: a.lbm\" slideshow=0 paused=0 fit=1 autostart=0 problems=0",
+			"copydata -> 1", "tray_stop"}));
+}
+
+TEST(HostTray, none_with_no_tray)
+{
+	fake_script s;
+	s.tray_log = true;
+	s.cmdline = "--no-tray";
+	s.actions = {close_after(1)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(fake_filter(r.log, {"tray_start", "tray_update"}), lines{});
+}
 
 } // namespace

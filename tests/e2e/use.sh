@@ -16,6 +16,10 @@
 #   autostart (Wine) --autostart on writes the Run value (the program file quoted, the
 #            absolute path), a picture or fit handed over later rewrites it, --autostart
 #            off removes it; read back with reg query
+#   tray     (Wine) the tray icon's menu commands through its window's messages on a
+#            slideshow: next, pause (no frames) and resume, fill, Start with Windows on
+#            and off; the icon comes back on TaskbarCreated; Quit ends it. With
+#            --no-tray there is no tray window.
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage. Under Wine without opengl32.dll: its
 #            line and the one of a missing OpenGL context, exit 0. Without a standard error
@@ -36,7 +40,7 @@ export LC_ALL=C.UTF-8
 
 if [ "$kind" = wine ]; then
 	e2e_wine_prefix
-	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$work/"
+	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$bin/tintwall_tray.exe" "$work/"
 	twcmd=(wine "$work/tintwall.exe")
 else
 	twcmd=("$bin")
@@ -321,6 +325,66 @@ autostart)
 	[ "$rc" -eq 0 ] || e2e_fail "--autostart off with none running exited $rc"
 	[ -z "$(run_value)" ] || e2e_fail "--autostart off with none running left the Run value"
 	[ "$(count_windows)" -eq 0 ] || e2e_fail "--autostart off alone started a wallpaper"
+	;;
+
+tray)
+	[ "$kind" = wine ] || e2e_fail "the tray is checked under Wine"
+	# the menu's command identifiers (traymenu.h)
+	tray_next=1 tray_pause=2 tray_fit_fill=7 tray_autostart=10 tray_quit=13
+	tray() {
+		(cd "$work" && wine tintwall_tray.exe "$@") | tr -d '\r' | tee "$work/tray.out"
+	}
+	run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+	wine reg delete "$run_key" /v tintwall /f >/dev/null 2>&1 || true
+	mkdir -p "$work/show"
+	e2e_text_picture "$work/show/a.lbm"
+	second_picture "$work/show/b.lbm"
+	start first --slide 60 show
+	first_pid=$tpid
+	find_window
+	tray icon >/dev/null
+	grep -qx 'icon: yes' "$work/tray.out" || e2e_fail "no tray icon: $(cat "$work/tray.out")"
+	sleep 1
+	first=$(colour_at 80 25)
+	other=$([ "$first" = "$red" ] && echo "$cyan" || echo "$red")
+	tray command $tray_next
+	wait_colour "$other" 10 || e2e_fail "Next picture did not bring the next slide"
+	same_window "after Next picture"
+	tray command $tray_pause
+	sleep 1
+	f1=$(frames)
+	sleep 3
+	f2=$(frames)
+	echo "paused from the tray: $f1 frames, $f2 three seconds later"
+	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while paused ($f1 -> $f2)"
+	tray command $tray_pause # now Resume
+	for _ in $(seq 50); do [ "$(frames)" -gt $((f2 + 5)) ] && break; sleep 0.2; done
+	[ "$(frames)" -gt $((f2 + 5)) ] || e2e_fail "no frames after Resume"
+	tray command $tray_fit_fill
+	sleep 1
+	e2e_shot "$out/$kind-use-tray-fill"
+	black=$(convert "$out/$kind-use-tray-fill.ppm" -crop "${w}x${h}+$x+$y" +repage -fill white +opaque black \
+		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
+	echo "black pixels after Fit fill: $black"
+	[ "$black" -eq 0 ] || e2e_fail "Fit fill from the tray leaves $black black pixels"
+	tray command $tray_autostart
+	value=$(wine reg query "$run_key" /v tintwall 2>/dev/null | tr -d '\r' | sed -n 's/^ *tintwall *REG_SZ *//p')
+	echo "Run value after Start with Windows: $value"
+	echo "$value" | grep -q '"--slide" "60" "--fit" "fill" "--" ".*\\show"$' \
+		|| e2e_fail "Start with Windows did not write what shows"
+	tray command $tray_autostart
+	! wine reg query "$run_key" /v tintwall >/dev/null 2>&1 || e2e_fail "Start with Windows ticked off left the value"
+	tray restart >/dev/null
+	grep -qx 'icon after TaskbarCreated: yes' "$work/tray.out" || e2e_fail "the icon did not come back on TaskbarCreated"
+	same_window "after the tray's commands"
+	tray command $tray_quit
+	tpid=$first_pid
+	expect_exit "tintwall after Quit" 0 20
+	start second --no-tray show
+	find_window
+	! tray icon >/dev/null || e2e_fail "a tray window with --no-tray"
+	run --quit
+	expect_exit "tintwall --no-tray after --quit" 0 20
 	;;
 
 fail)

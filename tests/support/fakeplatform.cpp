@@ -18,6 +18,7 @@
 #include "handover.h"
 #include "layout.h"
 #include "tintloop.h"
+#include "tray.h"
 
 extern int upd_interval; // defined by the host, written by the core
 
@@ -685,6 +686,42 @@ int autostart_off(void)
 	logf("autostart_off");
 	script.autostart = false;
 	return 0;
+}
+
+// A path names a folder when its last part has no dot.
+int file_kind_of(const char *path)
+{
+	const char *slash = strrchr(path, '/');
+	return strchr(slash ? slash : path, '.') ? FILE_KIND_REGULAR : FILE_KIND_DIR;
+}
+
+const char tray_class[] = "tintwall tray";
+
+int tray_start(void)
+{
+	if (script.tray_log) logf("tray_start");
+	return script.no_tray ? -1 : 0;
+}
+
+void tray_update(HWND wallpaper, const tray_state *st, const char *tip)
+{
+	if (script.tray_log) logf("tray_update %s \"%s\" slideshow=%d paused=%d fit=%d autostart=%d problems=%d", hname(wallpaper), tip,
+		st->slideshow, st->paused, st->fit, st->autostart, st->problems);
+}
+
+void tray_balloon(const char *title, const char *text)
+{
+	if (script.tray_log) logf("tray_balloon \"%s\" \"%s\"", title, text);
+}
+
+void tray_set_problems(const char *text)
+{
+	if (script.tray_log) logf("tray_set_problems %s", text);
+}
+
+void tray_stop(void)
+{
+	if (script.tray_log) logf("tray_stop");
 }
 
 // A working directory of /home/u.

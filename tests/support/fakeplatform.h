@@ -83,6 +83,8 @@ struct fake_script {
 	bool running_takes = true;  // it answers a hand-over with 1 (an older one: 0)
 	std::string nothing_at;     // the path tint_check_path finds nothing at
 	bool autostart = false;     // the program starts with the session (autostart_state)
+	bool no_tray = false;       // tray_start finds no notification area
+	bool tray_log = false;      // the tray's calls go into the log (other tests leave them out)
 };
 
 struct fake_result {
