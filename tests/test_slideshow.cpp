@@ -670,3 +670,79 @@ TEST(Slideshow, ShuffleShowsEachSlideOnceARoundInNewOrders)
 	std::sort(rounds.begin(), rounds.end());
 	EXPECT_GT(std::unique(rounds.begin(), rounds.end()) - rounds.begin(), 2) << "the order changes from round to round";
 }
+
+// --next (the tray's "Next picture"): the slide on show fades out at the next frame,
+// whatever its time, and the next one follows as after a slide's full time.
+TEST(Slideshow, NextSlideFadesOutAtTheNextFrame)
+{
+	tint_test::temp_dir dir;
+	dir.write("p", slide(1));
+	dir.write("q", slide(2));
+	settings_guard s;
+	core_guard g;
+	ASSERT_EQ(start_dir(dir.path()), 0);
+	int first = slide_on_show(2);
+	ASSERT_NE(first, 0);
+	recording::take();
+	EXPECT_EQ(draw(3000), colour_events_of(first, 3000));
+	EXPECT_EQ(tint_next_slide(3000), 0);
+	EXPECT_EQ(tint_next_frame(3000), 0) << "the fade-out is due at once";
+	EXPECT_EQ(draw(3010), faded(first, 1024)) << "the fade-out begins";
+	EXPECT_EQ(draw(3610), change_events(3 - first)) << "600 ms later the next slide goes up";
+	EXPECT_EQ(tint_next_slide(3700), 0) << "asked again during the fade";
+	EXPECT_EQ(draw(4210), faded(3 - first, 1024)) << "the fade-in ends as it would have";
+	EXPECT_EQ(draw(5000), colour_events_of(3 - first, 5000)) << "and the slide shows its full time";
+}
+
+TEST(SinglePath, NextSlideOfASinglePictureChangesNothing)
+{
+	tint_test::temp_dir dir;
+	dir.write("p", slide(1));
+	core_guard g;
+	recording::reset(640, 480, 640 * 480);
+	std::string path = dir.path() + "/p";
+	char *argv[] = {(char *)"tintwall", (char *)path.c_str(), nullptr};
+	ASSERT_EQ(tint_init(2, argv), 0);
+	recording::take();
+	EXPECT_EQ(tint_next_slide(3000), -1);
+	EXPECT_EQ(draw(3000), colour_events_of(1, 3000));
+}
+
+// The check a second start makes before it hands a path over: the lines a start
+// would print, nothing kept, and a picture on show left as it is.
+TEST(CheckPath, SaysWhatAStartWouldAndKeepsNothing)
+{
+	tint_test::temp_dir dir;
+	dir.write("p", slide(1));
+	dir.write("bad", "not a picture");
+	mkdir((dir.path() + "/empty").c_str(), 0700);
+	mkdir((dir.path() + "/show").c_str(), 0700);
+	dir.write("show/q", slide(2));
+	core_guard g;
+	ASSERT_EQ(start_dir(dir.path() + "/show"), 0);
+	ASSERT_TRUE(shows_slide(2));
+	recording::take();
+	const struct {
+		std::string path;
+		int rc;
+		std::string err;
+	} cases[] = {
+		{dir.path() + "/p", 0, ""},
+		{dir.path() + "/show", 0, ""},
+		{dir.path() + "/bad", -1, "failed to load image: " + dir.path() + "/bad\n"},
+		{dir.path() + "/gone", -1, "failed to stat path: " + dir.path() + "/gone\n"},
+		{dir.path() + "/empty", -1, "no images in dir: " + dir.path() + "/empty\n"},
+	};
+	for (const auto &c : cases) {
+		tint_test::capture cap(stderr);
+		EXPECT_EQ(tint_check_path(c.path.c_str()), c.rc) << c.path;
+		std::string err = cap.finish();
+		if (c.rc == 0) {
+			EXPECT_EQ(err, "") << c.path;
+		} else {
+			EXPECT_EQ(err.substr(err.size() - c.err.size()), c.err) << c.path;
+		}
+		EXPECT_EQ(recording::take(), std::vector<event>{}) << "the check showed nothing: " << c.path;
+	}
+	EXPECT_EQ(draw(1000), colour_events_of(2, 1000)) << "the show goes on as it was";
+}
