@@ -5,6 +5,8 @@
 #ifndef TINT_CONSOLE_H
 #define TINT_CONSOLE_H
 
+#include <cstddef>
+
 // The arguments, the program name not among them, as UTF-8. cmdline is what the
 // entry point was given (the arguments part of a command line); Windows gives it
 // in the ANSI code page, so there the wide command line is read instead. One
@@ -17,6 +19,13 @@ void console_hold_errors(void);
 void console_show_errors(void);
 // Started: kept lines are dropped, and later ones go nowhere when nobody reads them.
 void console_release_errors(void);
+// Started with somewhere to show them (the tray): as console_release_errors, but when
+// standard error is not usable, what is written to it from here on is kept for
+// console_read_errors.
+void console_keep_errors(void);
+// What was written to standard error since the last call, when it is kept: at most
+// room bytes into buf; how many (0 when nothing waits). Never blocks.
+size_t console_read_errors(char *buf, size_t room);
 
 // Text for the user (the help): to standard output, or in a box when there is none.
 void console_print(const char *text);

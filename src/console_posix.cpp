@@ -17,6 +17,13 @@ void console_show_errors(void) {}
 
 void console_release_errors(void) {}
 
+void console_keep_errors(void) {}
+
+size_t console_read_errors(char *, size_t)
+{
+	return 0;
+}
+
 void console_print(const char *text)
 {
 	fputs(text, stdout);

@@ -2,7 +2,8 @@
 // any path arrives whole. A GUI program started from Explorer has no standard error:
 // its messages are then written to a temporary file (standard error and descriptor
 // 2, which perror uses, both pointed at it), and a start that fails shows them in
-// one message box.
+// one message box. A wallpaper with a tray keeps what it writes after the start in a
+// pipe that the host drains, for the tray's problems list.
 #include "console.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@ static constexpr int box_lines = 40;
 
 static wchar_t held_path[MAX_PATH];
 static int holding;
+static HANDLE kept_read; // the pipe's end that console_read_errors reads
 
 static wchar_t *widen(const char *s)
 {
@@ -59,12 +61,12 @@ static int usable(DWORD which)
 	return h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
 }
 
-// Standard error and descriptor 2 onto path. msvcrt leaves the stream of a missing
-// standard error on no descriptor at all (-2), and its freopen fails on such a
-// stream, so the stream is pointed at descriptor 2 itself (msvcrt's FILE is public).
-static int point_stderr_at(const wchar_t *path)
+// Standard error and descriptor 2 onto descriptor fd, which this takes over. msvcrt
+// leaves the stream of a missing standard error on no descriptor at all (-2), and its
+// freopen fails on such a stream, so the stream is pointed at descriptor 2 itself
+// (msvcrt's FILE is public).
+static int point_stderr_at_fd(int fd)
 {
-	int fd = _wopen(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT, _S_IREAD | _S_IWRITE);
 	if (fd < 0) {
 		return -1;
 	}
@@ -79,6 +81,11 @@ static int point_stderr_at(const wchar_t *path)
 	stderr->_file = 2;
 	setvbuf(stderr, nullptr, _IONBF, 0);
 	return 0;
+}
+
+static int point_stderr_at(const wchar_t *path)
+{
+	return point_stderr_at_fd(_wopen(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_TEXT, _S_IREAD | _S_IWRITE));
 }
 
 void console_hold_errors(void)
@@ -155,6 +162,43 @@ void console_release_errors(void)
 	point_stderr_at(L"NUL");
 	DeleteFileW(held_path);
 	holding = 0;
+}
+
+void console_keep_errors(void)
+{
+	if (!holding) {
+		return; // a console: the user reads it there
+	}
+	// room for what a slow turn of the loop leaves before it drains the pipe
+	HANDLE r = nullptr, w = nullptr;
+	if (!CreatePipe(&r, &w, nullptr, 1 << 16)) {
+		console_release_errors();
+		return;
+	}
+	int fd = _open_osfhandle((intptr_t)w, _O_WRONLY | _O_TEXT);
+	if (fd < 0) {
+		CloseHandle(w);
+	}
+	if (point_stderr_at_fd(fd) == -1) {
+		CloseHandle(r);
+		console_release_errors();
+		return;
+	}
+	DeleteFileW(held_path);
+	holding = 0;
+	kept_read = r;
+}
+
+size_t console_read_errors(char *buf, size_t room)
+{
+	DWORD avail = 0, got = 0;
+	if (!kept_read || !PeekNamedPipe(kept_read, nullptr, 0, nullptr, &avail, nullptr) || !avail) {
+		return 0;
+	}
+	if (!ReadFile(kept_read, buf, avail < room ? avail : (DWORD)room, &got, nullptr)) {
+		return 0;
+	}
+	return got;
 }
 
 void console_print(const char *text)

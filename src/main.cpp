@@ -21,6 +21,7 @@
 #include "layout.h"
 #include "options.h"
 #include "pacing.h"
+#include "problems.h"
 #include "syslib.h"
 #include "tintloop.h"
 #include "tray.h"
@@ -57,7 +58,8 @@ static struct {
 	char *path;       // a handed-over path that opt points at, or null
 	int paused;       // the animation holds its time; no frames
 	uint32_t paused_at;
-	int tray; // the tray icon is there
+	int tray;            // the tray icon is there
+	int problem_told;    // the balloon for the first problem has shown
 } host;
 int scr_width, scr_height;
 int upd_interval; // written by the core whenever it puts an image up (microseconds)
@@ -190,7 +192,8 @@ static void show_state(void)
 	if (!host.tray) {
 		return;
 	}
-	tray_state st = {file_kind_of(host.opt.path) == FILE_KIND_DIR, host.paused, host.opt.fit, autostart_state() == 1, 0};
+	tray_state st = {file_kind_of(host.opt.path) == FILE_KIND_DIR, host.paused, host.opt.fit, autostart_state() == 1,
+		problems_count()};
 	const char *name = host.opt.path;
 	for (const char *p = name; *p; p++) {
 		if ((*p == '/' || *p == '\\') && p[1]) {
@@ -365,6 +368,26 @@ static int switch_to(const tint_options *given)
 	}
 	host.pace.repaint = true;
 	return 1;
+}
+
+// What standard error got since the last turn, when nobody reads it: into the
+// problems list, the first one also as a balloon.
+static void take_problems(void)
+{
+	char buf[4096];
+	int added = 0;
+	for (size_t n; (n = console_read_errors(buf, sizeof buf)) > 0;) {
+		added += problems_add(buf, n);
+	}
+	if (!added) {
+		return;
+	}
+	if (!host.problem_told) {
+		host.problem_told = 1;
+		tray_balloon("tintwall: a problem", problems_first());
+	}
+	tray_set_problems(problems_text());
+	show_state();
 }
 
 // Start with Windows: want 1 on, 0 off, -1 as it is. While on, the entry names what
@@ -648,12 +671,17 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	keep_autostart(opt.given & GIVEN_AUTOSTART ? opt.autostart : -1);
 	host.tray = !opt.no_tray && tray_start() == 0;
 	show_state();
-	console_release_errors();
+	if (host.tray) {
+		console_keep_errors(); // the tray shows what comes after the start
+	} else {
+		console_release_errors();
+	}
 
 	host.start_time = timeGetTime();
 	host.pace = pace_start(0);
 
 	while (!host.quit) {
+		take_problems();
 		MSG msg;
 		if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
 			TranslateMessage(&msg);

@@ -20,6 +20,8 @@
 #            slideshow: next, pause (no frames) and resume, fill, Start with Windows on
 #            and off; the icon comes back on TaskbarCreated; Quit ends it. With
 #            --no-tray there is no tray window.
+#   problems (Wine) started without a standard error (as from Explorer) on a slideshow
+#            with a broken file: its lines are in the box of the tray's "Problems..."
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage. Under Wine without opengl32.dll: its
 #            line and the one of a missing OpenGL context, exit 0. Without a standard error
@@ -385,6 +387,27 @@ tray)
 	! tray icon >/dev/null || e2e_fail "a tray window with --no-tray"
 	run --quit
 	expect_exit "tintwall --no-tray after --quit" 0 20
+	;;
+
+problems)
+	[ "$kind" = wine ] || e2e_fail "the problems list is checked under Wine"
+	mkdir -p "$work/show"
+	e2e_text_picture "$work/show/a.lbm"
+	second_picture "$work/show/b.lbm"
+	echo "not a picture" >"$work/show/broken.lbm"
+	(cd "$work" && wine tintwall_tray.exe start tintwall.exe --slide 1 show) | tr -d '\r'
+	find_window
+	sleep 6 # a few rounds: the broken file is tried at each
+	(cd "$work" && wine tintwall_tray.exe problems) | tr -d '\r' >"$work/problems.out"
+	e2e_logs+=("$work/problems.out")
+	cat "$work/problems.out"
+	grep -qx 'box: tintwall' "$work/problems.out" || e2e_fail "no Problems box"
+	grep -q '^text: failed to load image: show[\\/]broken.lbm$' "$work/problems.out" \
+		|| e2e_fail "the broken file is not among the problems"
+	! grep -q 'wait_msec' "$work/problems.out" || e2e_fail "trace lines among the problems"
+	(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
+	for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
+	[ "$(count_windows)" -eq 0 ] || e2e_fail "Quit did not end it"
 	;;
 
 fail)

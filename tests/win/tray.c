@@ -1,5 +1,10 @@
 /* Drives tintwall's tray icon through its own window's messages, as the shell and
  * the user do:
+ *   tintwall_tray start EXE [ARGS]  starts EXE as Explorer would, with no standard
+ *                             handles, and does not wait for it
+ *   tintwall_tray problems    the menu's "Problems..." (posted, as a click does), then
+ *                             the box it shows: "box: TITLE" and "text: LINE" lines;
+ *                             the box is closed
  *   tintwall_tray icon        prints "icon: yes" while the icon is in the notification
  *                             area (changing it succeeds only then), else "icon: no"
  *   tintwall_tray command ID  the menu's command ID (WM_COMMAND) to the tray window
@@ -23,8 +28,65 @@ static int icon_there(HWND tray)
 	return Shell_NotifyIconW(NIM_MODIFY, &nid) != 0;
 }
 
+struct search {
+	DWORD pid;
+	HWND found;
+};
+
+static BOOL CALLBACK find_box(HWND w, LPARAM lparam)
+{
+	struct search *s = (struct search *)lparam;
+	DWORD pid = 0;
+	char cls[64];
+	GetWindowThreadProcessId(w, &pid);
+	if (pid == s->pid && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0 && IsWindowVisible(w)) {
+		s->found = w;
+		return FALSE;
+	}
+	return TRUE;
+}
+
+static BOOL CALLBACK print_static(HWND w, LPARAM lparam)
+{
+	static wchar_t wide[16384];
+	static char text[16384 * 3];
+	char cls[64];
+	(void)lparam;
+	if (GetClassNameA(w, cls, sizeof cls) && _stricmp(cls, "Static") == 0 && GetWindowTextLengthW(w) > 0) {
+		GetWindowTextW(w, wide, sizeof wide / sizeof *wide);
+		WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, 0, 0);
+		for (char *line = strtok(text, "\r\n"); line; line = strtok(0, "\r\n")) printf("text: %s\n", line);
+	}
+	return TRUE;
+}
+
+static int start(int argc, char **argv)
+{
+	char cmd[4096];
+	snprintf(cmd, sizeof cmd, "\"%s\"", argv[2]);
+	for (int i = 3; i < argc; i++) {
+		strncat(cmd, " \"", sizeof cmd - strlen(cmd) - 1);
+		strncat(cmd, argv[i], sizeof cmd - strlen(cmd) - 1);
+		strncat(cmd, "\"", sizeof cmd - strlen(cmd) - 1);
+	}
+	STARTUPINFOA si;
+	PROCESS_INFORMATION pi;
+	ZeroMemory(&si, sizeof si);
+	si.cb = sizeof si;
+	si.dwFlags = STARTF_USESTDHANDLES; /* all three null: nowhere to write */
+	if (!CreateProcessA(argv[2], cmd, 0, 0, FALSE, DETACHED_PROCESS, 0, 0, &si, &pi)) {
+		printf("cannot start %s: error %lu\n", argv[2], GetLastError());
+		return 1;
+	}
+	printf("started: %s\n", cmd);
+	return 0;
+}
+
 int main(int argc, char **argv)
 {
+	if (argc > 2 && strcmp(argv[1], "start") == 0) {
+		return start(argc, argv);
+	}
 	HWND tray = NULL;
 	for (int i = 0; i < 100 && !(tray = FindWindowA("tintwall tray", NULL)); i++) {
 		Sleep(100);
@@ -37,6 +99,23 @@ int main(int argc, char **argv)
 	if (strcmp(what, "command") == 0 && argc > 2) {
 		SendMessageTimeoutA(tray, WM_COMMAND, (WPARAM)atoi(argv[2]), 0, SMTO_ABORTIFHUNG, 10000, NULL);
 		printf("command: sent %s\n", argv[2]);
+	} else if (strcmp(what, "problems") == 0) {
+		PostMessageA(tray, WM_COMMAND, 11, 0); /* TRAY_PROBLEMS */
+		struct search s = {0, NULL};
+		GetWindowThreadProcessId(tray, &s.pid);
+		for (int i = 0; i < 100 && !s.found; i++) {
+			Sleep(100);
+			EnumWindows(find_box, (LPARAM)&s);
+		}
+		if (!s.found) {
+			printf("box: none\n");
+		} else {
+			char title[256];
+			GetWindowTextA(s.found, title, sizeof title);
+			printf("box: %s\n", title);
+			EnumChildWindows(s.found, print_static, 0);
+			PostMessageA(s.found, WM_COMMAND, IDOK, 0);
+		}
 	} else if (strcmp(what, "restart") == 0) {
 		NOTIFYICONDATAW nid;
 		memset(&nid, 0, sizeof nid);
