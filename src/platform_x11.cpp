@@ -495,6 +495,25 @@ BOOL IsWindow(HWND win)
 	return ok != 0;
 }
 
+// A client message of `type` to another program's window, after what was asked
+// quietly (x_quiet set) since the error count was `errors`; ends the quiet. 1 when
+// the server took all of it.
+static int send_client_message(Window to, Atom type, long data0, unsigned long errors)
+{
+	XEvent ev;
+	memset(&ev, 0, sizeof ev);
+	ev.xclient.type = ClientMessage;
+	ev.xclient.window = to;
+	ev.xclient.message_type = type;
+	ev.xclient.format = 32;
+	ev.xclient.data.l[0] = data0;
+	ev.xclient.data.l[1] = CurrentTime;
+	XSendEvent(plat.dpy, to, False, NoEventMask, &ev);
+	XSync(plat.dpy, False);
+	plat.x_quiet = 0;
+	return plat.x_errors == errors;
+}
+
 // To our own windows, through the queue; to another program's window only a close
 // request, which X carries as the window manager's WM_DELETE_WINDOW.
 BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
@@ -508,20 +527,9 @@ BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 	if (msg != WM_CLOSE) {
 		return 0;
 	}
-	XEvent ev;
-	memset(&ev, 0, sizeof ev);
-	ev.xclient.type = ClientMessage;
-	ev.xclient.window = win->xwin;
-	ev.xclient.message_type = plat.atom_wm_protocols;
-	ev.xclient.format = 32;
-	ev.xclient.data.l[0] = (long)plat.atom_wm_delete;
-	ev.xclient.data.l[1] = CurrentTime;
 	unsigned long errors = plat.x_errors;
 	plat.x_quiet = 1;
-	XSendEvent(plat.dpy, win->xwin, False, NoEventMask, &ev);
-	XSync(plat.dpy, False);
-	plat.x_quiet = 0;
-	return plat.x_errors == errors;
+	return send_client_message(win->xwin, plat.atom_wm_protocols, (long)plat.atom_wm_delete, errors);
 }
 
 // A block travels as a record of the property _TINT_COPYDATA on the receiver's window:
@@ -569,16 +577,7 @@ LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam, UI
 	XChangeProperty(plat.dpy, win->xwin, plat.atom_copydata, plat.atom_copydata, 8, PropModeAppend, rec,
 		(int)(copydata_head + cds->cbData));
 	free(rec);
-	XEvent ev;
-	memset(&ev, 0, sizeof ev);
-	ev.xclient.type = ClientMessage;
-	ev.xclient.window = win->xwin;
-	ev.xclient.message_type = plat.atom_copydata;
-	ev.xclient.format = 32;
-	XSendEvent(plat.dpy, win->xwin, False, NoEventMask, &ev);
-	XSync(plat.dpy, False);
-	plat.x_quiet = 0;
-	if (plat.x_errors != errors) {
+	if (!send_client_message(win->xwin, plat.atom_copydata, 0, errors)) {
 		return 0;
 	}
 	if (result) {

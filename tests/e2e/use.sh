@@ -90,6 +90,30 @@ same_window() {
 	[ "$(count_windows)" -eq 1 ] || e2e_fail "$(count_windows) fenwix_test windows $1, not one"
 }
 
+# The black pixels of the window in screenshot $1.ppm.
+black_in_window() {
+	convert "$1.ppm" -crop "${w}x${h}+$x+$y" +repage -fill white +opaque black \
+		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:
+}
+
+# Pauses with the command $1, checks that no frames come for 3 s and that the picture
+# $3 stays on show, resumes with $2 and checks that frames come again.
+check_pause() {
+	local f1 f2
+	$1
+	sleep 1
+	f1=$(frames)
+	sleep 3
+	f2=$(frames)
+	echo "paused: $f1 frames, $f2 three seconds later"
+	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while paused ($f1 -> $f2)"
+	[ "$(colour_at 80 25)" = "$3" ] || e2e_fail "the paused wallpaper does not show its picture"
+	$2
+	for _ in $(seq 50); do [ "$(frames)" -gt $((f2 + 5)) ] && break; sleep 0.2; done
+	echo "resumed: $(frames) frames"
+	[ "$(frames)" -gt $((f2 + 5)) ] || e2e_fail "no frames after resuming"
+}
+
 count_windows() {
 	xwininfo -root -tree | grep -c '"fenwix_test"' || true
 }
@@ -131,6 +155,16 @@ second_picture() {
 }
 
 red='#C81E1E' cyan='#1EC8C8'
+
+# A slideshow of the two pictures, 60 s a slide, as "first"; its pid in $first_pid.
+start_show() {
+	mkdir -p "$work/show"
+	e2e_text_picture "$work/show/a.lbm"
+	second_picture "$work/show/b.lbm"
+	start first --slide 60 show
+	first_pid=$tpid
+	find_window
+}
 
 case $case in
 path)
@@ -183,8 +217,7 @@ fill)
 	find_window
 	sleep 1
 	e2e_shot "$out/$kind-use-fill"
-	black=$(convert "$out/$kind-use-fill.ppm" -crop "${w}x${h}+$x+$y" +repage -fill white +opaque black \
-		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
+	black=$(black_in_window "$out/$kind-use-fill")
 	echo "black pixels in the window: $black"
 	[ "$black" -eq 0 ] || e2e_fail "--fit fill leaves $black black pixels (bars) in the window"
 	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
@@ -218,8 +251,7 @@ handover)
 	[ "$rc" -eq 0 ] || e2e_fail "--fit fill to the running one exited $rc"
 	sleep 1
 	e2e_shot "$out/$kind-use-handover-fill"
-	black=$(convert "$out/$kind-use-handover-fill.ppm" -crop "${w}x${h}+$x+$y" +repage -fill white +opaque black \
-		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
+	black=$(black_in_window "$out/$kind-use-handover-fill")
 	echo "black pixels in the window after --fit fill: $black"
 	[ "$black" -eq 0 ] || e2e_fail "--fit fill handed over leaves $black black pixels in the window"
 	same_window "after --fit fill"
@@ -243,12 +275,7 @@ handover)
 	;;
 
 commands)
-	mkdir -p "$work/show"
-	e2e_text_picture "$work/show/a.lbm"
-	second_picture "$work/show/b.lbm"
-	start first --slide 60 show
-	first_pid=$tpid
-	find_window
+	start_show
 	sleep 2
 	first=$(colour_at 80 25)
 	[ "$first" = "$red" ] || [ "$first" = "$cyan" ] || e2e_fail "no slide shows (the block is $first)"
@@ -258,20 +285,15 @@ commands)
 	wait_colour "$other" 10 || e2e_fail "--next did not bring the next slide"
 	same_window "after --next"
 	e2e_shot "$out/$kind-use-next"
-	run --pause
-	[ "$rc" -eq 0 ] || e2e_fail "--pause exited $rc"
-	sleep 1
-	f1=$(frames)
-	sleep 3
-	f2=$(frames)
-	echo "paused: $f1 frames, $f2 three seconds later"
-	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while paused ($f1 -> $f2)"
-	[ "$(colour_at 80 25)" = "$other" ] || e2e_fail "the paused wallpaper does not show its picture"
-	run --resume
-	[ "$rc" -eq 0 ] || e2e_fail "--resume exited $rc"
-	for _ in $(seq 50); do [ "$(frames)" -gt $((f2 + 5)) ] && break; sleep 0.2; done
-	echo "resumed: $(frames) frames"
-	[ "$(frames)" -gt $((f2 + 5)) ] || e2e_fail "no frames after --resume"
+	pause() {
+		run --pause
+		[ "$rc" -eq 0 ] || e2e_fail "--pause exited $rc"
+	}
+	resume() {
+		run --resume
+		[ "$rc" -eq 0 ] || e2e_fail "--resume exited $rc"
+	}
+	check_pause pause resume "$other"
 	same_window "after --resume"
 	run --quit
 	tpid=$first_pid
@@ -338,12 +360,7 @@ tray)
 	}
 	run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 	wine reg delete "$run_key" /v tintwall /f >/dev/null 2>&1 || true
-	mkdir -p "$work/show"
-	e2e_text_picture "$work/show/a.lbm"
-	second_picture "$work/show/b.lbm"
-	start first --slide 60 show
-	first_pid=$tpid
-	find_window
+	start_show
 	tray icon >/dev/null
 	grep -qx 'icon: yes' "$work/tray.out" || e2e_fail "no tray icon: $(cat "$work/tray.out")"
 	sleep 1
@@ -352,21 +369,12 @@ tray)
 	tray command $tray_next
 	wait_colour "$other" 10 || e2e_fail "Next picture did not bring the next slide"
 	same_window "after Next picture"
-	tray command $tray_pause
-	sleep 1
-	f1=$(frames)
-	sleep 3
-	f2=$(frames)
-	echo "paused from the tray: $f1 frames, $f2 three seconds later"
-	[ "$f2" -eq "$f1" ] || e2e_fail "frames went on while paused ($f1 -> $f2)"
-	tray command $tray_pause # now Resume
-	for _ in $(seq 50); do [ "$(frames)" -gt $((f2 + 5)) ] && break; sleep 0.2; done
-	[ "$(frames)" -gt $((f2 + 5)) ] || e2e_fail "no frames after Resume"
+	tray_pause() { tray command $tray_pause; } # Pause, and then Resume
+	check_pause tray_pause tray_pause "$other"
 	tray command $tray_fit_fill
 	sleep 1
 	e2e_shot "$out/$kind-use-tray-fill"
-	black=$(convert "$out/$kind-use-tray-fill.ppm" -crop "${w}x${h}+$x+$y" +repage -fill white +opaque black \
-		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
+	black=$(black_in_window "$out/$kind-use-tray-fill")
 	echo "black pixels after Fit fill: $black"
 	[ "$black" -eq 0 ] || e2e_fail "Fit fill from the tray leaves $black black pixels"
 	tray command $tray_autostart

@@ -8,23 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
-struct search {
-	DWORD pid;
-	HWND found;
-};
-
-static BOOL CALLBACK find_box(HWND w, LPARAM lparam)
-{
-	struct search *s = (struct search *)lparam;
-	DWORD pid = 0;
-	char cls[64];
-	GetWindowThreadProcessId(w, &pid);
-	if (pid == s->pid && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0 && IsWindowVisible(w)) {
-		s->found = w;
-		return FALSE;
-	}
-	return TRUE;
-}
+#include "boxes.h"
 
 /* UTF-8 of a window's text, one "text: " line per line of it. */
 static void print_text(const char *what, HWND w, int per_line)

@@ -18,6 +18,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "boxes.h"
+
 static int icon_there(HWND tray)
 {
 	NOTIFYICONDATAW nid;
@@ -28,23 +30,6 @@ static int icon_there(HWND tray)
 	return Shell_NotifyIconW(NIM_MODIFY, &nid) != 0;
 }
 
-struct search {
-	DWORD pid;
-	HWND found;
-};
-
-static BOOL CALLBACK find_box(HWND w, LPARAM lparam)
-{
-	struct search *s = (struct search *)lparam;
-	DWORD pid = 0;
-	char cls[64];
-	GetWindowThreadProcessId(w, &pid);
-	if (pid == s->pid && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0 && IsWindowVisible(w)) {
-		s->found = w;
-		return FALSE;
-	}
-	return TRUE;
-}
 
 static BOOL CALLBACK print_static(HWND w, LPARAM lparam)
 {
