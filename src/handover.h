@@ -13,6 +13,9 @@
 
 // WM_COPYDATA's dwData for a hand-over: any other block is not ours.
 constexpr uint32_t handover_tag = 0x746e6977; // "wint"
+// What the running one answers: a program that does not know the hand-over answers
+// WM_COPYDATA with 0 (its default procedure); one that knows it, whether it took it.
+enum handover_answer { HANDOVER_UNKNOWN = 0, HANDOVER_TAKEN = 1, HANDOVER_REFUSED = 2 };
 // The longest block the running one reads; a path is a few hundred bytes.
 constexpr size_t handover_max = 65536;
 

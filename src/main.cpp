@@ -340,6 +340,7 @@ static int switch_to(const tint_options *given)
 		fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, given->path); // what shows stays
 		return 0;
 	}
+	pause_animation(0); // what shows changes: a paused wallpaper goes on to show it
 	char *path = nullptr;
 	if ((given->given & GIVEN_PATH) && !(path = strdup(given->path))) {
 		return 0;
@@ -418,11 +419,14 @@ static void keep_autostart(int want)
 }
 
 // What a second start hands over: a command, or settings (none: nothing changes).
-// 1 when it was a hand-over and taken.
+// A handover_answer.
 static LRESULT take_handover(const COPYDATASTRUCT *cds)
 {
-	if (!cds || cds->dwData != handover_tag || !host.win) {
-		return 0;
+	if (!cds || cds->dwData != handover_tag) {
+		return HANDOVER_UNKNOWN;
+	}
+	if (!host.win) {
+		return HANDOVER_REFUSED; // between two windows
 	}
 	int argc = 0;
 	char **args = handover_read(cds->lpData, cds->cbData, &argc);
@@ -446,7 +450,6 @@ static LRESULT take_handover(const COPYDATASTRUCT *cds)
 			break;
 		case OPT_RUN:
 			if (given.given & ~GIVEN_AUTOSTART) {
-				pause_animation(0);
 				taken = switch_to(&given);
 			}
 			if (taken && given.given) {
@@ -462,7 +465,7 @@ static LRESULT take_handover(const COPYDATASTRUCT *cds)
 	}
 	free(args);
 	show_state();
-	return taken;
+	return taken ? HANDOVER_TAKEN : HANDOVER_REFUSED;
 }
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
@@ -535,9 +538,9 @@ static int close_running(HWND w)
 
 // A second start: the running wallpaper takes the command or the settings in its own
 // window. A path is checked here first, and made absolute for the running one's other
-// working directory. -1 when taken (exit 0); 0 when the running one did not take
-// settings (one that predates the hand-over): this one then takes its place; otherwise
-// the exit code.
+// working directory. -1 when taken (exit 0); 0 when the running one does not know the
+// hand-over (it predates it) and settings were named: this one then takes its place;
+// otherwise the exit code.
 static int hand_over(HWND running, tint_options *opt)
 {
 	if (opt->given & GIVEN_PATH) {
@@ -561,8 +564,12 @@ static int hand_over(HWND running, tint_options *opt)
 	constexpr UINT answer_msec = 5000;
 	LRESULT sent = SendMessageTimeoutA(running, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_ABORTIFHUNG, answer_msec, &taken);
 	free(line);
-	if (sent && taken) {
+	if (sent && taken == HANDOVER_TAKEN) {
 		return -1;
+	}
+	if (sent && taken == HANDOVER_REFUSED) {
+		fprintf(stderr, MSG_HOST_REFUSED); // and it shows what it showed
+		return 1;
 	}
 	if (opt->action != OPT_RUN) {
 		fprintf(stderr, MSG_HOST_NO_ANSWER);

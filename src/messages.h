@@ -107,6 +107,7 @@
 // the balloon of a second start that names nothing
 #define MSG_HOST_RUNS_HERE "Its menu is on its icon here: a right click on it."
 #define MSG_HOST_NO_ANSWER "the running tintwall did not take the command\n"
+#define MSG_HOST_REFUSED "the running tintwall did not take it and shows what it showed\n"
 
 // The system's DLLs on Windows (syslib_win32.cpp)
 #define MSG_SYSLIB_LOAD_FAILED "failed to load %s from the system folder (error %lu)\n"

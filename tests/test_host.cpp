@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakeplatform.h"
+#include "handover.h"
 #include "options.h"
 
 namespace {
@@ -957,7 +958,7 @@ struct command_case {
 	std::string err;
 	std::string init_path; // empty: the GL display was not started
 	lines calls;           // the calls of the filter below, in order
-	bool running_takes = true;
+	int running_answer = HANDOVER_TAKEN;
 	std::string nothing_at = "";
 };
 
@@ -980,7 +981,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	s.running = (decltype(s.running))c.running;
 	s.running_gone_after = c.gone_after;
 	s.init_result = c.init_result;
-	s.running_takes = c.running_takes;
+	s.running_answer = c.running_answer;
 	s.nothing_at = c.nothing_at;
 	s.actions = {close_after(1)};
 	fake_result r = fake_run_host(s);
@@ -1035,18 +1036,22 @@ const command_case command_cases[] = {
 			"UnregisterClassA fenwix_test inst"}},
 	{"autostart_goes_to_the_running_one", "--autostart off", 1, 3, 0, 0, "", "",
 		{hand_over("\"--autostart\" \"off\"")}},
-	{"command_not_taken", "--pause", 1, 3, 0, 1, "the running tintwall did not take the command\n", "",
-		{hand_over("\"--pause\"")}, false},
+	{"command_not_known", "--pause", 1, 3, 0, 1, "the running tintwall did not take the command\n", "",
+		{hand_over("\"--pause\"")}, HANDOVER_UNKNOWN},
+	// refused (its path went away after the check): the running one stays as it was
+	{"settings_refused_leave_it_running", "other.lbm", 1, 3, 0, 1,
+		"the running tintwall did not take it and shows what it showed\n", "",
+		{"tint_check_path other.lbm", hand_over("\"--\" \"/home/u/other.lbm\"")}, HANDOVER_REFUSED},
 	{"an_older_one_that_takes_no_hand_over_is_replaced", "/pics/other.lbm", 2, 3, 0, 0, "", "/pics/other.lbm",
 		{"tint_check_path /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\""), close_other,
 			"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
-		false},
+		HANDOVER_UNKNOWN},
 	{"an_older_one_that_stays_runs_beside", "", 1, -1, 0, 0,
 		"the running tintwall did not close; starting beside it\n", "foo.lbm",
 		{hand_over(""), close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup,
 			"DestroyWindow win", "UnregisterClassA fenwix_test inst"},
-		false},
+		HANDOVER_UNKNOWN},
 	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, "nothing to show: gone.lbm\n", "gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
@@ -1095,6 +1100,7 @@ struct handover_case {
 	std::vector<fake_action> actions;
 	lines want; // what the hand-over did: the calls of the filter below, after the start
 	std::string init_path; // where the GL display was last started
+	std::string nothing_at = "";
 };
 
 class HostHandover : public testing::TestWithParam<handover_case> {};
@@ -1105,6 +1111,7 @@ TEST_P(HostHandover, takes_it_in_the_same_window)
 	fake_script s;
 	s.frame_msec = {10};
 	s.actions = c.actions;
+	s.nothing_at = c.nothing_at;
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -1164,17 +1171,21 @@ const handover_case handover_cases[] = {
 			draw + "20 current=ctx", "autostart_off", "copydata -> 1", draw + "30 current=ctx", "tintloop_set_fit 0",
 			"tintloop_set_areas 400x300+0+0", "copydata -> 1", draw + "40 current=ctx", gone, "DestroyWindow win"},
 		"/p/b.lbm"},
+	// its path went away after the second start checked it: refused, what shows stays
+	{"a_path_with_nothing_to_show_is_refused", {copydata(1, "\"--fit\" \"fill\" \"--\" \"/gone\""), close_after(2)},
+		{draw + "0 current=ctx", "copydata -> 2", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm",
+		"/gone"},
 	{"nothing_named_changes_nothing", {copydata(1, ""), close_after(2)},
 		{draw + "0 current=ctx", "copydata -> 1", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
 	// not ours, or not a command line it could start with: refused, nothing changes
-	{"another_tag_is_refused", {copydata(1, "\"--pause\"", 0, 0, 0x1234), close_after(2)},
+	{"another_tag_is_not_ours", {copydata(1, "\"--pause\"", 0, 0, 0x1234), close_after(2)},
 		{draw + "0 current=ctx", "copydata -> 0", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
 	{"a_bad_line_is_refused", {copydata(1, "\"--fit\" \"zoom\""), close_after(2)},
-		{draw + "0 current=ctx", "copydata -> 0", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
+		{draw + "0 current=ctx", "copydata -> 2", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
 	{"quit_is_not_a_hand_over", {copydata(1, "\"--quit\""), close_after(2)},
-		{draw + "0 current=ctx", "copydata -> 0", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
+		{draw + "0 current=ctx", "copydata -> 2", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
 	{"a_nul_inside_is_refused", {copydata(1, std::string("\"--pause\"\0\"x\"", 13)), close_after(2)},
-		{draw + "0 current=ctx", "copydata -> 0", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
+		{draw + "0 current=ctx", "copydata -> 2", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostHandover, testing::ValuesIn(handover_cases),

@@ -283,7 +283,7 @@ LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM, LPARAM lparam, UINT flag
 	logf("SendMessageTimeoutA %s 0x%x tag=0x%lx flags=0x%x msec=%u %.*s", hname(win), msg,
 		(unsigned long)cds->dwData, flags, msec, (int)cds->cbData, (const char *)cds->lpData);
 	if (win != fake_other || !other_alive()) return 0;
-	*result = script.running_takes;
+	*result = (DWORD_PTR)script.running_answer;
 	return 1;
 }
 

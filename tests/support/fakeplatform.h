@@ -80,7 +80,7 @@ struct fake_script {
 	// a top-level window (found by FindWindowExA under it).
 	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;
 	int running_gone_after = 2; // IsWindow answers for it after the close request; -1: never goes
-	bool running_takes = true;  // it answers a hand-over with 1 (an older one: 0)
+	int running_answer = 1;     // its answer to a hand-over (handover_answer; an older one: 0)
 	std::string nothing_at;     // the path tint_check_path finds nothing at
 	bool autostart = false;     // the program starts with the session (autostart_state)
 	bool no_tray = false;       // tray_start finds no notification area
