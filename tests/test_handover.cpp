@@ -16,6 +16,7 @@ struct free_deleter {
 	void operator()(void *p) const { free(p); }
 };
 
+// The settings of args; their path points into args, which must outlive them.
 tint_options parsed(const std::vector<std::string> &args)
 {
 	std::vector<char *> argv;
@@ -136,7 +137,8 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		{"autostart_is_a_request_not_a_setting", {"--autostart", "on"}, HANDOVER_NONE},
 	};
 	for (const auto &c : cases) {
-		tint_options cur = parsed({"--slide", "7", "--fit", "stretch", "/p/a.lbm"});
+		const std::vector<std::string> running = {"--slide", "7", "--fit", "stretch", "/p/a.lbm"};
+		tint_options cur = parsed(running);
 		tint_options was = cur;
 		tint_options given = parsed(c.given);
 		EXPECT_EQ(handover_merge(&cur, &given), c.change) << c.name;

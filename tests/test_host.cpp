@@ -1228,4 +1228,28 @@ TEST(HostTray, none_with_no_tray)
 	EXPECT_EQ(fake_filter(r.log, {"tray_start", "tray_update"}), lines{});
 }
 
+// What is written after the start, with nobody to read it, becomes the tray's
+// problems: the first one in a balloon, all of them in its list, the count in its menu.
+TEST(HostTray, problems_after_the_start_go_to_the_tray)
+{
+	fake_script s;
+	s.tray_log = true;
+	fake_action first = {1, FAKE_STDERR, false, 0};
+	first.data = "wait_msec: 33\nfailed to load image: pics/bad.lbm\n";
+	fake_action second = {2, FAKE_STDERR, false, 0};
+	second.data = "failed to load image: pics/worse.lbm\n";
+	s.actions = {first, second, close_after(3)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(fake_filter(r.log, {"console_keep_errors", "tray_balloon", "tray_set_problems", "tray_update"}),
+		(lines{"tray_update win \"tintwall: foo.lbm\" slideshow=0 paused=0 fit=0 autostart=0 problems=0",
+			"console_keep_errors",
+			"tray_balloon \"tintwall: a problem\" \"failed to load image: pics/bad.lbm\"",
+			"tray_set_problems failed to load image: pics/bad.lbm\\n",
+			"tray_update win \"tintwall: foo.lbm\" slideshow=0 paused=0 fit=0 autostart=0 problems=1",
+			"tray_set_problems failed to load image: pics/bad.lbm\\nfailed to load image: pics/worse.lbm\\n",
+			"tray_update win \"tintwall: foo.lbm\" slideshow=0 paused=0 fit=0 autostart=0 problems=2"}));
+}
+
 } // namespace

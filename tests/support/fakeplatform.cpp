@@ -3,6 +3,7 @@
 // shared mapping so that the parent can read it after the child has gone.
 #include "fakeplatform.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include "app.h"
+#include "console.h"
+#include "options.h"
 #include "autostart.h"
 #include "files.h"
 #include "handover.h"
@@ -64,6 +67,8 @@ bool quit_posted;
 std::deque<MSG> queue;
 bool other_closing;
 int other_checks;
+std::string unread_stderr; // written where nobody reads it
+bool errors_kept;          // console_keep_errors was called
 
 const char *hname(const void *p)
 {
@@ -171,6 +176,9 @@ void run_actions(int at, bool in_wait = false)
 		case FAKE_DESTROY:
 			logf("fake: window destroyed from outside");
 			DestroyWindow(fake_win);
+			break;
+		case FAKE_STDERR:
+			unread_stderr += a.data;
 			break;
 		case FAKE_DESKTOP_MOVED:
 			logf("fake: desktop rebuilt");
@@ -688,6 +696,39 @@ int autostart_off(void)
 	return 0;
 }
 
+// ---- console: as on POSIX, but with a standard error nobody reads ----
+
+char **console_args(const char *cmdline, int *argc)
+{
+	return tint_split_args(cmdline, argc);
+}
+
+void console_hold_errors(void) {}
+
+void console_show_errors(void) {}
+
+void console_release_errors(void) {}
+
+void console_keep_errors(void)
+{
+	if (script.tray_log) logf("console_keep_errors");
+	errors_kept = true;
+}
+
+size_t console_read_errors(char *buf, size_t room)
+{
+	size_t n = errors_kept ? std::min(room, unread_stderr.size()) : 0;
+	memcpy(buf, unread_stderr.data(), n);
+	unread_stderr.erase(0, n);
+	return n;
+}
+
+void console_print(const char *text)
+{
+	fputs(text, stdout);
+	fflush(stdout);
+}
+
 // A path names a folder when its last part has no dot.
 int file_kind_of(const char *path)
 {
@@ -716,7 +757,11 @@ void tray_balloon(const char *title, const char *text)
 
 void tray_set_problems(const char *text)
 {
-	if (script.tray_log) logf("tray_set_problems %s", text);
+	std::string one_line;
+	for (const char *p = text; *p; p++) {
+		one_line += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+	}
+	if (script.tray_log) logf("tray_set_problems %s", one_line.c_str());
 }
 
 void tray_stop(void)

@@ -1,6 +1,7 @@
 // A scripted stand-in for the window-system subset of platform.h, for the desktop seam
-// of desktop.h, for the library loading of syslib.h and for the GL display's three
-// entry points, so that the desktop host runs without a display.
+// of desktop.h, for the library loading of syslib.h, the console (console.h, without
+// a standard error to read), the tray and the start with the session, and for the GL
+// display's entry points, so that the desktop host runs without a display.
 // Every call the host makes is written to a log as one text line; the clock only
 // moves when a scripted frame takes time or a wait of the host times out.
 //
@@ -21,8 +22,10 @@
 
 // What happens at a point of the run: a message posted to the queue, or sent straight
 // to the window procedure, or the window destroyed from outside (as with its parent),
-// or the desktop announcing it was rebuilt (desktop_moved then answers 1 once).
-enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY, FAKE_DESKTOP_MOVED };
+// or the desktop announcing it was rebuilt (desktop_moved then answers 1 once), or
+// `data` written to a standard error that nobody reads (console_read_errors gives it
+// once the host keeps it).
+enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY, FAKE_DESKTOP_MOVED, FAKE_STDERR };
 
 struct fake_action {
 	int after_frame; // 0: when the GL display starts; k: at the end of frame k
