@@ -18,7 +18,8 @@
 #            off removes it; read back with reg query
 #   tray     (Wine) the tray icon's menu commands through its window's messages on a
 #            slideshow: next, pause (no frames) and resume, fill, Start with Windows on
-#            and off; the icon comes back on TaskbarCreated; Quit ends it. With
+#            and off, a picture chosen in Show picture's file dialog; the icon comes back
+#            on TaskbarCreated; Quit ends it. With
 #            --no-tray there is no tray window.
 #   problems (Wine) started without a standard error (as from Explorer) on a slideshow
 #            with a broken file: its lines are in the box of the tray's "Problems..."
@@ -384,6 +385,11 @@ tray)
 		|| e2e_fail "Start with Windows did not write what shows"
 	tray command $tray_autostart
 	! wine reg query "$run_key" /v tintwall >/dev/null 2>&1 || e2e_fail "Start with Windows ticked off left the value"
+	e2e_text_picture "$work/picked.tmp"
+	sed 's/\[200, 30, 30\]/[200, 200, 30]/' "$work/picked.tmp" >"$work/picked one.lbm"
+	tray pick "$(winepath -w "$work/picked one.lbm" | tr -d '\r')"
+	grep -qx 'dialog: closed' "$work/tray.out" || e2e_fail "Show picture's dialog did not take the picture"
+	wait_colour '#C8C81E' 10 || e2e_fail "the picture chosen in the dialog is not shown"
 	tray restart >/dev/null
 	grep -qx 'icon after TaskbarCreated: yes' "$work/tray.out" || e2e_fail "the icon did not come back on TaskbarCreated"
 	same_window "after the tray's commands"

@@ -2,6 +2,8 @@
  * the user do:
  *   tintwall_tray start EXE [ARGS]  starts EXE as Explorer would, with no standard
  *                             handles, and does not wait for it
+ *   tintwall_tray pick PATH   the menu's "Show picture...", then PATH typed into the
+ *                             file dialog it shows, and Open
  *   tintwall_tray problems    the menu's "Problems..." (posted, as a click does), then
  *                             the box it shows: "box: TITLE" and "text: LINE" lines;
  *                             the box is closed
@@ -84,6 +86,29 @@ int main(int argc, char **argv)
 	if (strcmp(what, "command") == 0 && argc > 2) {
 		SendMessageTimeoutA(tray, WM_COMMAND, (WPARAM)atoi(argv[2]), 0, SMTO_ABORTIFHUNG, 10000, NULL);
 		printf("command: sent %s\n", argv[2]);
+	} else if (strcmp(what, "pick") == 0 && argc > 2) {
+		PostMessageA(tray, WM_COMMAND, 3, 0); /* TRAY_SHOW_PICTURE */
+		struct search s = {0, NULL};
+		GetWindowThreadProcessId(tray, &s.pid);
+		for (int i = 0; i < 100 && !s.found; i++) {
+			Sleep(100);
+			EnumWindows(find_box, (LPARAM)&s);
+		}
+		if (!s.found) {
+			printf("dialog: none\n");
+		} else {
+			char title[256];
+			GetWindowTextA(s.found, title, sizeof title);
+			printf("dialog: %s\n", title);
+			wchar_t path[MAX_PATH];
+			MultiByteToWideChar(CP_UTF8, 0, argv[2], -1, path, MAX_PATH);
+			SetDlgItemTextW(s.found, 0x47c, path); /* the file name box (cmb13) */
+			PostMessageA(s.found, WM_COMMAND, IDOK, 0);
+			for (int i = 0; i < 100 && IsWindow(s.found); i++) {
+				Sleep(100);
+			}
+			printf("dialog: %s\n", IsWindow(s.found) ? "still open" : "closed");
+		}
 	} else if (strcmp(what, "problems") == 0) {
 		PostMessageA(tray, WM_COMMAND, 11, 0); /* TRAY_PROBLEMS */
 		struct search s = {0, NULL};
