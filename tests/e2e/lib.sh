@@ -151,6 +151,13 @@ e2e_wine_prefix() {
 		wineboot -i >/dev/null 2>&1
 		wineserver -w
 	fi
+	# Windows keeps the tray icons in its taskbar; Wine, with no tray on the X display,
+	# shows them in a window of its own at the top left, over the wallpaper. Hidden (the
+	# icons stay), as the screenshots are of the wallpaper.
+	if ! grep -qs '"ShowSystray"="n"' "$WINEPREFIX/user.reg"; then
+		wine reg add 'HKCU\Software\Wine\X11 Driver' /v ShowSystray /t REG_SZ /d n /f >/dev/null 2>&1
+		wineserver -w
+	fi
 }
 
 # The idle and pause checks of idle.sh and wine_idle.sh, on the caller's functions:
