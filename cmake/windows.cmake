@@ -14,7 +14,7 @@ add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/desktop.cpp src/
 set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
 target_include_directories(tintwall PRIVATE src)
 target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout gdi32 user32
-	advapi32 shell32 comdlg32 ole32)
+	advapi32)
 target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
 set_source_files_properties(src/tintwall.rc PROPERTIES
 	OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest)

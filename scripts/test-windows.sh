@@ -50,8 +50,8 @@ imports_known() {
 	return $ok
 }
 check "imports only KnownDLLs (runtime static; OpenGL and winmm loaded at run time)" imports_known
-check "imports kernel32, user32, gdi32, msvcrt, advapi32, shell32, comdlg32 and ole32" \
-	test "$dlls" = "ADVAPI32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SHELL32.DLL USER32.DLL "
+check "imports kernel32, user32, gdi32, msvcrt and advapi32 (the shell's DLLs loaded at run time)" \
+	test "$dlls" = "ADVAPI32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL "
 check "has a manifest resource (type 24, id 1)" \
 	grep -q 'Entry: ID: 0x000001,' <(grep -A2 'Entry: ID: 0x000018,' <<<"$headers")
 # each argument a text the program file's manifest holds

@@ -1,7 +1,9 @@
 // The tray on Windows: a Shell_NotifyIconW icon owned by a hidden top-level window
 // (only top-level windows hear TaskbarCreated), its menu built from traymenu.h, the
 // system's file and folder dialogs. Commands go to the wallpaper's window as the
-// hand-over's WM_COPYDATA, on this same thread.
+// hand-over's WM_COPYDATA, on this same thread. shell32, comdlg32 and ole32 come from
+// the system folder while the program runs (syslib.h): imported, they would bring the
+// DLLs they import (comctl32) from beside the program.
 #include "tray.h"
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "handover.h"
 #include "options.h"
+#include "syslib.h"
 
 const char tray_class[] = "tintwall tray";
 
@@ -22,6 +25,23 @@ namespace {
 
 constexpr UINT icon_message = WM_APP + 1; // the icon's clicks
 constexpr UINT icon_id = 1;
+
+// The calls of the shell's DLLs, found when the tray starts (shell32) or when a dialog
+// first opens (comdlg32, ole32).
+struct {
+	BOOL(WINAPI *notify_icon)(DWORD, PNOTIFYICONDATAW);
+	LPITEMIDLIST(WINAPI *browse_for_folder)(LPBROWSEINFOW);
+	BOOL(WINAPI *path_from_id_list)(LPCITEMIDLIST, LPWSTR);
+	BOOL(WINAPI *open_file_name)(LPOPENFILENAMEW);
+	HRESULT(WINAPI *co_initialize)(LPVOID, DWORD);
+	void(WINAPI *co_uninitialize)(void);
+	void(WINAPI *co_task_mem_free)(LPVOID);
+} fns;
+
+template <typename fn> void find(HMODULE dll, fn &ptr, const char *name)
+{
+	ptr = dll ? (fn)(void (*)(void))GetProcAddress(dll, name) : nullptr;
+}
 
 struct {
 	HWND win;
@@ -66,7 +86,7 @@ BOOL add_icon(void)
 	nid.uCallbackMessage = icon_message;
 	nid.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
 	wcsncpy(nid.szTip, tray.tip, sizeof nid.szTip / sizeof *nid.szTip - 1);
-	return Shell_NotifyIconW(NIM_ADD, &nid);
+	return fns.notify_icon(NIM_ADD, &nid);
 }
 
 // A command line to the wallpaper, as a second start hands it over.
@@ -98,6 +118,12 @@ void send_path(const wchar_t *path)
 
 void choose_picture(void)
 {
+	if (!fns.open_file_name) {
+		find(load_system_dll("comdlg32.dll"), fns.open_file_name, "GetOpenFileNameW");
+	}
+	if (!fns.open_file_name) {
+		return;
+	}
 	wchar_t path[32768] = L"";
 	OPENFILENAMEW ofn = {};
 	ofn.lStructSize = sizeof ofn;
@@ -107,28 +133,38 @@ void choose_picture(void)
 	ofn.nMaxFile = sizeof path / sizeof *path;
 	ofn.lpstrTitle = L"Show picture";
 	ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-	if (GetOpenFileNameW(&ofn)) {
+	if (fns.open_file_name(&ofn)) {
 		send_path(path);
 	}
 }
 
 void choose_folder(void)
 {
-	HRESULT co = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+	if (!fns.co_initialize) {
+		HMODULE ole = load_system_dll("ole32.dll");
+		find(ole, fns.co_uninitialize, "CoUninitialize");
+		find(ole, fns.co_task_mem_free, "CoTaskMemFree");
+		find(ole, fns.co_initialize, "CoInitializeEx");
+	}
+	if (!fns.co_initialize || !fns.co_uninitialize || !fns.co_task_mem_free || !fns.browse_for_folder ||
+		!fns.path_from_id_list) {
+		return;
+	}
+	HRESULT co = fns.co_initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 	BROWSEINFOW bi = {};
 	bi.hwndOwner = tray.win;
 	bi.lpszTitle = L"Show the pictures of a folder as a slideshow";
 	bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-	LPITEMIDLIST list = SHBrowseForFolderW(&bi);
+	LPITEMIDLIST list = fns.browse_for_folder(&bi);
 	if (list) {
 		wchar_t path[MAX_PATH];
-		if (SHGetPathFromIDListW(list, path)) {
+		if (fns.path_from_id_list(list, path)) {
 			send_path(path);
 		}
-		CoTaskMemFree(list);
+		fns.co_task_mem_free(list);
 	}
 	if (SUCCEEDED(co)) {
-		CoUninitialize();
+		fns.co_uninitialize();
 	}
 }
 
@@ -230,6 +266,15 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 
 int tray_start(void)
 {
+	if (!fns.notify_icon) {
+		HMODULE shell = load_system_dll("shell32.dll");
+		find(shell, fns.browse_for_folder, "SHBrowseForFolderW");
+		find(shell, fns.path_from_id_list, "SHGetPathFromIDListW");
+		find(shell, fns.notify_icon, "Shell_NotifyIconW");
+	}
+	if (!fns.notify_icon) {
+		return -1; // no shell: no tray
+	}
 	HINSTANCE inst = GetModuleHandleW(nullptr);
 	wchar_t cls[32];
 	widen_into(tray_class, cls, 32);
@@ -261,7 +306,7 @@ void tray_update(HWND wallpaper, const tray_state *st, const char *tip)
 	}
 	NOTIFYICONDATAW nid = icon_data(NIF_TIP);
 	wcsncpy(nid.szTip, tray.tip, sizeof nid.szTip / sizeof *nid.szTip - 1);
-	Shell_NotifyIconW(NIM_MODIFY, &nid);
+	fns.notify_icon(NIM_MODIFY, &nid);
 }
 
 void tray_balloon(const char *title, const char *text)
@@ -273,7 +318,7 @@ void tray_balloon(const char *title, const char *text)
 	widen_into(title, nid.szInfoTitle, sizeof nid.szInfoTitle / sizeof *nid.szInfoTitle);
 	widen_into(text, nid.szInfo, sizeof nid.szInfo / sizeof *nid.szInfo);
 	nid.dwInfoFlags = NIIF_INFO;
-	Shell_NotifyIconW(NIM_MODIFY, &nid);
+	fns.notify_icon(NIM_MODIFY, &nid);
 }
 
 void tray_set_problems(const char *text)
@@ -290,7 +335,7 @@ void tray_stop(void)
 {
 	if (tray.win) {
 		NOTIFYICONDATAW nid = icon_data(0);
-		Shell_NotifyIconW(NIM_DELETE, &nid);
+		fns.notify_icon(NIM_DELETE, &nid);
 		DestroyWindow(tray.win);
 		tray.win = nullptr;
 	}
