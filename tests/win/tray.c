@@ -7,8 +7,9 @@
  *   tintwall_tray problems    the menu's "Problems..." (posted, as a click does), then
  *                             the box it shows: "box: TITLE" and "text: LINE" lines;
  *                             the box is closed
- *   tintwall_tray icon        prints "icon: yes" while the icon is in the notification
- *                             area (changing it succeeds only then), else "icon: no"
+ *   tintwall_tray icon        prints "icon: yes" once the icon is in the notification
+ *                             area (changing it succeeds only then), or "icon: no"
+ *                             after 5 s
  *   tintwall_tray command ID  the menu's command ID (WM_COMMAND) to the tray window
  *   tintwall_tray restart     takes the icon away as an Explorer restart does, then
  *                             tells every top-level window that the taskbar is back
@@ -138,7 +139,12 @@ int main(int argc, char **argv)
 		SendMessageTimeoutA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 10000, &r);
 		printf("icon after TaskbarCreated: %s\n", icon_there(tray) ? "yes" : "no");
 	} else {
-		printf("icon: %s\n", icon_there(tray) ? "yes" : "no");
+		/* the window comes a moment before its icon */
+		int there = 0;
+		for (int i = 0; i < 50 && !(there = icon_there(tray)); i++) {
+			Sleep(100);
+		}
+		printf("icon: %s\n", there ? "yes" : "no");
 	}
 	fflush(stdout);
 	return 0;
