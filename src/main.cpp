@@ -45,6 +45,7 @@ static struct {
 	int quit;
 	int wcreg;
 	int span;            // one picture across the window instead of one per monitor
+	int trace;           // a line for every wait between frames (--trace)
 	int display_changed; // the monitors or the resolution changed: lay the window out again
 	int settle_due;
 	uint32_t settle_at;
@@ -170,7 +171,9 @@ static int init_gl(void)
 // first; with no frame due, until a message comes.
 static void wait_for(int32_t wait_msec)
 {
-	fprintf(stderr, MSG_HOST_WAIT, (long)wait_msec);
+	if (host.trace) {
+		fprintf(stderr, MSG_HOST_WAIT, (long)wait_msec);
+	}
 	MsgWaitForMultipleObjects(0, nullptr, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec, QS_ALLINPUT);
 }
 
@@ -330,14 +333,16 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		fprintf(stderr, MSG_HOST_USAGE, err, tint_usage);
 		return 2;
 	}
-	if (opt->action == OPT_HELP) {
-		console_print(tint_help);
+	if (opt->action == OPT_HELP || opt->action == OPT_VERSION) {
+		int help = opt->action == OPT_HELP;
+		console_print(help ? tint_help(HELP_COLUMNS) : tint_version, help ? tint_help(HELP_BOX) : tint_version);
 		return -1;
 	}
 	HWND running = find_running();
 	if (opt->action == OPT_QUIT) {
 		if (!running) {
 			fprintf(stderr, MSG_HOST_NONE_RUNNING);
+			console_show_errors(CONSOLE_NOTE); // nothing went wrong: there is nothing to close
 			return 1;
 		}
 		if (close_running(running) == -1) {
@@ -363,7 +368,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	if (rc != 0) {
 		free(args);
 		if (rc > 0) {
-			console_show_errors();
+			console_show_errors(CONSOLE_ERROR);
 		}
 		console_release_errors();
 		return rc > 0 ? rc : 0;
@@ -378,17 +383,18 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	}
 	tintloop_set_filter(opt.filter);
 	host.span = opt.span;
+	host.trace = opt.trace;
 
 	if (!(host.win = create_window(400, 300))) {
 		free(args);
-		console_show_errors();
+		console_show_errors(CONSOLE_ERROR);
 		return 1;
 	}
 
 	if (init_gl() == -1) {
 		host.closing = 1;
 		DestroyWindow(host.win);
-		console_show_errors();
+		console_show_errors(CONSOLE_ERROR);
 		goto end;
 	}
 
@@ -404,7 +410,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		} else {
 			rc = 0;
 		}
-		console_show_errors();
+		console_show_errors(CONSOLE_ERROR);
 		goto end;
 	}
 	console_release_errors();

@@ -195,6 +195,7 @@ TEST_P(HostPacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_n
 	s.clock_start = c.clock_start;
 	s.frame_msec = c.frame_msec;
 	s.actions = {close_after((int)c.frames.size())};
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -229,6 +230,22 @@ const pacing_case pacing_cases[] = {
 		{{0, 0}, {-2147483647 - 1, 163}, {-2147483647 - 1 + 163, 163}}},
 };
 
+TEST(HostPacing, waits_the_same_without_trace_and_says_nothing_of_them)
+{
+	for (const char *cmdline : {"", "--trace"}) {
+		fake_script s;
+		s.next_frame = {163};
+		s.frame_msec = {3};
+		s.actions = {close_after(3)};
+		s.cmdline = cmdline;
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited);
+		EXPECT_EQ(r.exit_code, 0);
+		EXPECT_EQ(fake_filter(r.log, {"MsgWaitForMultipleObjects"}), lines(2, wait_line(160))) << cmdline;
+		EXPECT_EQ(r.err, *cmdline ? "wait_msec: 160\nwait_msec: 160\n" : "") << cmdline;
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HostPacing, testing::ValuesIn(pacing_cases),
 	[](const testing::TestParamInfo<pacing_case> &i) { return std::string(i.param.name); });
 
@@ -258,6 +275,7 @@ TEST_P(HostIdle, blocks_until_a_message_and_draws_only_what_is_due)
 	s.next_frame = c.next_frame;
 	s.frame_msec = {2};
 	s.actions = c.actions;
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -616,6 +634,7 @@ TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 	s.create_fails_from = c.create_fails_from;
 	s.create_fails_times = c.create_fails_times;
 	s.frame_msec = {10};
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
