@@ -15,6 +15,7 @@
 #include "glformat.h"
 #include "app.h"
 #include "console.h"
+#include "files.h"
 #include "layout.h"
 #include "options.h"
 #include "pacing.h"
@@ -358,6 +359,25 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 	return 0;
 }
 
+// How to choose one's own picture, said once when the demo picture shows.
+static void tell_first_start(void)
+{
+	fprintf(stderr, MSG_HOST_FIRST_START);
+}
+
+// Starts the GL display on what the command line names. With nothing named and no
+// foo.lbm in the working directory (a first start from a download), the built-in demo
+// picture, with *demo set.
+static int start_display(const tint_options &opt, int *demo)
+{
+	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
+	if (*demo) {
+		tint_set_demo(1);
+		return tintloop_init(nullptr);
+	}
+	return opt.path_count ? tintloop_init(opt.path_count, opt.paths) : tintloop_init(opt.path);
+}
+
 int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 {
 	syslib_limit_search(); // before anything loads a DLL
@@ -398,14 +418,19 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		goto end;
 	}
 
-	rc = tintloop_init(opt.path);
+	int demo;
+	rc = start_display(opt, &demo);
 	if (rc != 0) {
 		wglMakeCurrent(nullptr, nullptr);
 		wglDeleteContext(host.ctx);
 		host.closing = 1;
 		DestroyWindow(host.win);
 		if (rc == TINTLOOP_NO_PICTURE) {
-			fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
+			if (opt.path_count > 1) {
+				fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, opt.path_count);
+			} else {
+				fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
+			}
 			rc = 1;
 		} else {
 			rc = 0;
@@ -414,6 +439,9 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		goto end;
 	}
 	console_release_errors();
+	if (demo) {
+		tell_first_start();
+	}
 
 	host.start_time = timeGetTime();
 	host.pace = pace_start(0);

@@ -973,15 +973,16 @@ struct command_case {
 	int init_result;
 	int exit_code;
 	std::string err;
-	std::string init_path; // empty: the GL display was not started
+	std::string init_path; // empty: the GL display was not started; several paths joined by "|"
 	lines calls;           // the calls of the filter below, in order
+	bool foo_lbm_here = true;
 };
 
 class HostCommand : public testing::TestWithParam<command_case> {};
 
 const std::string usage =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
-	"[--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help\n";
+	"[--filter nearest|sharp] [--span] [--max-fps N] [--trace] [PATH...] | --quit | --help | --version\n";
 const std::string init_popup = "tintloop_init current=ctx scr=400x300";
 const std::string close_other = "PostMessageA other 0x10";
 
@@ -994,6 +995,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	s.running_gone_after = c.gone_after;
 	s.init_result = c.init_result;
 	s.actions = {close_after(1)};
+	s.foo_lbm_here = c.foo_lbm_here;
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -1001,8 +1003,8 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	EXPECT_EQ(r.err, c.err);
 	EXPECT_EQ(r.init_path, c.init_path);
 	EXPECT_EQ(fake_filter(r.log,
-				  {"PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "CreateWindowExA",
-					  "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
+				  {"PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "tint_set_demo",
+					  "CreateWindowExA", "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
 		c.calls);
 }
 
@@ -1022,6 +1024,26 @@ const command_case command_cases[] = {
 		"bad value for --fit: \"zoom\" (fit, fill, stretch or integer)\n" + usage, "", {}},
 	{"bad_option_leaves_the_running_one_alone", "--slide", 1, 0, 0, 2, "--slide needs a value\n" + usage, "", {}},
 	{"help_starts_nothing", "--help", 1, 0, 0, 0, "", "", {}},
+	{"dash_h_starts_nothing", "-h", 1, 0, 0, 0, "", "", {}},
+	{"slash_question_starts_nothing", "/?", 1, 0, 0, 0, "", "", {}},
+	{"version_starts_nothing", "--version", 1, 0, 0, 0, "", "", {}},
+	{"first_start_shows_the_demo_and_says_how_to_choose", "", 0, 0, 0, 0,
+		"Drop a picture or a folder onto tintwall.exe\n", "(null)",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, "tint_set_demo 1", init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		false},
+	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, "nothing to show: gone.lbm\n", "gone.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		false},
+	{"several_paths_go_to_the_display_in_their_order", "b.lbm --fit fill \"My Pics\" a.lbm", 0, 0, 0, 0, "",
+		"b.lbm|My Pics|a.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+	{"nothing_to_show_in_several_paths_exits_1", "a.lbm b.lbm", 0, 0, -2, 1, "nothing to show in the 2 paths\n",
+		"a.lbm|b.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
 	{"quit_with_none_running", "--quit", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
 	{"quit_closes_a_popup", "--quit", 1, 2, 0, 0, "", "", {close_other}},
 	{"quit_closes_a_child_of_the_desktop", "--quit", 2, 2, 0, 0, "", "", {close_other}},

@@ -218,7 +218,8 @@ fail)
 				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
 			elif [ "$args" = --help ]; then
 				grep -q '^text: usage: tintwall ' "$work/dialog.out" || e2e_fail "the help box lacks the usage"
-				grep -q '^text: *--quit ' "$work/dialog.out" || e2e_fail "the help box lacks the options"
+				grep -q '^text: --quit: closes the running wallpaper$' "$work/dialog.out" \
+					|| e2e_fail "the help box lacks the options, one a line"
 				grep -q '^exit code: 0$' "$work/dialog.out" || e2e_fail "not exit code 0 after the help"
 			else
 				grep -q '^text: unknown option: --fast$' "$work/dialog.out" || e2e_fail "the box lacks the option's line"
