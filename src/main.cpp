@@ -20,6 +20,7 @@
 #include "options.h"
 #include "pacing.h"
 #include "syslib.h"
+#include "resources.h"
 #include "tintloop.h"
 
 #include <cstdint>
@@ -121,7 +122,9 @@ static HWND create_window(int width, int height)
 		wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
 		wc.lpfnWndProc = handle_events;
 		wc.hInstance = inst;
-		wc.hIcon = wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+		// the program's own icon, or the stock one should the program file lack it
+		wc.hIcon = LoadIconA(inst, (LPCSTR)(uintptr_t)TINT_ICON_ID);
+		wc.hIcon = wc.hIconSm = wc.hIcon ? wc.hIcon : LoadIconA(nullptr, IDI_APPLICATION);
 		wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
 		wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
 		wc.lpszClassName = class_name;

@@ -59,7 +59,7 @@ if(TARGET tintwall)
 	endforeach()
 
 	# What a user does: a path, --slide, --fit fill, a second start and --quit, failures.
-	foreach(case path slide fill replace fail)
+	foreach(case first path several slide fill replace fail)
 		add_test(NAME e2e_linux_use_${case}
 			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)

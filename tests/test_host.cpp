@@ -140,7 +140,7 @@ TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 	// what the class record is built from comes before the registration
 	int reg = index_of(r.log, "RegisterClassExA");
 	for (const char *p :
-		{"GetModuleHandleA null", "LoadIconA null 32512", "LoadCursorA null 32512", "GetStockObject 4"}) {
+		{"GetModuleHandleA null", "LoadIconA inst 1", "LoadCursorA null 32512", "GetStockObject 4"}) {
 		int at = index_of(r.log, p);
 		EXPECT_GE(at, 0) << p;
 		EXPECT_LT(at, reg) << p;

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # What a user does with tintwall, end to end on the X display of $DISPLAY, for the
 # Linux port or for tintwall.exe under Wine:
+#   first    a first start (no path, no foo.lbm): the built-in demo picture moves, one
+#            line says how to choose one's own, and no line comes per frame
 #   path     a picture named by a path with spaces and non-ASCII letters is shown
+#   several  two paths, a picture and a folder (Explorer's drop of several items): the
+#            picture first, though its name sorts after the folder's picture
 #   slide    --slide 2 on a folder of two pictures with non-ASCII names: the second
 #            shows after 2 s (the fades take 1.2 s), and neither name fails to load
 #   fill     --fit fill leaves no black on the window (the default fit leaves bars)
@@ -94,6 +98,36 @@ second_picture() {
 red='#C81E1E' cyan='#1EC8C8'
 
 case $case in
+first)
+	# the built-in picture as the native build writes it (demo.txt holds every range)
+	demo=$(dirname "$shotcheck")/../demo.txt
+	[ -f "$demo" ] || e2e_fail "no $demo to compare with"
+	start run
+	find_window
+	sleep 1
+	e2e_shot "$out/$kind-use-first-1"
+	sleep 1
+	e2e_shot "$out/$kind-use-first-2"
+	"$shotcheck" "$demo" "$out/$kind-use-first-1.ppm" "$out/$kind-use-first-2.ppm" "$x" "$y" "$w" "$h" \
+		|| e2e_fail "a first start does not show the demo picture moving"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit tintwall 0 20
+	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' || true)
+	[ "$said" = "Drop a picture or a folder onto tintwall.exe" ] || e2e_fail "a first start said: $said"
+	;;
+
+several)
+	mkdir -p "$work/pics"
+	e2e_text_picture "$work/pics/a.lbm"
+	second_picture "$work/b.lbm"
+	start run --slide 2 b.lbm pics
+	find_window
+	wait_colour "$cyan" 2 || e2e_fail "the first path named does not show first"
+	wait_colour "$red" 6 || e2e_fail "the folder's picture does not follow"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit tintwall 0 20
+	;;
+
 path)
 	mkdir -p "$work/My Pictures"
 	pic="My Pictures/桜 sea.lbm"
