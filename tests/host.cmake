@@ -58,6 +58,11 @@ if(TARGET tintwall)
 		set_tests_properties(e2e_linux_monitors_${mode} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 
+	# ./run.sh without a display, when the program ends by itself: its lines and its exit
+	# code at once. It builds in this tree (already built): nothing else may build then.
+	add_test(NAME e2e_run_sh COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_sh.sh ${CMAKE_BINARY_DIR})
+	set_tests_properties(e2e_run_sh PROPERTIES RUN_SERIAL TRUE TIMEOUT 200 LABELS display)
+
 	# What a user does: a path, --slide, --fit fill, a second start and --quit, failures.
 	foreach(case first path several slide fill replace fail)
 		add_test(NAME e2e_linux_use_${case}
