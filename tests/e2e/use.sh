@@ -95,6 +95,22 @@ second_picture() {
 	rm -f "$1.tmp"
 }
 
+# Two screenshots a second apart of the window, named $out/$kind-use-$1-N, must show
+# picture $2 fitted and moving; or fails saying $3.
+check_moving() {
+	sleep 1
+	e2e_shot "$out/$kind-use-$1-1"
+	sleep 1
+	e2e_shot "$out/$kind-use-$1-2"
+	"$shotcheck" "$2" "$out/$kind-use-$1-1.ppm" "$out/$kind-use-$1-2.ppm" "$x" "$y" "$w" "$h" || e2e_fail "$3"
+}
+
+# --quit ends the running tintwall ($tpid) with exit code 0.
+quit_it() {
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit tintwall 0 20
+}
+
 red='#C81E1E' cyan='#1EC8C8'
 
 case $case in
@@ -104,14 +120,8 @@ first)
 	[ -f "$demo" ] || e2e_fail "no $demo to compare with"
 	start run
 	find_window
-	sleep 1
-	e2e_shot "$out/$kind-use-first-1"
-	sleep 1
-	e2e_shot "$out/$kind-use-first-2"
-	"$shotcheck" "$demo" "$out/$kind-use-first-1.ppm" "$out/$kind-use-first-2.ppm" "$x" "$y" "$w" "$h" \
-		|| e2e_fail "a first start does not show the demo picture moving"
-	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
-	expect_exit tintwall 0 20
+	check_moving first "$demo" "a first start does not show the demo picture moving"
+	quit_it
 	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' || true)
 	[ "$said" = "Drop a picture or a folder onto tintwall.exe" ] || e2e_fail "a first start said: $said"
 	;;
@@ -124,8 +134,7 @@ several)
 	find_window
 	wait_colour "$cyan" 2 || e2e_fail "the first path named does not show first"
 	wait_colour "$red" 6 || e2e_fail "the folder's picture does not follow"
-	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
-	expect_exit tintwall 0 20
+	quit_it
 	;;
 
 path)
@@ -134,14 +143,8 @@ path)
 	e2e_text_picture "$work/$pic"
 	start run "$pic"
 	find_window
-	sleep 1
-	e2e_shot "$out/$kind-use-path-1"
-	sleep 1
-	e2e_shot "$out/$kind-use-path-2"
-	"$shotcheck" "$work/$pic" "$out/$kind-use-path-1.ppm" "$out/$kind-use-path-2.ppm" "$x" "$y" "$w" "$h" \
-		|| e2e_fail "the screen does not show the picture named on the command line"
-	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
-	expect_exit tintwall 0 20
+	check_moving path "$work/$pic" "the screen does not show the picture named on the command line"
+	quit_it
 	;;
 
 slide)
@@ -167,8 +170,7 @@ slide)
 		|| e2e_fail "the second slide showed before 2 s"
 	echo "$seen" | tr ' ' '\n' | awk -F: -v o="$other" '$1 >= 3000 && $1 < 5500 && $2 == o { ok = 1 } END { exit !ok }' \
 		|| e2e_fail "the second slide did not show between 3 and 5.5 s"
-	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
-	expect_exit tintwall 0 20
+	quit_it
 	! tr -d '\r' <"$work/run.err" | grep 'failed to load' || e2e_fail "a slide did not load"
 	;;
 
@@ -182,8 +184,7 @@ fill)
 		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
 	echo "black pixels in the window: $black"
 	[ "$black" -eq 0 ] || e2e_fail "--fit fill leaves $black black pixels (bars) in the window"
-	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
-	expect_exit tintwall 0 20
+	quit_it
 	;;
 
 replace)
