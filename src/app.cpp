@@ -371,7 +371,9 @@ static int list_dir(slide_source *src, const char *path)
 	}
 	dir_close(dir);
 	// all entries share the directory's part, so their paths sort as their names do
-	qsort(src->names + first, src->count - first, sizeof *src->names, by_name);
+	if (src->count - first > 1) {
+		qsort(src->names + first, src->count - first, sizeof *src->names, by_name);
+	}
 	return 0;
 }
 
