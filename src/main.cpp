@@ -19,8 +19,8 @@
 #include "layout.h"
 #include "options.h"
 #include "pacing.h"
-#include "syslib.h"
 #include "resources.h"
+#include "syslib.h"
 #include "tintloop.h"
 
 #include <cstdint>

@@ -241,8 +241,8 @@ fail)
 		[ "$msgs" = "$(printf 'failed to load opengl32.dll from the system folder (error 126)\nfailed to create an OpenGL context')" ] \
 			|| e2e_fail "not the lines of a missing opengl32.dll"
 		[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
-		for args in "missing.lbm" "--fast" "--help"; do
-			(cd "$work" && wine tintwall_dialog.exe tintwall.exe $args) | tr -d '\r' >"$work/dialog.out" || true
+		for args in "missing.lbm" "--fast" "--help" "/?" "--quit"; do
+			(cd "$work" && wine tintwall_dialog.exe tintwall.exe "$args") | tr -d '\r' >"$work/dialog.out" || true
 			e2e_logs+=("$work/dialog.out")
 			cat "$work/dialog.out"
 			grep -q '^standard error of tintwall: none$' "$work/dialog.out" || e2e_fail "tintwall had a standard error"
@@ -251,7 +251,10 @@ fail)
 				grep -q '^text: failed to stat path: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the first line"
 				grep -q '^text: nothing to show: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the second line"
 				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
-			elif [ "$args" = --help ]; then
+			elif [ "$args" = --quit ]; then
+				grep -q '^text: no tintwall is running$' "$work/dialog.out" || e2e_fail "the box does not say none runs"
+				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
+			elif [ "$args" = --help ] || [ "$args" = "/?" ]; then
 				grep -q '^text: usage: tintwall ' "$work/dialog.out" || e2e_fail "the help box lacks the usage"
 				grep -q '^text: --quit: closes the running wallpaper$' "$work/dialog.out" \
 					|| e2e_fail "the help box lacks the options, one a line"
