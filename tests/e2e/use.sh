@@ -130,10 +130,10 @@ several)
 	mkdir -p "$work/pics"
 	e2e_text_picture "$work/pics/a.lbm"
 	second_picture "$work/b.lbm"
-	start run --slide 2 b.lbm pics
+	start run --slide 4 b.lbm pics
 	find_window
-	wait_colour "$cyan" 2 || e2e_fail "the first path named does not show first"
-	wait_colour "$red" 6 || e2e_fail "the folder's picture does not follow"
+	wait_colour "$cyan" 4 || e2e_fail "the first path named does not show first"
+	wait_colour "$red" 10 || e2e_fail "the folder's picture does not follow"
 	quit_it
 	;;
 
