@@ -1,7 +1,8 @@
 // The desktop host: reads the command line, closes a wallpaper that already runs,
 // makes one window the wallpaper in the place the desktop seam finds for it (behind
 // the desktop icons, or a small popup when there is no desktop), gives it an OpenGL
-// context, starts the GL display on the chosen picture and runs the single loop that
+// context, starts the GL display on the chosen pictures (on a first start, with nothing
+// named and no foo.lbm, the built-in demo picture) and runs the single loop that
 // handles window messages and, when none waits, draws a frame when the core says one
 // is due, or waits for the next message until then. When the desktop takes the window
 // away (Explorer restarts) it makes a new one in the new place and carries on with the
