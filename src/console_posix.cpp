@@ -13,7 +13,7 @@ char **console_args(const char *cmdline, int *argc)
 
 void console_hold_errors(void) {}
 
-void console_show_errors(void) {}
+void console_show_errors(int) {}
 
 void console_release_errors(void) {}
 
@@ -24,7 +24,7 @@ size_t console_read_errors(char *, size_t)
 	return 0;
 }
 
-void console_print(const char *text)
+void console_print(const char *text, const char *)
 {
 	fputs(text, stdout);
 	fflush(stdout);

@@ -15,7 +15,11 @@ const char *const filter_words[] = {"nearest", "sharp"};
 char *handover_line(const tint_options *opt)
 {
 	char slide[16], fps[16];
-	const char *args[14];
+	const int count = opt->given & GIVEN_PATH ? opt->path_count : 0;
+	const char **args = (const char **)malloc((16 + (size_t)count) * sizeof *args);
+	if (!args) {
+		return nullptr;
+	}
 	int n = 0;
 	switch (opt->action) {
 	case OPT_NEXT:
@@ -56,13 +60,17 @@ char *handover_line(const tint_options *opt)
 			args[n++] = "--autostart";
 			args[n++] = opt->autostart ? "on" : "off";
 		}
-		if ((opt->given & GIVEN_PATH) && opt->path) {
+		if (count) {
 			args[n++] = "--"; // a path may begin with a dash
-			args[n++] = opt->path;
+			for (int i = 0; i < count; i++) {
+				args[n++] = opt->paths[i];
+			}
 		}
 		break;
 	}
-	return tint_join_args(n, (char *const *)args);
+	char *line = tint_join_args(n, (char *const *)args);
+	free(args);
+	return line;
 }
 
 char **handover_read(const void *data, size_t len, int *argc)
@@ -92,6 +100,8 @@ int handover_merge(tint_options *cur, const tint_options *given)
 	const int g = given->given;
 	if (g & GIVEN_PATH) {
 		cur->path = given->path;
+		cur->paths = given->paths;
+		cur->path_count = given->path_count;
 	}
 	if (g & GIVEN_SLIDE) {
 		cur->slide_sec = given->slide_sec;

@@ -20,7 +20,7 @@ enum handover_answer { HANDOVER_UNKNOWN = 0, HANDOVER_TAKEN = 1, HANDOVER_REFUSE
 constexpr size_t handover_max = 65536;
 
 // The command line (UTF-8, split back by tint_split_args) that names what opt gives:
-// its command (--next, --pause, --resume), or the settings in opt->given with the path
+// its command (--next, --pause, --resume), or the settings in opt->given with the paths
 // last. malloc'd, or null when memory runs out.
 char *handover_line(const tint_options *opt);
 
@@ -37,8 +37,8 @@ enum handover_change {
 	HANDOVER_RESTART = 2, // the picture, or a setting that is read when a picture goes up
 };
 
-// Copies the settings named in given->given into *cur (cur->path then points where
-// given->path does) and says what that asks of the host: a handover_change mask.
+// Copies the settings named in given->given into *cur (cur's paths then point where
+// given's do) and says what that asks of the host: a handover_change mask.
 int handover_merge(tint_options *cur, const tint_options *given);
 
 #endif

@@ -1,7 +1,8 @@
 // The desktop host: reads the command line, closes a wallpaper that already runs,
 // makes one window the wallpaper in the place the desktop seam finds for it (behind
 // the desktop icons, or a small popup when there is no desktop), gives it an OpenGL
-// context, starts the GL display on the chosen picture and runs the single loop that
+// context, starts the GL display on the chosen pictures (on a first start, with nothing
+// named and no foo.lbm, the built-in demo picture) and runs the single loop that
 // handles window messages and, when none waits, draws a frame when the core says one
 // is due, or waits for the next message until then. When the desktop takes the window
 // away (Explorer restarts) it makes a new one in the new place and carries on with the
@@ -22,6 +23,7 @@
 #include "options.h"
 #include "pacing.h"
 #include "problems.h"
+#include "resources.h"
 #include "syslib.h"
 #include "tintloop.h"
 #include "tray.h"
@@ -51,14 +53,16 @@ static struct {
 	int quit;
 	int wcreg;
 	int span;            // one picture across the window instead of one per monitor
+	int trace;           // a line for every wait between frames (--trace)
 	int display_changed; // the monitors or the resolution changed: lay the window out again
 	int settle_due;
 	uint32_t settle_at;
 	tint_options opt; // what shows, with what a second start handed over since
-	char *path;       // a handed-over path that opt points at, or null
+	char **paths;     // the handed-over paths opt points at (one block), or null
 	int paused;       // the animation holds its time; no frames
 	uint32_t paused_at;
 	int tray;            // the tray icon is there
+	int demo;            // the built-in demo picture shows (nothing named, no foo.lbm)
 	int problem_told;    // the balloon for the first problem has shown
 } host;
 int scr_width, scr_height;
@@ -131,7 +135,9 @@ static HWND create_window(int width, int height)
 		wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
 		wc.lpfnWndProc = handle_events;
 		wc.hInstance = inst;
-		wc.hIcon = wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+		// the program's own icon, or the stock one should the program file lack it
+		wc.hIcon = LoadIconA(inst, (LPCSTR)(uintptr_t)TINT_ICON_ID);
+		wc.hIcon = wc.hIconSm = wc.hIcon ? wc.hIcon : LoadIconA(nullptr, IDI_APPLICATION);
 		wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
 		wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
 		wc.lpszClassName = class_name;
@@ -182,7 +188,9 @@ static int init_gl(void)
 // first; with no frame due, until a message comes.
 static void wait_for(int32_t wait_msec)
 {
-	fprintf(stderr, MSG_HOST_WAIT, (long)wait_msec);
+	if (host.trace) {
+		fprintf(stderr, MSG_HOST_WAIT, (long)wait_msec);
+	}
 	MsgWaitForMultipleObjects(0, nullptr, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec, QS_ALLINPUT);
 }
 
@@ -192,8 +200,8 @@ static void show_state(void)
 	if (!host.tray) {
 		return;
 	}
-	tray_state st = {file_kind_of(host.opt.path) == FILE_KIND_DIR, host.paused, host.opt.fit, autostart_state() == 1,
-		problems_count()};
+	int slideshow = host.opt.path_count > 1 || file_kind_of(host.opt.path) == FILE_KIND_DIR;
+	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state() == 1, problems_count()};
 	const char *name = host.opt.path;
 	for (const char *p = name; *p; p++) {
 		if ((*p == '/' || *p == '\\') && p[1]) {
@@ -201,7 +209,8 @@ static void show_state(void)
 		}
 	}
 	char tip[256];
-	snprintf(tip, sizeof tip, "tintwall: %s%s", name, host.paused ? " (paused)" : "");
+	snprintf(tip, sizeof tip, "tintwall: %s%s%s", name, host.opt.path_count > 1 ? " and more" : "",
+		host.paused ? " (paused)" : "");
 	tray_update(host.win, &st, tip);
 }
 
@@ -320,38 +329,113 @@ static void pause_animation(int on)
 	}
 }
 
-// The display and the core start again on the current path, in the same window and
+// Starts the GL display on what the command line names. With nothing named and no
+// foo.lbm in the working directory (a first start from a download), the built-in demo
+// picture, with *demo set.
+static int start_display(const tint_options &opt, int *demo)
+{
+	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
+	if (*demo) {
+		tint_set_demo(1);
+		return tintloop_init(nullptr);
+	}
+	return opt.path_count ? tintloop_init(opt.path_count, opt.paths) : tintloop_init(opt.path);
+}
+
+// How to choose one's own picture, said once when the demo picture shows: in the tray's
+// balloon when there is one.
+static void tell_first_start(void)
+{
+	if (host.tray) {
+		char text[128];
+		snprintf(text, sizeof text, "%s", MSG_HOST_FIRST_START);
+		text[strcspn(text, "\n")] = 0; // a line of its own in the balloon
+		tray_balloon("tintwall", text);
+	} else {
+		fprintf(stderr, MSG_HOST_FIRST_START);
+	}
+}
+
+// The display and the core start again on the current paths, in the same window and
 // context, from time 0 as at start. 0, or TINTLOOP_NO_PICTURE / -1 as tintloop_init.
 static int restart(void)
 {
 	tintloop_cleanup();
-	int rc = tintloop_init(host.opt.path);
+	int rc = start_display(host.opt, &host.demo);
 	host.start_time = timeGetTime();
 	host.pace = pace_start(0);
 	host.held = TINTLOOP_REDRAW;
 	return rc;
 }
 
+// "nothing to show" for what opt names.
+static void say_nothing_to_show(const tint_options *opt)
+{
+	if (opt->path_count > 1) {
+		fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, opt->path_count);
+	} else {
+		fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt->path);
+	}
+}
+
+// Whether the paths opt names have something to show: 0, or -1 after the lines a
+// start with them would print.
+static int check_paths(const tint_options *opt)
+{
+	if (tint_check_paths(opt->path_count, opt->paths) == -1) {
+		say_nothing_to_show(opt);
+		return -1;
+	}
+	return 0;
+}
+
+// count paths in one malloc'd vector, ended by a null (free it with free); each made
+// absolute first with `absolute`. Null when memory runs out.
+static char **copy_paths(int count, char *const *paths, bool absolute = false)
+{
+	char **full = absolute ? (char **)calloc((size_t)count + 1, sizeof *full) : nullptr;
+	for (int i = 0; full && i < count; i++) {
+		if (!(full[i] = file_full_path(paths[i]))) {
+			perror(MSG_HOST_FULL_PATH);
+			count = -1;
+			break;
+		}
+	}
+	char *line = count < 0 || (absolute && !full) ? nullptr : tint_join_args(count, absolute ? full : paths);
+	for (int i = 0; full && full[i]; i++) {
+		free(full[i]);
+	}
+	free(full);
+	int n = 0;
+	char **copy = line ? tint_split_args(line, &n) : nullptr;
+	free(line);
+	return copy;
+}
+
 // A second start's settings, taken in place. A path with nothing to show leaves what
 // shows as it is.
 static int switch_to(const tint_options *given)
 {
-	if ((given->given & GIVEN_PATH) && tint_check_path(given->path) == -1) {
-		fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, given->path); // what shows stays
-		return 0;
+	char **paths = nullptr;
+	if (given->given & GIVEN_PATH) {
+		if (check_paths(given) == -1) {
+			return 0; // what shows stays
+		}
+		if (!(paths = copy_paths(given->path_count, given->paths))) {
+			return 0;
+		}
 	}
 	pause_animation(0); // what shows changes: a paused wallpaper goes on to show it
-	char *path = nullptr;
-	if ((given->given & GIVEN_PATH) && !(path = strdup(given->path))) {
-		return 0;
-	}
 	tint_options old = host.opt;
 	int change = handover_merge(&host.opt, given);
-	host.opt.path = path ? path : old.path;
+	if (paths) {
+		host.opt.paths = paths;
+		host.opt.path = paths[0];
+	}
 	set_up(&host.opt, given->given);
 	if ((change & HANDOVER_RESTART) && restart() != 0) {
-		fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, host.opt.path);
-		free(path);
+		say_nothing_to_show(&host.opt);
+		free(paths);
 		host.opt = old;
 		set_up(&host.opt, given->given);
 		if (restart() != 0) {
@@ -360,9 +444,9 @@ static int switch_to(const tint_options *given)
 		}
 		return 1;
 	}
-	if (path) {
-		free(host.path);
-		host.path = path;
+	if (paths) {
+		free(host.paths);
+		host.paths = paths;
 	}
 	if (change & HANDOVER_LAYOUT) {
 		lay_out(host.win);
@@ -392,7 +476,7 @@ static void take_problems(void)
 }
 
 // Start with Windows: want 1 on, 0 off, -1 as it is. While on, the entry names what
-// shows now (the settings named so far, the path made absolute), so that the next
+// shows now (the settings named so far, the paths made absolute), so that the next
 // logon shows the same.
 static void keep_autostart(int want)
 {
@@ -405,10 +489,17 @@ static void keep_autostart(int want)
 	}
 	tint_options o = host.opt;
 	o.action = OPT_RUN;
-	o.given = (o.given | GIVEN_PATH) & ~GIVEN_AUTOSTART;
-	char *full = file_full_path(o.path);
-	o.path = full;
-	char *line = full ? handover_line(&o) : nullptr;
+	o.given &= ~GIVEN_AUTOSTART;
+	char *foo = (char *)tint_default_path;
+	if (!o.path_count && !host.demo) {
+		// foo.lbm of this working directory, which the logon's is not
+		o.paths = &foo;
+		o.path_count = 1;
+		o.given |= GIVEN_PATH;
+	}
+	char **full = o.path_count ? copy_paths(o.path_count, o.paths, true) : nullptr;
+	o.paths = full;
+	char *line = !o.path_count || full ? handover_line(&o) : nullptr;
 	if (line) {
 		autostart_on(line);
 	} else {
@@ -537,22 +628,21 @@ static int close_running(HWND w)
 }
 
 // A second start: the running wallpaper takes the command or the settings in its own
-// window. A path is checked here first, and made absolute for the running one's other
-// working directory. -1 when taken (exit 0); 0 when the running one does not know the
+// window. Its paths are checked here first, and made absolute for the running one's
+// other working directory. -1 when taken (exit 0); 0 when the running one does not know the
 // hand-over (it predates it) and settings were named: this one then takes its place;
 // otherwise the exit code.
 static int hand_over(HWND running, tint_options *opt)
 {
 	if (opt->given & GIVEN_PATH) {
-		if (tint_check_path(opt->path) == -1) {
-			fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt->path);
+		if (check_paths(opt) == -1) {
 			return 1;
 		}
-		if (!(host.path = file_full_path(opt->path))) {
-			perror(MSG_HOST_FULL_PATH);
+		if (!(host.paths = copy_paths(opt->path_count, opt->paths, true))) {
 			return 1;
 		}
-		opt->path = host.path;
+		opt->paths = host.paths;
+		opt->path = host.paths[0];
 	}
 	char *line = handover_line(opt);
 	if (!line) {
@@ -593,14 +683,16 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		fprintf(stderr, MSG_HOST_USAGE, err, tint_usage);
 		return 2;
 	}
-	if (opt->action == OPT_HELP) {
-		console_print(tint_help);
+	if (opt->action == OPT_HELP || opt->action == OPT_VERSION) {
+		int help = opt->action == OPT_HELP;
+		console_print(help ? tint_help(HELP_COLUMNS) : tint_version, help ? tint_help(HELP_BOX) : tint_version);
 		return -1;
 	}
 	HWND running = find_running();
 	if (opt->action == OPT_QUIT) {
 		if (!running) {
 			fprintf(stderr, MSG_HOST_NONE_RUNNING);
+			console_show_errors(CONSOLE_NOTE); // nothing went wrong: there is nothing to close
 			return 1;
 		}
 		if (close_running(running) == -1) {
@@ -627,6 +719,8 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 	return rc;
 }
 
+
+
 int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 {
 	syslib_limit_search(); // before anything loads a DLL
@@ -636,43 +730,48 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	int rc = take_options(cmdline, &opt, &args);
 	if (rc != 0) {
 		free(args);
-		free(host.path);
+		free(host.paths);
 		if (rc > 0) {
-			console_show_errors();
+			console_show_errors(CONSOLE_ERROR);
 		}
 		console_release_errors();
 		return rc > 0 ? rc : 0;
 	}
 	host.opt = opt;
 	set_up(&opt, ~0);
+	host.trace = opt.trace;
 
 	if (!(host.win = create_window(400, 300))) {
 		free(args);
-		free(host.path);
-		console_show_errors();
+		free(host.paths);
+		console_show_errors(CONSOLE_ERROR);
 		return 1;
 	}
 
 	if (init_gl() == -1) {
 		host.closing = 1;
 		DestroyWindow(host.win);
-		console_show_errors();
+		console_show_errors(CONSOLE_ERROR);
 		goto end;
 	}
 
-	rc = tintloop_init(opt.path);
+	rc = start_display(opt, &host.demo);
 	if (rc != 0) {
 		wglMakeCurrent(nullptr, nullptr);
 		wglDeleteContext(host.ctx);
 		host.closing = 1;
 		DestroyWindow(host.win);
 		if (rc == TINTLOOP_NO_PICTURE) {
-			fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
+			if (opt.path_count > 1) {
+				fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, opt.path_count);
+			} else {
+				fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
+			}
 			rc = 1;
 		} else {
 			rc = 0;
 		}
-		console_show_errors();
+		console_show_errors(CONSOLE_ERROR);
 		goto end;
 	}
 	keep_autostart(opt.given & GIVEN_AUTOSTART ? opt.autostart : -1);
@@ -682,6 +781,9 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		console_keep_errors(); // the tray shows what comes after the start
 	} else {
 		console_release_errors();
+	}
+	if (host.demo) {
+		tell_first_start();
 	}
 
 	host.start_time = timeGetTime();
@@ -735,7 +837,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 end:
 	tray_stop();
 	free(args);
-	free(host.path);
+	free(host.paths);
 	desktop_release();
 	if (host.wcreg) {
 		UnregisterClassA(class_name, hinst);

@@ -267,12 +267,31 @@ static void define_image_texture(void)
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, gd.tex_xsz, gd.tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
 }
 
-int tintloop_init(const char *path)
+static int start_core(int argc, char **argv);
+
+int tintloop_init(int count, char *const *paths)
 {
 	if (init_glext() == -1) {
 		return -1;
 	}
+	// the core's argument vector: the display's name, then the paths
+	char **argv = (char **)malloc(((size_t)count + 2) * sizeof *argv);
+	if (!argv) {
+		perror("failed to allocate the core's arguments");
+		return -1;
+	}
+	static char arg0[] = "tintloop";
+	argv[0] = arg0;
+	memcpy(argv + 1, paths, (size_t)count * sizeof *argv);
+	argv[count + 1] = nullptr;
+	int rc = start_core(count + 1, argv);
+	free(argv);
+	return rc;
+}
 
+// The rest of tintloop_init, from a fresh framebuffer to textures and program.
+static int start_core(int argc, char **argv)
+{
 	// A repeated start begins afresh rather than leaking the previous run's
 	// buffer and objects (all made in this same context).
 	if (gd.prog) {
@@ -302,9 +321,7 @@ int tintloop_init(const char *path)
 	gd.max_tex_size = 0;
 	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gd.max_tex_size);
 
-	static char arg0[] = "tintloop";
-	char *argv[] = {arg0, (char *)path, nullptr};
-	if (tint_init(path ? 2 : 1, argv) == -1) {
+	if (tint_init(argc, argv) == -1) {
 		// Nothing to show: a window that stays black would look like success. The
 		// core releases what it kept (a slideshow list in which nothing loaded).
 		tint_cleanup();

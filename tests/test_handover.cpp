@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@ struct free_deleter {
 	void operator()(void *p) const { free(p); }
 };
 
-// The settings of args; their path points into args, which must outlive them.
+// The settings of args; their paths point into args, which must outlive them, and into
+// the vector of pointers the parse orders, which is kept to the end of the test.
 tint_options parsed(const std::vector<std::string> &args)
 {
-	std::vector<char *> argv;
+	static std::list<std::vector<char *>> kept;
+	kept.emplace_back();
+	std::vector<char *> &argv = kept.back();
 	for (const auto &a : args) {
 		argv.push_back((char *)a.c_str());
 	}

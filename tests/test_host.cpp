@@ -142,7 +142,7 @@ TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 	// what the class record is built from comes before the registration
 	int reg = index_of(r.log, "RegisterClassExA");
 	for (const char *p :
-		{"GetModuleHandleA null", "LoadIconA null 32512", "LoadCursorA null 32512", "GetStockObject 4"}) {
+		{"GetModuleHandleA null", "LoadIconA inst 1", "LoadCursorA null 32512", "GetStockObject 4"}) {
 		int at = index_of(r.log, p);
 		EXPECT_GE(at, 0) << p;
 		EXPECT_LT(at, reg) << p;
@@ -197,6 +197,7 @@ TEST_P(HostPacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_n
 	s.clock_start = c.clock_start;
 	s.frame_msec = c.frame_msec;
 	s.actions = {close_after((int)c.frames.size())};
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -231,6 +232,22 @@ const pacing_case pacing_cases[] = {
 		{{0, 0}, {-2147483647 - 1, 163}, {-2147483647 - 1 + 163, 163}}},
 };
 
+TEST(HostPacing, waits_the_same_without_trace_and_says_nothing_of_them)
+{
+	for (const char *cmdline : {"", "--trace"}) {
+		fake_script s;
+		s.next_frame = {163};
+		s.frame_msec = {3};
+		s.actions = {close_after(3)};
+		s.cmdline = cmdline;
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited);
+		EXPECT_EQ(r.exit_code, 0);
+		EXPECT_EQ(fake_filter(r.log, {"MsgWaitForMultipleObjects"}), lines(2, wait_line(160))) << cmdline;
+		EXPECT_EQ(r.err, *cmdline ? "wait_msec: 160\nwait_msec: 160\n" : "") << cmdline;
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HostPacing, testing::ValuesIn(pacing_cases),
 	[](const testing::TestParamInfo<pacing_case> &i) { return std::string(i.param.name); });
 
@@ -260,6 +277,7 @@ TEST_P(HostIdle, blocks_until_a_message_and_draws_only_what_is_due)
 	s.next_frame = c.next_frame;
 	s.frame_msec = {2};
 	s.actions = c.actions;
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -618,6 +636,7 @@ TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 	s.create_fails_from = c.create_fails_from;
 	s.create_fails_times = c.create_fails_times;
 	s.frame_msec = {10};
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -956,10 +975,11 @@ struct command_case {
 	int init_result;
 	int exit_code;
 	std::string err;
-	std::string init_path; // empty: the GL display was not started
+	std::string init_path; // empty: the GL display was not started; several paths joined by "|"
 	lines calls;           // the calls of the filter below, in order
 	int running_answer = HANDOVER_TAKEN;
 	std::string nothing_at = "";
+	bool foo_lbm_here = true;
 };
 
 class HostCommand : public testing::TestWithParam<command_case> {};
@@ -984,6 +1004,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	s.running_answer = c.running_answer;
 	s.nothing_at = c.nothing_at;
 	s.actions = {close_after(1)};
+	s.foo_lbm_here = c.foo_lbm_here;
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -991,7 +1012,8 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	EXPECT_EQ(r.err, c.err);
 	EXPECT_EQ(r.init_path, c.init_path);
 	EXPECT_EQ(fake_filter(r.log,
-				  {"tint_check_path", "SendMessageTimeoutA", "PostMessageA", "autostart_on", "autostart_off", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "CreateWindowExA",
+				  {"tint_check_paths", "SendMessageTimeoutA", "PostMessageA", "autostart_on", "autostart_off",
+					  "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "tint_set_demo", "CreateWindowExA",
 					  "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
 		c.calls);
 }
@@ -1012,17 +1034,38 @@ const command_case command_cases[] = {
 		"bad value for --fit: \"zoom\" (fit, fill, stretch or integer)\n" + usage, "", {}},
 	{"bad_option_leaves_the_running_one_alone", "--slide", 1, 0, 0, 2, "--slide needs a value\n" + usage, "", {}},
 	{"help_starts_nothing", "--help", 1, 0, 0, 0, "", "", {}},
+	{"dash_h_starts_nothing", "-h", 1, 0, 0, 0, "", "", {}},
+	{"slash_question_starts_nothing", "/?", 1, 0, 0, 0, "", "", {}},
+	{"version_starts_nothing", "--version", 1, 0, 0, 0, "", "", {}},
+	// (with the tray, the hint is its balloon: HostTray)
+	{"first_start_shows_the_demo_and_says_how_to_choose", "--no-tray", 0, 0, 0, 0,
+		"Drop a picture or a folder onto tintwall.exe\n", "(null)",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, "tint_set_demo 1", init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		HANDOVER_TAKEN, "", false},
+	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, "nothing to show: gone.lbm\n", "gone.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		false},
+	{"several_paths_go_to_the_display_in_their_order", "b.lbm --fit fill \"My Pics\" a.lbm", 0, 0, 0, 0, "",
+		"b.lbm|My Pics|a.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+	{"nothing_to_show_in_several_paths_exits_1", "a.lbm b.lbm", 0, 0, -2, 1, "nothing to show in the 2 paths\n",
+		"a.lbm|b.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
 	{"quit_with_none_running", "--quit", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
 	{"quit_closes_a_popup", "--quit", 1, 2, 0, 0, "", "", {close_other}},
 	{"quit_closes_a_child_of_the_desktop", "--quit", 2, 2, 0, 0, "", "", {close_other}},
 	{"quit_when_it_stays", "--quit", 1, -1, 0, 1, "the running tintwall did not close\n", "", {close_other}},
 	{"second_start_hands_its_path_over_made_absolute", "other.lbm", 2, 3, 0, 0, "", "",
-		{"tint_check_path other.lbm", hand_over("\"--\" \"/home/u/other.lbm\"")}},
+		{"tint_check_paths other.lbm", hand_over("\"--\" \"$CWD/other.lbm\"")}},
 	{"second_start_hands_over_options_only", "--fit fill --slide 5 --span", 1, 3, 0, 0, "", "",
 		{hand_over("\"--slide\" \"5\" \"--fit\" \"fill\" \"--span\"")}},
 	{"second_start_with_nothing_hands_over_nothing", "", 1, 3, 0, 0, "", "", {hand_over("")}},
 	{"second_start_with_nothing_to_show_leaves_the_running_one", "gone.lbm", 2, 3, 0, 1,
-		"failed to stat path: gone.lbm\nnothing to show: gone.lbm\n", "", {"tint_check_path gone.lbm"}, true,
+		"failed to stat path: gone.lbm\nnothing to show: gone.lbm\n", "", {"tint_check_paths gone.lbm"}, true,
 		"gone.lbm"},
 	{"commands_go_to_the_running_one", "--pause", 2, 3, 0, 0, "", "", {hand_over("\"--pause\"")}},
 	{"next", "--next", 1, 3, 0, 0, "", "", {hand_over("\"--next\"")}},
@@ -1032,7 +1075,7 @@ const command_case command_cases[] = {
 	{"autostart_off_with_none_running_starts_nothing", "--autostart off", 0, 0, 0, 0, "", "", {"autostart_off"}},
 	{"autostart_on_names_the_absolute_path_and_the_options", "--autostart on --fit fill pics", 0, 0, 0, 0, "", "pics",
 		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup,
-			"autostart_on \"--fit\" \"fill\" \"--\" \"/home/u/pics\"", "DestroyWindow win",
+			"autostart_on \"--fit\" \"fill\" \"--\" \"$CWD/pics\"", "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"autostart_goes_to_the_running_one", "--autostart off", 1, 3, 0, 0, "", "",
 		{hand_over("\"--autostart\" \"off\"")}},
@@ -1041,9 +1084,9 @@ const command_case command_cases[] = {
 	// refused (its path went away after the check): the running one stays as it was
 	{"settings_refused_leave_it_running", "other.lbm", 1, 3, 0, 1,
 		"the running tintwall did not take it and shows what it showed\n", "",
-		{"tint_check_path other.lbm", hand_over("\"--\" \"/home/u/other.lbm\"")}, HANDOVER_REFUSED},
+		{"tint_check_paths other.lbm", hand_over("\"--\" \"$CWD/other.lbm\"")}, HANDOVER_REFUSED},
 	{"an_older_one_that_takes_no_hand_over_is_replaced", "/pics/other.lbm", 2, 3, 0, 0, "", "/pics/other.lbm",
-		{"tint_check_path /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\""), close_other,
+		{"tint_check_paths /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\""), close_other,
 			"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
 		HANDOVER_UNKNOWN},
@@ -1156,7 +1199,7 @@ const handover_case handover_cases[] = {
 			draw + "20 current=ctx", draw + "30 current=ctx", gone, "DestroyWindow win"},
 		"foo.lbm"},
 	{"autostart_on_names_what_shows", {copydata(1, "\"--autostart\" \"on\""), close_after(2)},
-		{draw + "0 current=ctx", "autostart_on \"--\" \"/home/u/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
+		{draw + "0 current=ctx", "autostart_on \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
 			gone, "DestroyWindow win"},
 		"foo.lbm"},
 	// while it is on, a change of picture or fit rewrites it; after off, none does
@@ -1164,9 +1207,9 @@ const handover_case handover_cases[] = {
 		{copydata(1, "\"--autostart\" \"on\""), copydata(2, "\"--fit\" \"fill\""),
 			copydata(3, "\"--\" \"/p/b.lbm\""), copydata(4, "\"--autostart\" \"off\""),
 			copydata(5, "\"--fit\" \"fit\""), close_after(6)},
-		{draw + "0 current=ctx", "autostart_on \"--\" \"/home/u/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
+		{draw + "0 current=ctx", "autostart_on \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
 			"tintloop_set_fit 1", "tintloop_set_areas 400x300+0+0",
-			"autostart_on \"--fit\" \"fill\" \"--\" \"/home/u/foo.lbm\"", "copydata -> 1", draw + "20 current=ctx",
+			"autostart_on \"--fit\" \"fill\" \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "20 current=ctx",
 			gone, init_popup, "autostart_on \"--fit\" \"fill\" \"--\" \"/p/b.lbm\"", "copydata -> 1",
 			draw + "20 current=ctx", "autostart_off", "copydata -> 1", draw + "30 current=ctx", "tintloop_set_fit 0",
 			"tintloop_set_areas 400x300+0+0", "copydata -> 1", draw + "40 current=ctx", gone, "DestroyWindow win"},
@@ -1197,23 +1240,36 @@ TEST(HostTray, shows_what_is_on_show_and_follows_each_change)
 {
 	fake_script s;
 	s.tray_log = true;
-	s.cmdline = "--fit fill /home/u/pics";
+	s.cmdline = "--fit fill /tmp";
 	s.actions = {copydata(1, "\"--pause\""), copydata(0, "", 1), in_wait(1, WM_PAINT),
 		copydata(0, "\"--\" \"/p/a.lbm\"", 2), in_wait(2, WM_CLOSE)};
 	fake_result r = fake_run_host(s);
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(fake_filter(r.log, {"tray_start", "tray_update", "tray_balloon", "tray_stop", "copydata"}),
-		(lines{"tray_start", "tray_update win \"tintwall: pics\" slideshow=1 paused=0 fit=1 autostart=0 problems=0",
-			"tray_update win \"tintwall: pics (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
+		(lines{"tray_start", "tray_update win \"tintwall: tmp\" slideshow=1 paused=0 fit=1 autostart=0 problems=0",
+			"tray_update win \"tintwall: tmp (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
 			"copydata -> 1",
 			// a second start that names nothing: the running one says where it is
 			"tray_balloon \"tintwall is running\" \"Its menu is on its icon here: a right click on it.\"",
-			"tray_update win \"tintwall: pics (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
+			"tray_update win \"tintwall: tmp (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
 			"copydata -> 1",
 			// a new picture lets it go on
 			"tray_update win \"tintwall: a.lbm\" slideshow=0 paused=0 fit=1 autostart=0 problems=0",
 			"copydata -> 1", "tray_stop"}));
+}
+
+TEST(HostTray, a_first_start_says_how_to_choose_in_a_balloon)
+{
+	fake_script s;
+	s.tray_log = true;
+	s.foo_lbm_here = false;
+	s.actions = {close_after(1)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(fake_filter(r.log, {"tray_balloon"}),
+		lines{"tray_balloon \"tintwall\" \"Drop a picture or a folder onto tintwall.exe\""});
 }
 
 TEST(HostTray, none_with_no_tray)

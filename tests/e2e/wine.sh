@@ -43,7 +43,7 @@ if [ "$mode" = popup ] || [ "$mode" = planted ] || [ "$mode" = nowinmm ]; then
 		e2e_plant "$bin" "$work" "$run"
 	fi
 	[ "$mode" != nowinmm ] || export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winmm="
-	(cd "$run" && exec wine "$work/tintwall.exe" 2>"$work/stderr") &
+	(cd "$run" && exec wine "$work/tintwall.exe" --trace 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
 	win=$(e2e_wait_window fenwix_test 90) || e2e_fail "no fenwix_test window appeared"

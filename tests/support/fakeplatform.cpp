@@ -583,10 +583,15 @@ void Sleep(DWORD msec)
 
 // ---- GL display ----
 
-int tintloop_init(const char *path)
+int tintloop_init(int count, char *const *paths)
 {
 	logf("tintloop_init current=%s scr=%dx%d", hname(current), scr_width, scr_height);
-	snprintf(area->init_path, sizeof area->init_path, "%s", path ? path : "(null)");
+	// the paths joined by "|"; none: "(null)"
+	std::string joined = count ? "" : "(null)";
+	for (int i = 0; i < count; i++) {
+		joined += (i ? "|" : "") + std::string(paths[i]);
+	}
+	snprintf(area->init_path, sizeof area->init_path, "%s", joined.c_str());
 	clock_msec += script.init_msec;
 	upd_interval = script.init_upd_interval;
 	run_actions(0);
@@ -654,6 +659,11 @@ void tint_set_max_fps(int fps)
 	logf("tint_set_max_fps %d", fps);
 }
 
+void tint_set_demo(int on)
+{
+	logf("tint_set_demo %d", on);
+}
+
 int tint_next_frame(int)
 {
 	const std::vector<int> &n = script.next_frame;
@@ -661,12 +671,18 @@ int tint_next_frame(int)
 	return nth(n, frames);
 }
 
-int tint_check_path(const char *path)
+int tint_check_paths(int count, char *const *paths)
 {
-	logf("tint_check_path %s", path);
-	if (path == script.nothing_at) {
-		fprintf(stderr, "failed to stat path: %s\n", path);
-		return -1;
+	std::string all;
+	for (int i = 0; i < count; i++) {
+		all += (i ? " " : "") + std::string(paths[i]);
+	}
+	logf("tint_check_paths %s", all.c_str());
+	for (int i = 0; i < count; i++) {
+		if (paths[i] == script.nothing_at) {
+			fprintf(stderr, "failed to stat path: %s\n", paths[i]);
+			return -1;
+		}
 	}
 	return 0;
 }
@@ -705,7 +721,7 @@ char **console_args(const char *cmdline, int *argc)
 
 void console_hold_errors(void) {}
 
-void console_show_errors(void) {}
+void console_show_errors(int) {}
 
 void console_release_errors(void) {}
 
@@ -723,17 +739,10 @@ size_t console_read_errors(char *buf, size_t room)
 	return n;
 }
 
-void console_print(const char *text)
+void console_print(const char *text, const char *)
 {
 	fputs(text, stdout);
 	fflush(stdout);
-}
-
-// A path names a folder when its last part has no dot.
-int file_kind_of(const char *path)
-{
-	const char *slash = strrchr(path, '/');
-	return strchr(slash ? slash : path, '.') ? FILE_KIND_REGULAR : FILE_KIND_DIR;
 }
 
 const char tray_class[] = "tintwall tray";
@@ -769,12 +778,6 @@ void tray_stop(void)
 	if (script.tray_log) logf("tray_stop");
 }
 
-// A working directory of /home/u.
-char *file_full_path(const char *path)
-{
-	std::string full = path[0] == '/' ? path : std::string("/home/u/") + path;
-	return strdup(full.c_str());
-}
 
 void tintloop_cleanup(void)
 {
@@ -797,6 +800,14 @@ fake_result fake_run_host(const fake_script &s)
 	area->init_path[0] = 0;
 
 	FILE *errf = tmpfile();
+	// the working directory of the run: with or without the foo.lbm a start with no
+	// path looks for
+	char cwd[] = "/tmp/tint_host_XXXXXX";
+	std::string foo = std::string(mkdtemp(cwd) ? cwd : "/nonexistent") + "/foo.lbm";
+	FILE *foof = s.foo_lbm_here ? fopen(foo.c_str(), "wb") : nullptr;
+	if (foof) {
+		fclose(foof);
+	}
 	if (!errf) {
 		munmap(mem, sizeof(shared_area));
 		return res;
@@ -807,6 +818,9 @@ fake_result fake_run_host(const fake_script &s)
 	pid_t pid = fork();
 	if (pid == 0) {
 		dup2(fileno(errf), 2);
+		if (chdir(cwd) != 0) {
+			_exit(99);
+		}
 		alarm(20);
 		std::vector<char> cmdline(s.cmdline.begin(), s.cmdline.end());
 		cmdline.push_back(0);
@@ -822,8 +836,14 @@ fake_result fake_run_host(const fake_script &s)
 	}
 	res.returned = area->returned;
 	res.init_path = area->init_path;
+	remove(foo.c_str());
+	rmdir(cwd);
 
+	// the run's working directory (a new one each run) appears as $CWD
 	std::string text(area->log, area->len);
+	for (size_t at; (at = text.find(cwd)) != std::string::npos;) {
+		text.replace(at, strlen(cwd), "$CWD");
+	}
 	size_t pos = 0, nl;
 	while ((nl = text.find('\n', pos)) != std::string::npos) {
 		res.log.push_back(text.substr(pos, nl - pos));

@@ -79,6 +79,7 @@ struct fake_script {
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;
 	std::string cmdline; // the arguments WinMain gets
+	bool foo_lbm_here = true; // the run's working directory holds a foo.lbm
 	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
 	// a top-level window (found by FindWindowExA under it).
 	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;
@@ -94,7 +95,7 @@ struct fake_result {
 	bool exited = false; // false: the child died of a signal (or hung and was killed)
 	int exit_code = -1;
 	int returned = -1; // WinMain's result, as seen inside the child
-	std::vector<std::string> log;
+	std::vector<std::string> log; // the run's working directory appears in it as $CWD
 	std::string err;       // everything the host wrote to stderr
 	std::string init_path; // the path tintloop_init was given; empty when it was not called
 };
