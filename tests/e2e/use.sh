@@ -177,12 +177,13 @@ quit_it() {
 
 red='#C81E1E' cyan='#1EC8C8'
 
-# A slideshow of the two pictures, 60 s a slide, as "first"; its pid in $first_pid.
+# A slideshow of the two pictures, 60 s a slide, as "first", with a line for each
+# wait between frames (frames counts them); its pid in $first_pid.
 start_show() {
 	mkdir -p "$work/show"
 	e2e_text_picture "$work/show/a.lbm"
 	second_picture "$work/show/b.lbm"
-	start first --slide 60 show
+	start first --trace --slide 60 show
 	first_pid=$tpid
 	find_window
 }
