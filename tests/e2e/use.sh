@@ -2,7 +2,8 @@
 # What a user does with tintwall, end to end on the X display of $DISPLAY, for the
 # Linux port or for tintwall.exe under Wine:
 #   first    a first start (no path, no foo.lbm): the built-in demo picture moves, one
-#            line says how to choose one's own, and no line comes per frame
+#            line says how to choose one's own (with the tray of tintwall.exe: its
+#            balloon, no line), and no line comes per frame
 #   path     a picture named by a path with spaces and non-ASCII letters is shown
 #   several  two paths, a picture and a folder (Explorer's drop of several items): the
 #            picture first, though its name sorts after the folder's picture
@@ -198,7 +199,10 @@ first)
 	check_moving first "$demo" "a first start does not show the demo picture moving"
 	quit_it
 	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' || true)
-	[ "$said" = "Drop a picture or a folder onto tintwall.exe" ] || e2e_fail "a first start said: $said"
+	# with the tray (tintwall.exe) the hint is the icon's balloon instead (test_host)
+	want="Drop a picture or a folder onto tintwall.exe"
+	[ "$kind" = linux ] || want=""
+	[ "$said" = "$want" ] || e2e_fail "a first start said: $said"
 	;;
 
 several)

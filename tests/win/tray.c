@@ -48,6 +48,25 @@ static BOOL CALLBACK print_static(HWND w, LPARAM lparam)
 	return TRUE;
 }
 
+/* Posts the menu's command id, as a click does, and waits for the box or dialog the
+ * tray's process shows then; prints "WHAT: TITLE" ("WHAT: none" without one). */
+static HWND open_box(HWND tray, int id, const char *what)
+{
+	PostMessageA(tray, WM_COMMAND, (WPARAM)id, 0);
+	struct search s = {0, NULL};
+	GetWindowThreadProcessId(tray, &s.pid);
+	for (int i = 0; i < 100 && !s.found; i++) {
+		Sleep(100);
+		EnumWindows(find_box, (LPARAM)&s);
+	}
+	char title[256] = "none";
+	if (s.found) {
+		GetWindowTextA(s.found, title, sizeof title);
+	}
+	printf("%s: %s\n", what, title);
+	return s.found;
+}
+
 static int start(int argc, char **argv)
 {
 	char cmd[4096];
@@ -88,44 +107,22 @@ int main(int argc, char **argv)
 		SendMessageTimeoutA(tray, WM_COMMAND, (WPARAM)atoi(argv[2]), 0, SMTO_ABORTIFHUNG, 10000, NULL);
 		printf("command: sent %s\n", argv[2]);
 	} else if (strcmp(what, "pick") == 0 && argc > 2) {
-		PostMessageA(tray, WM_COMMAND, 3, 0); /* TRAY_SHOW_PICTURE */
-		struct search s = {0, NULL};
-		GetWindowThreadProcessId(tray, &s.pid);
-		for (int i = 0; i < 100 && !s.found; i++) {
-			Sleep(100);
-			EnumWindows(find_box, (LPARAM)&s);
-		}
-		if (!s.found) {
-			printf("dialog: none\n");
-		} else {
-			char title[256];
-			GetWindowTextA(s.found, title, sizeof title);
-			printf("dialog: %s\n", title);
+		HWND dlg = open_box(tray, 3, "dialog"); /* TRAY_SHOW_PICTURE */
+		if (dlg) {
 			wchar_t path[MAX_PATH];
 			MultiByteToWideChar(CP_UTF8, 0, argv[2], -1, path, MAX_PATH);
-			SetDlgItemTextW(s.found, 0x47c, path); /* the file name box (cmb13) */
-			PostMessageA(s.found, WM_COMMAND, IDOK, 0);
-			for (int i = 0; i < 100 && IsWindow(s.found); i++) {
+			SetDlgItemTextW(dlg, 0x47c, path); /* the file name box (cmb13) */
+			PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+			for (int i = 0; i < 100 && IsWindow(dlg); i++) {
 				Sleep(100);
 			}
-			printf("dialog: %s\n", IsWindow(s.found) ? "still open" : "closed");
+			printf("dialog: %s\n", IsWindow(dlg) ? "still open" : "closed");
 		}
 	} else if (strcmp(what, "problems") == 0) {
-		PostMessageA(tray, WM_COMMAND, 11, 0); /* TRAY_PROBLEMS */
-		struct search s = {0, NULL};
-		GetWindowThreadProcessId(tray, &s.pid);
-		for (int i = 0; i < 100 && !s.found; i++) {
-			Sleep(100);
-			EnumWindows(find_box, (LPARAM)&s);
-		}
-		if (!s.found) {
-			printf("box: none\n");
-		} else {
-			char title[256];
-			GetWindowTextA(s.found, title, sizeof title);
-			printf("box: %s\n", title);
-			EnumChildWindows(s.found, print_static, 0);
-			PostMessageA(s.found, WM_COMMAND, IDOK, 0);
+		HWND box = open_box(tray, 11, "box"); /* TRAY_PROBLEMS */
+		if (box) {
+			EnumChildWindows(box, print_static, 0);
+			PostMessageA(box, WM_COMMAND, IDOK, 0);
 		}
 	} else if (strcmp(what, "restart") == 0) {
 		NOTIFYICONDATAW nid;
