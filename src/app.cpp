@@ -522,6 +522,9 @@ void tint_wait_loading(void)
 // slide on show.
 static int start_slideshow(int count, char *const *paths)
 {
+	if (count < 1) {
+		return -1; // no path, no show (and no allocation of a negative size)
+	}
 	slide_source *src = (slide_source *)calloc(1, sizeof *src);
 	if (src) {
 		src->roots = (char **)calloc((size_t)count, sizeof *src->roots);
@@ -745,6 +748,9 @@ void tint_cleanup(void)
 
 int tint_check_paths(int count, char *const *paths)
 {
+	if (count < 1) {
+		return -1; // no path: nothing a start would look at
+	}
 	core_state kept = cs;
 	cs = core_state{};
 	int rc = count == 1 ? load_path(paths[0]) : load_paths(count, paths);
