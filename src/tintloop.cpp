@@ -4,7 +4,6 @@
 // upload. Owns fbpixels, the palette copy, both textures and the program; drives the
 // core once per frame. Everything past GL 1.1 is resolved through wglGetProcAddress.
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "glext.h"
 #include "wglext.h"
 #include "app.h"
+#include "damage.h"
 #include "layout.h"
 #include "sharpshader.h"
 #include "tintloop.h"
@@ -233,32 +233,13 @@ static void set_sizes(void)
 	}
 }
 
-// Per index the box of its pixels, so that a frame knows where a changed colour shows.
-static void find_boxes(void)
-{
-	for (auto &b : gd.box) {
-		b[0] = b[1] = INT_MAX;
-		b[2] = b[3] = 0;
-	}
-	const unsigned char *p = fbpixels;
-	for (int y = 0; y < fbheight; y++) {
-		for (int x = 0; x < fbwidth; x++) {
-			int *b = gd.box[*p++];
-			b[0] = x < b[0] ? x : b[0];
-			b[2] = x >= b[2] ? x + 1 : b[2];
-			b[1] = y < b[1] ? y : b[1];
-			b[3] = y + 1;
-		}
-	}
-}
-
 // Rows of fbpixels are exactly fbwidth bytes, so they are read unaligned. A new
 // picture changes the whole frame.
 static void upload_pixels(void)
 {
 	glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 	glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, fbwidth, fbheight, GL_LUMINANCE, GL_UNSIGNED_BYTE, fbpixels);
-	find_boxes();
+	damage_find_boxes(&gd.boxes, fbpixels, fbwidth, fbheight);
 	gd.shown_valid = 0;
 }
 
@@ -549,73 +530,6 @@ static void clear_around(const tint_rect *area, const float *xform, int count)
 	glDisable(GL_SCISSOR_TEST);
 }
 
-// The box, in framebuffer pixels, of the pixels whose colour differs from the frame
-// in the back buffer (x0, y0, x1, y1, ends exclusive); false when there are none.
-static bool changed_box(int *out)
-{
-	int r[4] = {INT_MAX, INT_MAX, 0, 0};
-	for (int i = 0; i < 256; i++) {
-		const int *b = gd.box[i];
-		if (b[0] >= b[2] || memcmp(gd.pal + i * 3, gd.shown_pal + i * 3, 3) == 0) {
-			continue;
-		}
-		r[0] = b[0] < r[0] ? b[0] : r[0];
-		r[1] = b[1] < r[1] ? b[1] : r[1];
-		r[2] = b[2] > r[2] ? b[2] : r[2];
-		r[3] = b[3] > r[3] ? b[3] : r[3];
-	}
-	memcpy(out, r, sizeof r);
-	return r[0] < r[2];
-}
-
-// Where framebuffer pixels [p0, p1) of one axis land in an area of `size` window
-// pixels from `at`, through the fit's scale and offset on that axis (flip: rows, which
-// run downwards in the picture and upwards in GL): widened by a window pixel on each
-// side against rounding, cut to the area. Writes the start and the end.
-static void map_span(int p0, int p1, int fb_size, float scale, float offset, int at, int size, bool flip, int *out)
-{
-	float a = (scale * (2.0f * (float)p0 / (float)fb_size - 1) + offset + 1) * 0.5f;
-	float b = (scale * (2.0f * (float)p1 / (float)fb_size - 1) + offset + 1) * 0.5f;
-	if (flip) {
-		a = (1 - scale * (1 - 2.0f * (float)p0 / (float)fb_size) - offset) * 0.5f;
-		b = (1 - scale * (1 - 2.0f * (float)p1 / (float)fb_size) - offset) * 0.5f;
-	}
-	float lo = floorf(a * (float)size) - 1, hi = ceilf(b * (float)size) + 1;
-	out[0] = at + (int)fmaxf(0, fminf(lo, (float)size));
-	out[1] = at + (int)fmaxf(0, fminf(hi, (float)size));
-}
-
-// The window rectangle that the colours changed since the last frame cover, over every
-// area; empty when no pixel on show changed. The sharp filter blends each picture
-// pixel's neighbours into the screen pixels at its edges, so its box grows by one.
-static tint_rect changed_part(const tint_rect *list, float (*xform)[16], int count)
-{
-	int p[4];
-	if (fbwidth <= 0 || fbheight <= 0 || !changed_box(p)) {
-		return tint_rect{0, 0, 0, 0};
-	}
-	if (gd.filter_mode == FILTER_SHARP) {
-		p[0]--, p[1]--, p[2]++, p[3]++;
-	}
-	int u[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-	for (int i = 0; i < count; i++) {
-		int xs[2], ys[2];
-		map_span(p[0], p[2], fbwidth, xform[i][0], xform[i][12], list[i].x, list[i].w, false, xs);
-		map_span(p[1], p[3], fbheight, xform[i][5], xform[i][13], list[i].y, list[i].h, true, ys);
-		if (xs[0] >= xs[1] || ys[0] >= ys[1]) {
-			continue;
-		}
-		u[0] = xs[0] < u[0] ? xs[0] : u[0];
-		u[1] = ys[0] < u[1] ? ys[0] : u[1];
-		u[2] = xs[1] > u[2] ? xs[1] : u[2];
-		u[3] = ys[1] > u[3] ? ys[1] : u[3];
-	}
-	if (u[0] >= u[2]) {
-		return tint_rect{0, 0, 0, 0};
-	}
-	return tint_rect{u[0], u[1], u[2] - u[0], u[3] - u[1]};
-}
-
 // One frame: the core runs once, then the same textures are drawn once into each
 // area, each its own viewport with its own fit. The fits are taken before the core
 // runs: in the frame of a slide change they still follow the previous picture's size.
@@ -643,7 +557,13 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 
 	tint_rect part = whole;
 	if (held != TINTLOOP_REDRAW && same) {
-		part = changed_part(list, xform, count);
+		tint_fit fits[tintloop_max_areas];
+		for (int i = 0; i < count; i++) {
+			fits[i] = tint_fit{xform[i][0], xform[i][5], xform[i][12], xform[i][13]};
+		}
+		// the sharp filter blends each picture pixel's neighbours into the screen pixels at its edges
+		part = damage_part(&gd.boxes, gd.pal, gd.shown_pal, fbwidth, fbheight, list, fits, count,
+			gd.filter_mode == FILTER_SHARP);
 		// only a back buffer that holds the last frame can take a part of the next one
 		if (held != TINTLOOP_KEPT && part.w > 0) {
 			part = whole;
