@@ -9,11 +9,11 @@ const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [PATH] | --quit | --help";
+	"[--max-fps N] [--renderer auto|gl|cpu] [PATH] | --quit | --help";
 
 const char tint_help[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [PATH] | --quit | --help\n"
+	"[--max-fps N] [--renderer auto|gl|cpu] [PATH] | --quit | --help\n"
 	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop\n"
 	"background; foo.lbm in the working directory when no PATH is given. A wallpaper\n"
 	"already running is closed and replaced.\n"
@@ -27,6 +27,9 @@ const char tint_help[] =
 	"  --filter sharp   picture pixels all of one size at any scale, their edges blended\n"
 	"  --span           one picture across all monitors instead of one on each\n"
 	"  --max-fps N      at most N frames a second (default 30)\n"
+	"  --renderer auto  OpenGL on a graphics card, else drawn on the CPU (default)\n"
+	"  --renderer gl    always OpenGL\n"
+	"  --renderer cpu   always drawn on the CPU, without OpenGL\n"
 	"  --quit           closes the running wallpaper\n"
 	"  --help           shows this text\n";
 
@@ -42,6 +45,7 @@ struct mode_name {
 constexpr mode_name fit_names[] = {
 	{"fit", FIT_FULL}, {"fill", FIT_CROP}, {"stretch", FIT_STRETCH}, {"integer", FIT_INTEGER}};
 constexpr mode_name filter_names[] = {{"nearest", FILTER_NEAREST}, {"sharp", FILTER_SHARP}};
+constexpr mode_name renderer_names[] = {{"auto", RENDERER_AUTO}, {"gl", RENDERER_GL}, {"cpu", RENDERER_CPU}};
 
 // The mode named value, or -1.
 template <size_t n> int mode_of(const mode_name (&names)[n], const char *value)
@@ -86,6 +90,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 	opt->action = OPT_RUN;
 	opt->fit = FIT_FULL;
 	opt->filter = FILTER_NEAREST;
+	opt->renderer = RENDERER_AUTO;
 	const char *path = nullptr;
 	const char *run_option = nullptr; // the first option that only a running wallpaper uses
 	int quit = 0, help = 0, options_done = 0;
@@ -120,7 +125,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		memcpy(name, arg, nlen);
 		name[nlen] = 0;
 		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 || strcmp(name, "--filter") == 0 ||
-			strcmp(name, "--max-fps") == 0;
+			strcmp(name, "--max-fps") == 0 || strcmp(name, "--renderer") == 0;
 		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || strcmp(name, "--quit") == 0 ||
 			strcmp(name, "--help") == 0;
 		if (!takes_value && !is_flag) {
@@ -164,6 +169,12 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 			opt->filter = mode_of(filter_names, value);
 			if (opt->filter < 0) {
 				snprintf(err, errlen, "bad value for --filter: \"%s\" (nearest or sharp)", value);
+				return -1;
+			}
+		} else if (strcmp(name, "--renderer") == 0) {
+			opt->renderer = mode_of(renderer_names, value);
+			if (opt->renderer < 0) {
+				snprintf(err, errlen, "bad value for --renderer: \"%s\" (auto, gl or cpu)", value);
 				return -1;
 			}
 		} else if (strcmp(name, "--shuffle") == 0) {

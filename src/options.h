@@ -3,7 +3,8 @@
 // inputs, the same on every system; the host carries out what they decide.
 //
 //   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
-//            [--filter nearest|sharp] [--span] [--max-fps N] [PATH]
+//            [--filter nearest|sharp] [--span] [--max-fps N] [--renderer auto|gl|cpu]
+//            [PATH]
 //   tintwall --quit
 //   tintwall --help
 #ifndef TINT_OPTIONS_H
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 
+#include "renderer.h" // the renderers
 #include "tintloop.h" // the fit and filter modes
 
 enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP };
@@ -24,6 +26,7 @@ struct tint_options {
 	int filter;  // FILTER_NEAREST unless --filter says otherwise
 	int span;    // 1: one picture across the whole window, not one per monitor
 	int max_fps; // 0: the host's own ceiling
+	int renderer; // RENDERER_AUTO unless --renderer says otherwise
 };
 
 // The path shown when the command line names none.
