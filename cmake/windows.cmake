@@ -9,8 +9,8 @@ enable_language(C RC)
 
 set(TINT_WIN_STATIC -static -static-libgcc -static-libstdc++)
 
-add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/desktop.cpp src/desktop_win32.cpp
-	src/syslib_win32.cpp src/console_win32.cpp src/tintwall.rc)
+add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/softdisplay.cpp src/display.cpp src/desktop.cpp
+	src/desktop_win32.cpp src/softpresent_win32.cpp src/syslib_win32.cpp src/console_win32.cpp src/tintwall.rc)
 set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
 target_include_directories(tintwall PRIVATE src)
 target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout gdi32 user32)

@@ -100,6 +100,8 @@
 #define MSG_HOST_DID_NOT_CLOSE "the running tintwall did not close\n"
 #define MSG_HOST_BESIDE "the running tintwall did not close; starting beside it\n"
 #define MSG_HOST_NOTHING_TO_SHOW "nothing to show: %s\n"
+// which display draws, and why: "renderer: cpu (GL_RENDERER is llvmpipe)"
+#define MSG_HOST_RENDERER "renderer: %s (%s)\n"
 
 // The system's DLLs on Windows (syslib_win32.cpp)
 #define MSG_SYSLIB_LOAD_FAILED "failed to load %s from the system folder (error %lu)\n"

@@ -16,12 +16,13 @@
 #include "wglext.h"
 #include "app.h"
 #include "damage.h"
+#include "display.h"
+#include "renderer.h"
 #include "layout.h"
 #include "sharpshader.h"
 #include "tintloop.h"
 #include "tintloop_state.h"
 
-static constexpr uint32_t fb_sentinel = 0x0BADF00D;
 static constexpr int fb_init_width = 640;
 static constexpr int fb_init_height = 480;
 
@@ -201,6 +202,17 @@ static int init_glext(void)
 	return gd.init_result;
 }
 
+void tintloop_facts(gl_facts *out)
+{
+	out->entry_points = init_glext() == 0;
+	out->renderer = (const char *)glGetString(GL_RENDERER);
+	out->version = (const char *)glGetString(GL_VERSION);
+	// before 2.0 (or without the extension) the name is unknown and gives null
+	out->glsl_version = (const char *)glGetString(GL_SHADING_LANGUAGE_VERSION);
+	out->extensions = (const char *)glGetString(GL_EXTENSIONS);
+	glGetError(); // the unknown name's error is no frame's
+}
+
 static int enable_vsync(void)
 {
 	if (!gd.wgl_swap_interval) {
@@ -253,6 +265,7 @@ int tintloop_init(const char *path)
 	if (init_glext() == -1) {
 		return -1;
 	}
+	display_use_cpu(0);
 
 	// A repeated start begins afresh rather than leaking the previous run's
 	// buffer and objects (all made in this same context).
@@ -350,7 +363,7 @@ void tintloop_cleanup(void)
 	tint_cleanup();
 }
 
-void resize(int xsz, int ysz)
+void tintloop_resize(int xsz, int ysz)
 {
 	if (xsz == fbwidth && ysz == fbheight) {
 		return;
@@ -397,7 +410,7 @@ void resize(int xsz, int ysz)
 	}
 }
 
-void set_palette(int idx, int r, int g, int b)
+void tintloop_set_palette(int idx, int r, int g, int b)
 {
 	if (idx < 0 || idx > 255) {
 		return;
@@ -444,27 +457,13 @@ void tintloop_calc_image_proj(int img_w, int img_h, int win_w, int win_h, int mo
 	xform[13] = f.ty;
 }
 
-static void put_sentinel(unsigned char *p)
-{
-	p[0] = fb_sentinel & 0xff;
-	p[1] = (fb_sentinel >> 8) & 0xff;
-	p[2] = (fb_sentinel >> 16) & 0xff;
-	p[3] = fb_sentinel >> 24;
-}
-
-static int has_sentinel(const unsigned char *p)
-{
-	uint32_t v = p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-	return v == fb_sentinel;
-}
-
 // Runs the core once and brings the textures up to date.
 static void run_core(int time_msec)
 {
-	put_sentinel(fbpixels);
+	display_put_marker(fbpixels);
 	tint_draw(time_msec);
 
-	if (!has_sentinel(fbpixels)) {
+	if (display_marker_gone(fbpixels)) {
 		glBindTexture(GL_TEXTURE_2D, gd.img_tex);
 		upload_pixels();
 	}
@@ -507,6 +506,13 @@ static void clear_around(const tint_rect *area, const float *xform, int count)
 		x1 = (int)(floorf(vx + (1 + xform[12] + xform[0]) * 0.5f * w)) - 1;
 		y0 = (int)(ceilf(vy + (1 + xform[13] - xform[5]) * 0.5f * h)) + 1;
 		y1 = (int)(floorf(vy + (1 + xform[13] + xform[5]) * 0.5f * h)) - 1;
+		// the quad draws nothing outside its area (a cropped picture reaches past it)
+		int ax0 = area->x, ax1 = area->x + area->w;
+		int ay0 = scr_height - area->y - area->h, ay1 = scr_height - area->y;
+		x0 = x0 < ax0 ? ax0 : x0;
+		y0 = y0 < ay0 ? ay0 : y0;
+		x1 = x1 > ax1 ? ax1 : x1;
+		y1 = y1 > ay1 ? ay1 : y1;
 		x0 = x0 < 0 ? 0 : x0;
 		y0 = y0 < 0 ? 0 : y0;
 		x1 = x1 > scr_width ? scr_width : x1;

@@ -27,3 +27,10 @@ tint_gtests(test_platform_x11 DISPLAY)
 add_executable(test_sharp ${CMAKE_CURRENT_SOURCE_DIR}/test_sharp.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
 target_link_libraries(test_sharp PRIVATE tintdisplay testsupport GTest::gtest_main)
 tint_gtests(test_sharp DISPLAY)
+
+# The software presenter's drawing against the GL display's read-back, both on the
+# harness's stand-in core.
+add_executable(test_softdisplay ${CMAKE_CURRENT_SOURCE_DIR}/test_softdisplay.cpp
+	${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
+target_link_libraries(test_softdisplay PRIVATE tintdisplay testsupport GTest::gtest_main)
+tint_gtests(test_softdisplay DISPLAY)

@@ -17,6 +17,13 @@ const std::string popup_create =
 	"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test "
 	"style=0x90000000 x=0 y=0 w=400 h=300 parent=null menu=null inst=inst param=null";
 const std::string peek = "PeekMessageA null 0 0 1 -> ";
+std::string choose_line()
+{
+	return "ChoosePixelFormat dc size=40 version=1 flags=0x25 type=0 color=24 depth=32 nonzero-rest=0";
+}
+
+// The start's line with the fake's graphics card, first of what a started host writes.
+const std::string gl_line = "renderer: gl (GL_RENDERER is fake GPU)\n";
 
 fake_action close_after(int frame)
 {
@@ -68,7 +75,7 @@ TEST_P(HostWindow, creates_the_window_of_the_desktop_it_finds)
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, gl_line);
 	int kind = c.places.empty() ? DESKTOP_NONE : c.places[0].kind;
 	std::string parent = kind == DESKTOP_NONE ? "null" : "progman";
 	lines want = {"desktop_find 400 300 -> " + parent + " kind=" + std::to_string(kind), c.create,
@@ -211,7 +218,7 @@ TEST_P(HostPacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_n
 		}
 	}
 	EXPECT_EQ(fake_filter(r.log, {"tintloop_draw", "MsgWaitForMultipleObjects", "SwapBuffers"}), want);
-	EXPECT_EQ(r.err, err);
+	EXPECT_EQ(r.err, gl_line + err);
 }
 
 const pacing_case pacing_cases[] = {
@@ -268,7 +275,7 @@ TEST_P(HostIdle, blocks_until_a_message_and_draws_only_what_is_due)
 		if (l != peek + "none") got.push_back(l);
 	}
 	EXPECT_EQ(got, c.want);
-	EXPECT_EQ(r.err, c.err);
+	EXPECT_EQ(r.err, gl_line + c.err);
 }
 
 const idle_case idle_cases[] = {
@@ -502,7 +509,7 @@ TEST_P(HostEnding, leaves_the_loop_and_unregisters)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(r.returned, 0);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, gl_line);
 	EXPECT_EQ(fake_filter(r.log, {"tintloop_draw"}).size(), (size_t)c.frames);
 	EXPECT_EQ(after_last_frame(r.log), c.tail);
 
@@ -620,7 +627,7 @@ TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
-	EXPECT_EQ(r.err, c.err);
+	EXPECT_EQ(r.err, gl_line + c.err);
 	lines got = fake_filter(after_init(r.log),
 		{"desktop_find", "desktop_moved", "desktop_attach", "CreateWindowExA", "DestroyWindow", "wglCreateContext",
 			"wglMakeCurrent", "wglDeleteContext", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "SwapBuffers",
@@ -783,7 +790,7 @@ TEST_P(HostLayout, gives_the_display_one_area_per_monitor)
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, gl_line);
 	EXPECT_EQ(fake_filter(r.log,
 				  {"desktop_find", "CreateWindowExA", "MoveWindow", "desktop_monitors", "tintloop_set_filter",
 					  "tintloop_set_areas", "tintloop_init", "tintloop_draw"}),
@@ -894,6 +901,7 @@ TEST_P(HostFailure, reports_tears_down_and_exits)
 {
 	const failure_case &c = GetParam();
 	fake_script s;
+	s.cmdline = "--renderer gl"; // what a missing OpenGL does to the GL display's host
 	c.setup(s);
 	s.actions = {close_after(1)};
 	fake_result r = fake_run_host(s);
@@ -930,7 +938,7 @@ const failure_case failure_cases[] = {
 	{"no_gl_context", [](fake_script &s) { s.context_fails = true; }, "failed to create an OpenGL context\n", 0,
 		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "SetPixelFormat dc 7 same-record",
 			"wglCreateContext dc", "DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
-	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; }, "", 0,
+	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; }, "renderer: gl (asked for)\n", 0,
 		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "SetPixelFormat dc 7 same-record",
 			"wglCreateContext dc", "wglMakeCurrent dc ctx", "tintloop_init current=ctx scr=400x300",
 			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win", "PostQuitMessage 0",
@@ -962,7 +970,7 @@ class HostCommand : public testing::TestWithParam<command_case> {};
 
 const std::string usage =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
-	"[--filter nearest|sharp] [--span] [--max-fps N] [PATH] | --quit | --help\n";
+	"[--filter nearest|sharp] [--span] [--max-fps N] [--renderer auto|gl|cpu] [PATH] | --quit | --help\n";
 const std::string init_popup = "tintloop_init current=ctx scr=400x300";
 const std::string close_other = "PostMessageA other 0x10";
 
@@ -988,14 +996,15 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 }
 
 const command_case command_cases[] = {
-	{"no_arguments_show_foo_lbm", "", 0, 0, 0, 0, "", "foo.lbm",
+	{"no_arguments_show_foo_lbm", "", 0, 0, 0, 0, gl_line, "foo.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
-	{"settings_reach_the_core_and_the_display", "--slide 2 --fit fill --shuffle \"My Pictures/桜.lbm\"", 0, 0, 0, 0, "",
+	{"settings_reach_the_core_and_the_display", "--slide 2 --fit fill --shuffle \"My Pictures/桜.lbm\"", 0, 0, 0, 0,
+		gl_line,
 		"My Pictures/桜.lbm",
 		{"tint_set_slide_time 2000", "tint_set_shuffle 1", "tintloop_set_fit 1", popup_create, init_popup,
 			"DestroyWindow win", "UnregisterClassA fenwix_test inst"}},
-	{"stretch", "--fit=stretch pics", 0, 0, 0, 0, "", "pics",
+	{"stretch", "--fit=stretch pics", 0, 0, 0, 0, gl_line, "pics",
 		{"tint_set_shuffle 0", "tintloop_set_fit 2", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"bad_option_starts_nothing", "--bogus", 0, 0, 0, 2, "unknown option: --bogus\n" + usage, "", {}},
@@ -1007,14 +1016,15 @@ const command_case command_cases[] = {
 	{"quit_closes_a_popup", "--quit", 1, 2, 0, 0, "", "", {close_other}},
 	{"quit_closes_a_child_of_the_desktop", "--quit", 2, 2, 0, 0, "", "", {close_other}},
 	{"quit_when_it_stays", "--quit", 1, -1, 0, 1, "the running tintwall did not close\n", "", {close_other}},
-	{"second_start_takes_the_place_of_the_first", "other.lbm", 2, 3, 0, 0, "", "other.lbm",
+	{"second_start_takes_the_place_of_the_first", "other.lbm", 2, 3, 0, 0, gl_line, "other.lbm",
 		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"second_start_goes_on_when_the_first_stays", "", 1, -1, 0, 0,
-		"the running tintwall did not close; starting beside it\n", "foo.lbm",
+		"the running tintwall did not close; starting beside it\n" + gl_line, "foo.lbm",
 		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
-	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, "nothing to show: gone.lbm\n", "gone.lbm",
+	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n",
+		"gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 };
@@ -1044,5 +1054,96 @@ TEST(HostCommandPacing, max_fps_goes_to_the_core_before_it_starts)
 		EXPECT_EQ(fake_filter(r.log, {"tint_set_max_fps", "tintloop_init"}), c.calls) << c.cmdline;
 	}
 }
+
+} // namespace
+
+namespace {
+
+// ---- which display draws ----
+
+struct renderer_case {
+	const char *name;
+	std::string cmdline;
+	void (*setup)(fake_script &s);
+	std::string err;
+	lines calls; // the calls of the filter below, in order
+};
+
+class HostRenderer : public testing::TestWithParam<renderer_case> {};
+
+const lines renderer_filter = {"CreateWindowExA", "ChoosePixelFormat", "wglCreateContext", "wglMakeCurrent",
+	"wglDeleteContext", "tintloop_facts", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "softdisplay_init",
+	"softdisplay_draw", "softpresent_frame", "softpresent_show", "softdisplay_cleanup", "softpresent_release",
+	"SwapBuffers", "DestroyWindow"};
+
+TEST_P(HostRenderer, takes_the_display_and_says_why)
+{
+	const renderer_case &c = GetParam();
+	fake_script s;
+	s.cmdline = c.cmdline;
+	s.changed = {{0, 0, 400, 300}, {10, 20, 30, 40}, {0, 0, 0, 0}};
+	if (c.setup) {
+		c.setup(s);
+	}
+	s.actions = {close_after(3)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(r.err, c.err);
+	std::vector<std::string> names(renderer_filter.begin(), renderer_filter.end());
+	EXPECT_EQ(fake_filter(r.log, names), c.calls);
+}
+
+const std::string frame_line = "softpresent_frame win dc 400x300";
+const lines cpu_frames = {frame_line + " fresh", "softdisplay_draw 0 held=0 frame=yes", "softpresent_show 0,0 400x300",
+	frame_line, "softdisplay_draw 0 held=2 frame=yes", "softpresent_show 10,20 30x40", frame_line,
+	"softdisplay_draw 0 held=2 frame=yes"};
+const lines cpu_end = {"softdisplay_cleanup", "softpresent_release", "DestroyWindow win"};
+
+const renderer_case renderer_cases[] = {
+	// no pixel format, no context: OpenGL is never touched
+	{"cpu_asked_for", "--renderer cpu", nullptr, "renderer: cpu (asked for)\n",
+		joined({{popup_create, "softdisplay_init current=null scr=400x300"}, cpu_frames, cpu_end})},
+	{"auto_on_a_graphics_card_takes_gl", "", nullptr, gl_line,
+		{popup_create, choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx", "tintloop_facts current=ctx",
+			"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
+			"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 0 current=ctx", "tintloop_cleanup current=ctx",
+			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win"}},
+	// the context goes, and so does the window OpenGL was set up on
+	{"auto_on_llvmpipe_takes_the_cpu", "",
+		[](fake_script &s) { s.facts.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)"; },
+		"renderer: cpu (GL_RENDERER is llvmpipe)\n",
+		joined({{popup_create, choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx",
+				   "tintloop_facts current=ctx", "wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win",
+				   popup_create, "softdisplay_init current=null scr=400x300"},
+			cpu_frames, cpu_end})},
+	{"auto_without_a_pixel_format_takes_the_cpu_quietly", "", [](fake_script &s) { s.pixel_format = 0; },
+		"renderer: cpu (no OpenGL context)\n",
+		joined({{popup_create, choose_line(), "DestroyWindow win", popup_create,
+				   "softdisplay_init current=null scr=400x300"},
+			cpu_frames, cpu_end})},
+	{"auto_without_a_context_takes_the_cpu", "", [](fake_script &s) { s.context_fails = true; },
+		"renderer: cpu (no OpenGL context)\n",
+		joined({{popup_create, choose_line(), "wglCreateContext dc", "DestroyWindow win", popup_create,
+				   "softdisplay_init current=null scr=400x300"},
+			cpu_frames, cpu_end})},
+	{"gl_asked_for_on_llvmpipe", "--renderer gl",
+		[](fake_script &s) { s.facts.renderer = "llvmpipe"; }, "renderer: gl (asked for)\n",
+		{popup_create, choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx",
+			"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
+			"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 0 current=ctx", "tintloop_cleanup current=ctx",
+			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win"}},
+	// no frame memory: the core still runs, nothing is shown, and the next frame is whole
+	{"cpu_without_a_frame_shows_nothing", "--renderer cpu", [](fake_script &s) { s.frame_fails = true; },
+		"renderer: cpu (asked for)\n",
+		joined({{popup_create, "softdisplay_init current=null scr=400x300", frame_line + " fresh",
+				   "softdisplay_draw 0 held=0 frame=none", frame_line + " fresh", "softdisplay_draw 0 held=0 frame=none",
+				   frame_line + " fresh", "softdisplay_draw 0 held=0 frame=none"},
+			cpu_end})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostRenderer, testing::ValuesIn(renderer_cases),
+	[](const testing::TestParamInfo<renderer_case> &i) { return std::string(i.param.name); });
 
 } // namespace
