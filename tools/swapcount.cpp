@@ -1,8 +1,11 @@
 // Preloaded by the power benchmark to count frames without changing the program:
-// every glXSwapBuffers, and every glXCopySubBufferMESA (a frame presented in part,
-// resolved through glXGetProcAddressARB), adds one to a count kept in the file named
-// by TINT_SWAPCOUNT_FILE (eight bytes, native order), which the benchmark reads.
+// every glXSwapBuffers, every glXCopySubBufferMESA (a frame presented in part,
+// resolved through glXGetProcAddressARB), and every XShmPutImage or XPutImage (the
+// software presenter's frames) adds one to a count kept in the file named by
+// TINT_SWAPCOUNT_FILE (eight bytes, native order), which the benchmark reads.
 #include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +45,26 @@ extern "C" void glXSwapBuffers(Display *dpy, GLXDrawable drawable)
 	static auto real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
 	real(dpy, drawable);
 	count();
+}
+
+extern "C" Bool XShmPutImage(Display *dpy, Drawable d, GC gc, XImage *img, int sx, int sy, int dx, int dy,
+	unsigned int w, unsigned int h, Bool send_event)
+{
+	static auto real = (Bool(*)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned int, unsigned int,
+		Bool))dlsym(RTLD_NEXT, "XShmPutImage");
+	Bool ok = real(dpy, d, gc, img, sx, sy, dx, dy, w, h, send_event);
+	count();
+	return ok;
+}
+
+extern "C" int XPutImage(Display *dpy, Drawable d, GC gc, XImage *img, int sx, int sy, int dx, int dy, unsigned int w,
+	unsigned int h)
+{
+	static auto real = (int (*)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned int,
+		unsigned int))dlsym(RTLD_NEXT, "XPutImage");
+	int rc = real(dpy, d, gc, img, sx, sy, dx, dy, w, h);
+	count();
+	return rc;
 }
 
 extern "C" __GLXextFuncPtr glXGetProcAddressARB(const GLubyte *name)

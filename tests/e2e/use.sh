@@ -39,7 +39,7 @@ start() {
 	local name=$1
 	shift
 	e2e_logs+=("$work/$name.err")
-	(cd "$work" && tw "$@" 2>"$work/$name.err" >/dev/null) &
+	(cd "$work" && tw --renderer "$e2e_renderer" "$@" 2>"$work/$name.err" >/dev/null) &
 	tpid=$!
 	pids+=($tpid)
 }
@@ -184,7 +184,7 @@ replace)
 fail)
 	start missing missing.lbm
 	expect_exit "tintwall with a missing picture" 1 30
-	msgs=$(tr -d '\r' <"$work/missing.err" | grep -v '^[0-9a-f]*:err:')
+	msgs=$(tr -d '\r' <"$work/missing.err" | grep -v '^[0-9a-f]*:err:' | grep -v '^renderer: ')
 	echo "$msgs"
 	[ "$msgs" = "$(printf 'failed to stat path: missing.lbm\nnothing to show: missing.lbm')" ] \
 		|| e2e_fail "not the lines of a missing picture"
@@ -193,6 +193,13 @@ fail)
 	expect_exit "tintwall with a bad option" 2 30
 	[ "$(tr -d '\r' <"$work/bad.err" | head -n 1)" = "unknown option: --fast" ] || e2e_fail "not the bad option's line"
 	[ "$(tr -d '\r' <"$work/bad.err" | sed -n 2p | cut -c 1-15)" = "usage: tintwall" ] || e2e_fail "no usage line"
+	start badrenderer --renderer vulkan
+	expect_exit "tintwall with a bad --renderer" 2 30
+	[ "$(tr -d '\r' <"$work/badrenderer.err" | head -n 1)" = 'bad value for --renderer: "vulkan" (auto, gl or cpu)' ] \
+		|| e2e_fail "not the bad --renderer's line"
+	[ "$(tr -d '\r' <"$work/badrenderer.err" | sed -n 2p | cut -c 1-15)" = "usage: tintwall" ] || e2e_fail "no usage line"
+	[ "$(tr -d '\r' <"$work/badrenderer.err" | grep -vc '^[0-9a-f]*:err:')" -eq 2 ] \
+		|| e2e_fail "more than the line and the usage"
 	if [ "$kind" = wine ]; then
 		# no opengl32.dll in the system folder (Wine told to load none): the loader's
 		# line, then the one of a missing OpenGL context, exit 0 and no window left
