@@ -13,6 +13,9 @@ find_package(benchmark QUIET)
 if(benchmark_FOUND)
 	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
 	target_link_libraries(bench_gl PRIVATE tintdisplay testsupport benchmark::benchmark)
+	# the software presenter's drawing; needs no display
+	add_executable(bench_soft ${CMAKE_CURRENT_SOURCE_DIR}/bench_soft.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
+	target_link_libraries(bench_soft PRIVATE tintdisplay testsupport benchmark::benchmark)
 endif()
 
 # The platform layer against an Xvfb the test starts for itself.

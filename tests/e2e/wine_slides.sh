@@ -27,7 +27,7 @@ e2e_logs+=("$work/stderr")
 echo "slideshow: $count pictures of 16384x4096, $(du -sm "$work/foo.lbm" | cut -f1) MB on disk"
 cp "$bin/tintwall_slides.exe" "$bin/tintwall_close.exe" "$work/"
 
-(cd "$work" && exec wine tintwall_slides.exe 2>"$work/stderr") &
+(cd "$work" && exec wine tintwall_slides.exe --renderer "$e2e_renderer" 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
 win=$(e2e_wait_window fenwix_test 90) || e2e_fail "no fenwix_test window appeared"
