@@ -128,11 +128,13 @@ else
 			sleep 0.5
 			e2e_shot_window "$gl" "$out/wine-$mode-$1b"
 		else
-			# GDI draws the child into the fake shell's own window, as on Windows
-			sleep 1
-			e2e_shot "$out/wine-$mode-$1a"
-			sleep 0.5
-			e2e_shot "$out/wine-$mode-$1b"
+			# Wine gives a GDI-drawn child of another program's window no X window of its
+			# own, and the fake shell's icon layer is opaque above it (Explorer's lets the
+			# wallpaper through): the screen cannot show it here. The placement, the move
+			# through the restart and the clean exit are checked; the popup case checks
+			# the pixels.
+			echo "placement $1: the software presenter's pixels are not on the X screen under Wine"
+			return 0
 		fi
 		"$shotcheck" "$work/foo.lbm" "$out/wine-$mode-$1a.ppm" "$out/wine-$mode-$1b.ppm" 0 0 "$sw" "$sh" \
 			|| e2e_fail "the window does not show the picture as it should (placement $1)"
@@ -152,6 +154,8 @@ else
 fi
 echo "exit code: $e2e_rc"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
+tr -d '\r' <"$work/stderr" | grep -qx "renderer: $e2e_renderer (asked for)" \
+	|| e2e_fail "the start did not say it took $e2e_renderer"
 
 waits=$(tr -d '\r' <"$work/stderr" | grep -c '^wait_msec: [0-9][0-9]*$' || true)
 echo "stderr: $(wc -l <"$work/stderr") lines, $waits wait_msec lines; other lines:"
