@@ -2,8 +2,11 @@
 // every glXSwapBuffers, every glXCopySubBufferMESA (a frame presented in part,
 // resolved through glXGetProcAddressARB), and every XShmPutImage or XPutImage (the
 // software presenter's frames) adds one to a count kept in the file named by
-// TINT_SWAPCOUNT_FILE (eight bytes, native order), which the benchmark reads.
+// TINT_SWAPCOUNT_FILE (eight bytes, native order), which the benchmark reads. Mesa's
+// software GLX puts each swapped frame up with those same X calls, so a put made
+// inside a GL swap or copy is that frame's and not counted again.
 #include <GL/glx.h>
+#include <atomic>
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <cstdint>
@@ -17,6 +20,7 @@ namespace {
 
 int fd = -2;
 uint64_t swaps;
+std::atomic<int> in_gl; // inside a GL swap or copy (on whichever thread Mesa puts it up)
 
 void count(void)
 {
@@ -34,7 +38,9 @@ void (*real_copy_sub)(Display *, GLXDrawable, int, int, int, int);
 
 void copy_sub_buffer(Display *dpy, GLXDrawable drawable, int x, int y, int w, int h)
 {
+	in_gl++;
 	real_copy_sub(dpy, drawable, x, y, w, h);
+	in_gl--;
 	count();
 }
 
@@ -43,7 +49,9 @@ void copy_sub_buffer(Display *dpy, GLXDrawable drawable, int x, int y, int w, in
 extern "C" void glXSwapBuffers(Display *dpy, GLXDrawable drawable)
 {
 	static auto real = (void (*)(Display *, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
+	in_gl++;
 	real(dpy, drawable);
+	in_gl--;
 	count();
 }
 
@@ -53,7 +61,9 @@ extern "C" Bool XShmPutImage(Display *dpy, Drawable d, GC gc, XImage *img, int s
 	static auto real = (Bool(*)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned int, unsigned int,
 		Bool))dlsym(RTLD_NEXT, "XShmPutImage");
 	Bool ok = real(dpy, d, gc, img, sx, sy, dx, dy, w, h, send_event);
-	count();
+	if (!in_gl) {
+		count();
+	}
 	return ok;
 }
 
@@ -63,7 +73,9 @@ extern "C" int XPutImage(Display *dpy, Drawable d, GC gc, XImage *img, int sx, i
 	static auto real = (int (*)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned int,
 		unsigned int))dlsym(RTLD_NEXT, "XPutImage");
 	int rc = real(dpy, d, gc, img, sx, sy, dx, dy, w, h);
-	count();
+	if (!in_gl) {
+		count();
+	}
 	return rc;
 }
 
