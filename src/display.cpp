@@ -5,8 +5,13 @@
 #include "tintloop.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 static constexpr uint32_t fb_marker = 0x0BADF00D;
+static constexpr int fb_init_width = 640;
+static constexpr int fb_init_height = 480;
 
 static struct {
 	int cpu;
@@ -33,6 +38,56 @@ void set_palette(int idx, int r, int g, int b)
 	} else {
 		tintloop_set_palette(idx, r, g, b);
 	}
+}
+
+int display_start_core(const char *path, size_t *capacity)
+{
+	free(fbpixels);
+	fbwidth = fb_init_width;
+	fbheight = fb_init_height;
+	*capacity = (size_t)fbwidth * (size_t)fbheight;
+	fbpixels = (unsigned char *)malloc(*capacity);
+	if (!fbpixels) {
+		*capacity = 0;
+		perror("failed to allocate the framebuffer");
+		return -1;
+	}
+	static char arg0[] = "tintloop";
+	char *argv[] = {arg0, (char *)path, nullptr};
+	if (tint_init(path ? 2 : 1, argv) == -1) {
+		// Nothing to show: a window that stays black would look like success. The
+		// core releases what it kept (a slideshow list in which nothing loaded).
+		tint_cleanup();
+		free(fbpixels);
+		fbpixels = nullptr;
+		*capacity = 0;
+		return TINTLOOP_NO_PICTURE;
+	}
+	return 0;
+}
+
+int display_make_room(size_t *capacity, int xsz, int ysz)
+{
+	uint64_t need = (uint64_t)xsz * (uint64_t)ysz;
+	if (need > *capacity) {
+		void *grown = need <= SIZE_MAX ? realloc(fbpixels, (size_t)need) : nullptr;
+		if (!grown) {
+			perror("failed to grow the framebuffer");
+			return -1;
+		}
+		fbpixels = (unsigned char *)grown;
+		*capacity = (size_t)need;
+	}
+	return 0;
+}
+
+int display_keep_areas(tint_rect *out, int max_areas, const tint_rect *list, int count)
+{
+	int n = count < 0 ? 0 : count > max_areas ? max_areas : count;
+	if (n) { // list may be null with no areas, which memcpy must not see
+		memcpy(out, list, (size_t)n * sizeof *out);
+	}
+	return n;
 }
 
 void display_put_marker(unsigned char *p)

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-static constexpr int fb_init_width = 640;
-static constexpr int fb_init_height = 480;
 
 // Where one area's picture lands: per window column of the area the picture column it
 // shows, per window row the picture row, over the covered span [x0, x1) x [y0, y1)
@@ -44,26 +42,12 @@ int softdisplay_init(const char *path)
 {
 	softdisplay_cleanup();
 	display_use_cpu(1);
-	fbwidth = fb_init_width;
-	fbheight = fb_init_height;
-	sd.fb_capacity = (size_t)fbwidth * (size_t)fbheight;
-	fbpixels = (unsigned char *)malloc(sd.fb_capacity);
-	if (!fbpixels) {
-		sd.fb_capacity = 0;
-		perror("failed to allocate the framebuffer");
-		return -1;
-	}
 	if (sd.filter_mode == FILTER_SHARP) {
 		fprintf(stderr, "the sharp filter needs --renderer gl; drawing with nearest pixels\n");
 	}
-	static char arg0[] = "tintloop";
-	char *argv[] = {arg0, (char *)path, nullptr};
-	if (tint_init(path ? 2 : 1, argv) == -1) {
-		tint_cleanup();
-		free(fbpixels);
-		fbpixels = nullptr;
-		sd.fb_capacity = 0;
-		return TINTLOOP_NO_PICTURE;
+	int started = display_start_core(path, &sd.fb_capacity);
+	if (started != 0) {
+		return started;
 	}
 	damage_find_boxes(&sd.boxes, fbpixels, fbwidth, fbheight);
 	return 0;
@@ -97,15 +81,8 @@ void softdisplay_resize(int xsz, int ysz)
 		fprintf(stderr, "resize: invalid framebuffer size %dx%d\n", xsz, ysz);
 		return;
 	}
-	uint64_t need = (uint64_t)xsz * (uint64_t)ysz;
-	if (need > sd.fb_capacity) {
-		void *grown = need <= SIZE_MAX ? realloc(fbpixels, (size_t)need) : nullptr;
-		if (!grown) {
-			perror("failed to grow the framebuffer");
-			return;
-		}
-		fbpixels = (unsigned char *)grown;
-		sd.fb_capacity = (size_t)need;
+	if (display_make_room(&sd.fb_capacity, xsz, ysz) == -1) {
+		return;
 	}
 	fbwidth = xsz;
 	fbheight = ysz;
@@ -137,10 +114,7 @@ void softdisplay_set_filter(int mode)
 
 void softdisplay_set_areas(const tint_rect *list, int count)
 {
-	sd.area_count = count < 0 ? 0 : count > tintloop_max_areas ? tintloop_max_areas : count;
-	if (sd.area_count) {
-		memcpy(sd.areas, list, (size_t)sd.area_count * sizeof *sd.areas);
-	}
+	sd.area_count = display_keep_areas(sd.areas, tintloop_max_areas, list, count);
 	sd.shown_valid = 0;
 }
 

@@ -23,8 +23,6 @@
 #include "tintloop.h"
 #include "tintloop_state.h"
 
-static constexpr int fb_init_width = 640;
-static constexpr int fb_init_height = 480;
 
 static gl_display gd;
 
@@ -282,30 +280,12 @@ int tintloop_init(const char *path)
 		gd.pal_tex = 0;
 	}
 	gd.xform_loc = gd.uvscale_loc = gd.texsize_loc = -1;
-	free(fbpixels);
-
-	fbwidth = fb_init_width;
-	fbheight = fb_init_height;
-	gd.fb_capacity = (size_t)fbwidth * (size_t)fbheight;
-	fbpixels = (unsigned char *)malloc(gd.fb_capacity);
-	if (!fbpixels) {
-		gd.fb_capacity = 0;
-		perror("failed to allocate the framebuffer");
-		return -1;
-	}
+	// resize asks it while the core starts
 	gd.max_tex_size = 0;
 	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gd.max_tex_size);
-
-	static char arg0[] = "tintloop";
-	char *argv[] = {arg0, (char *)path, nullptr};
-	if (tint_init(path ? 2 : 1, argv) == -1) {
-		// Nothing to show: a window that stays black would look like success. The
-		// core releases what it kept (a slideshow list in which nothing loaded).
-		tint_cleanup();
-		free(fbpixels);
-		fbpixels = nullptr;
-		gd.fb_capacity = 0;
-		return TINTLOOP_NO_PICTURE;
+	int started = display_start_core(path, &gd.fb_capacity);
+	if (started != 0) {
+		return started;
 	}
 
 	gd.tex_xsz = (int)tintloop_next_pow2((uint32_t)fbwidth);
@@ -386,15 +366,8 @@ void tintloop_resize(int xsz, int ysz)
 		return;
 	}
 
-	uint64_t need = (uint64_t)xsz * (uint64_t)ysz;
-	if (need > gd.fb_capacity) {
-		void *grown = need <= SIZE_MAX ? realloc(fbpixels, (size_t)need) : nullptr;
-		if (!grown) {
-			perror("failed to grow the framebuffer");
-			return;
-		}
-		fbpixels = (unsigned char *)grown;
-		gd.fb_capacity = (size_t)need;
+	if (display_make_room(&gd.fb_capacity, xsz, ysz) == -1) {
+		return;
 	}
 
 	fbwidth = xsz;
@@ -434,10 +407,7 @@ void tintloop_set_filter(int mode)
 
 void tintloop_set_areas(const tint_rect *list, int count)
 {
-	gd.area_count = count < 0 ? 0 : count > tintloop_max_areas ? tintloop_max_areas : count;
-	if (gd.area_count) { // list may be null with no areas, which memcpy must not see
-		memcpy(gd.areas, list, (size_t)gd.area_count * sizeof *gd.areas);
-	}
+	gd.area_count = display_keep_areas(gd.areas, tintloop_max_areas, list, count);
 	gd.shown_valid = 0;
 }
 

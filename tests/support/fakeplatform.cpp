@@ -555,14 +555,20 @@ void Sleep(DWORD msec)
 
 // ---- GL display ----
 
-int tintloop_init(const char *path)
+// A display's start, the same for both: the path kept, the core's interval, the actions.
+static int start_display(const char *name, const char *path)
 {
-	logf("tintloop_init current=%s scr=%dx%d", hname(current), scr_width, scr_height);
+	logf("%s current=%s scr=%dx%d", name, hname(current), scr_width, scr_height);
 	snprintf(area->init_path, sizeof area->init_path, "%s", path ? path : "(null)");
 	clock_msec += script.init_msec;
 	upd_interval = script.init_upd_interval;
 	run_actions(0);
 	return script.init_result;
+}
+
+int tintloop_init(const char *path)
+{
+	return start_display("tintloop_init", path);
 }
 
 void tintloop_facts(gl_facts *out)
@@ -630,12 +636,7 @@ void tintloop_set_areas(const tint_rect *areas, int count)
 
 int softdisplay_init(const char *path)
 {
-	logf("softdisplay_init current=%s scr=%dx%d", hname(current), scr_width, scr_height);
-	snprintf(area->init_path, sizeof area->init_path, "%s", path ? path : "(null)");
-	clock_msec += script.init_msec;
-	upd_interval = script.init_upd_interval;
-	run_actions(0);
-	return script.init_result;
+	return start_display("softdisplay_init", path);
 }
 
 void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rect *changed)
