@@ -1,8 +1,11 @@
 // The software presenter's portable part against the GL display on real OpenGL (Mesa
-// under Xvfb): for every fit, several areas and sizes whose scales put screen pixels
-// on picture-pixel edges, the frame it draws on the CPU is the GL display's nearest
-// output read back, pixel for pixel; so is each frame of a sequence drawn in part, and
-// a frame in which nothing on show changed draws nothing.
+// under Xvfb): for every fit, several areas, scales up and down, the frame it draws on
+// the CPU is the GL display's nearest output read back, pixel for pixel; so is each
+// frame of a sequence drawn in part, and a frame in which nothing on show changed
+// draws nothing. Where a screen pixel's centre falls exactly on an edge between picture
+// pixels, the CPU takes the picture pixel that starts there, and Mesa's single-
+// precision interpolation the one or the other depending on the sizes (160 -> 200
+// columns: always the one before); the sizes here avoid such visible ties.
 //
 // Both displays run on the harness's stand-in core: each is started on the same
 // picture, and the core's palette changes go to both.
