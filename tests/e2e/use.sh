@@ -8,8 +8,10 @@
 #   replace  a second start closes the first (exit 0) and takes its place: one window;
 #            --quit then ends it with exit 0, and --quit with none running exits 1
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
-#            exits 2 with one line and the usage. Under Wine without opengl32.dll: its
-#            line and the one of a missing OpenGL context, exit 0. Without a standard error
+#            exits 2 with one line and the usage; a bad --renderer value the same.
+#            Under Wine without opengl32.dll, with --renderer gl: its line and the one of
+#            a missing OpenGL context, exit 0; with auto: its line, then it runs on the
+#            CPU and says so; with cpu it never looks for it. Without a standard error
 #            (tintwall_dialog.exe starts it so): one message box (#32770) with them,
 #            and --help without a standard output shows the help in one.
 #
@@ -213,6 +215,25 @@ fail)
 		[ "$msgs" = "$(printf 'failed to load opengl32.dll from the system folder (error 126)\nfailed to create an OpenGL context')" ] \
 			|| e2e_fail "not the lines of a missing opengl32.dll"
 		[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
+		# --renderer auto runs on the CPU without it, and --renderer cpu never asks for it
+		e2e_text_picture "$work/nogl.lbm"
+		for r in auto cpu; do
+			export WINEDLLOVERRIDES="$saved;opengl32="
+			start nogl$r --renderer $r nogl.lbm
+			WINEDLLOVERRIDES=$saved
+			find_window
+			for _ in $(seq 50); do grep -q '^renderer: ' "$work/nogl$r.err" && break; sleep 0.1; done
+			msgs=$(tr -d '\r' <"$work/nogl$r.err" | grep -v '^[0-9a-f]*:err:\|^wait_msec: ')
+			echo "$msgs"
+			if [ $r = auto ]; then
+				want=$(printf 'failed to load opengl32.dll from the system folder (error 126)\nrenderer: cpu (no OpenGL context)')
+			else
+				want='renderer: cpu (asked for)'
+			fi
+			[ "$msgs" = "$want" ] || e2e_fail "--renderer $r without opengl32.dll: not the lines it should say"
+			(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+			expect_exit "tintwall --renderer $r without opengl32.dll" 0 20
+		done
 		for args in "missing.lbm" "--fast" "--help"; do
 			(cd "$work" && wine tintwall_dialog.exe tintwall.exe $args) | tr -d '\r' >"$work/dialog.out" || true
 			e2e_logs+=("$work/dialog.out")
