@@ -396,7 +396,8 @@ enum { start_no_gl = 1 };
 
 // Chooses the display and starts it on path: OpenGL as asked, or as --renderer auto
 // finds the context (renderer.h), else the software presenter, which needs no context.
-// Says in one line which and why. As tintloop_init, or start_no_gl when OpenGL was
+// Says in one line which and why; a context made only to ask is deleted. As
+// tintloop_init, or start_no_gl when OpenGL was
 // asked for and the window has no context (the host then ends as without OpenGL).
 static int start_display(int asked, const char *path)
 {
@@ -417,20 +418,12 @@ static int start_display(int asked, const char *path)
 	if (host.renderer == RENDERER_GL) {
 		return tintloop_init(path);
 	}
-	if (asked == RENDERER_AUTO) {
-		// OpenGL is set up on the window for good: a new window, without it, for the frames
-		if (context) {
-			wglMakeCurrent(nullptr, nullptr);
-			wglDeleteContext(host.ctx);
-			host.ctx = nullptr;
-		}
-		HWND old = host.win;
-		host.win = nullptr;
-		DestroyWindow(old);
-		if (!(host.win = create_in_place(GetModuleHandleA(nullptr)))) {
-			fprintf(stderr, MSG_HOST_NO_WINDOW);
-			return -1;
-		}
+	// The window keeps its pixel format; GDI draws on it all the same (X11 and Wine
+	// show it; a new window instead would lose a close request sent meanwhile).
+	if (context) {
+		wglMakeCurrent(nullptr, nullptr);
+		wglDeleteContext(host.ctx);
+		host.ctx = nullptr;
 	}
 	return softdisplay_init(path);
 }
