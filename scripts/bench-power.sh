@@ -208,7 +208,7 @@ if [ -f "$winbuild/tintwall.exe" ] && command -v wine >/dev/null; then
 		sleep 2
 		# tintwall.exe and the wineserver of this prefix (the helper is left out)
 		wpids=()
-		for p in $(pgrep -f 'tintwall\.exe( |$)'; pgrep -x wineserver); do
+		for p in $(pgrep -f '^[^ ]*tintwall\.exe( |$)'; pgrep -x wineserver); do
 			grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$p/environ" 2>/dev/null && wpids+=("$p")
 		done
 		counter=traced; [ "$r" = cpu ] && counter=waits
