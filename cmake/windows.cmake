@@ -9,21 +9,41 @@ enable_language(C RC)
 
 set(TINT_WIN_STATIC -static -static-libgcc -static-libstdc++)
 
+# The icon is drawn at build time by a small tool of ours, built with the build
+# machine's own compiler (the cross compiler's programs would not run here).
+find_program(TINT_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+set(tint_mkicon ${CMAKE_CURRENT_BINARY_DIR}/mkicon-host)
+add_custom_command(OUTPUT ${tint_mkicon}
+	COMMAND ${TINT_HOST_CXX} -std=c++17 -O2 -o ${tint_mkicon} ${CMAKE_CURRENT_SOURCE_DIR}/tools/mkicon.cpp
+	DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/mkicon.cpp
+	COMMENT "Building mkicon for the build machine")
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/tintwall.ico
+	COMMAND ${tint_mkicon} ${CMAKE_CURRENT_BINARY_DIR}/tintwall.ico
+	DEPENDS ${tint_mkicon}
+	COMMENT "Drawing tintwall.ico")
+# one target makes it, for both programs that carry it
+add_custom_target(tintwall_icon DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/tintwall.ico)
+# The version the resource script states, from project(); the copyright line is ours.
+set(TINT_COPYRIGHT "Copyright (C) 2026 the tintwall developers")
+configure_file(cmake/tintwall_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/tintwall_version.h @ONLY)
+
 add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/softdisplay.cpp src/display.cpp src/desktop.cpp
 	src/desktop_win32.cpp src/softpresent_win32.cpp src/syslib_win32.cpp src/console_win32.cpp src/tintwall.rc)
 set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
-target_include_directories(tintwall PRIVATE src)
+target_include_directories(tintwall PRIVATE src ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout gdi32 user32)
 target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
+add_dependencies(tintwall tintwall_icon)
 set_source_files_properties(src/tintwall.rc PROPERTIES
-	OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest)
+	OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest;${CMAKE_CURRENT_BINARY_DIR}/tintwall.ico")
 
 # The same program with slides of 1 s, for the slideshow check under Wine.
 get_target_property(tint_sources tintwall SOURCES)
 add_executable(tintwall_slides WIN32 ${tint_sources} tests/win/short_slides.cpp)
-target_include_directories(tintwall_slides PRIVATE src)
+target_include_directories(tintwall_slides PRIVATE src ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(tintwall_slides PRIVATE $<TARGET_PROPERTY:tintwall,LINK_LIBRARIES>)
 target_link_options(tintwall_slides PRIVATE $<TARGET_PROPERTY:tintwall,LINK_OPTIONS>)
+add_dependencies(tintwall_slides tintwall_icon)
 
 # Stands in for the desktop shell: a full-screen "Progman" window that starts
 # tintwall.exe, checks where its window went and closes it.
@@ -40,6 +60,11 @@ target_link_options(tintwall_close PRIVATE ${TINT_WIN_STATIC})
 add_executable(tintwall_dialog tests/win/dialog.c)
 target_link_libraries(tintwall_dialog PRIVATE user32)
 target_link_options(tintwall_dialog PRIVATE ${TINT_WIN_STATIC})
+
+# Reads a program file's icon group and version information through the system.
+add_executable(tintwall_resources tests/win/resources.c)
+target_link_libraries(tintwall_resources PRIVATE version)
+target_link_options(tintwall_resources PRIVATE ${TINT_WIN_STATIC})
 
 # A maximized window that covers the wallpaper until told to go.
 add_executable(tintwall_cover tests/win/cover.c)

@@ -202,7 +202,7 @@ if [ -f "$winbuild/tintwall.exe" ] && command -v wine >/dev/null; then
 		# the helper plays a basic desktop; it goes on at go1 (an Explorer restart) and go2
 		rm -f "$work/$kind/go1" "$work/$kind/go2"
 		(cd "$work/$kind" && WINEDEBUG=-all,+wgl exec wine tintwall_progman.exe basic tintwall.exe . \
-			"--renderer $r" >"$work/helper.out" 2>"$work/wstderr") &
+			"--renderer $r --trace" >"$work/helper.out" 2>"$work/wstderr") &
 		helper=$!; pids+=($helper)
 		for _ in $(seq 900); do grep -q "placed:" "$work/helper.out" 2>/dev/null && break; sleep 0.1; done
 		sleep 2

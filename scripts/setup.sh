@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of scripts/packages.txt that are missing (needs root,
-# or sudo). Wine's 32-bit half needs the i386 architecture.
+# or sudo): all of them, or with "run" only those above the tests' line, which build
+# and run the Linux port. Wine's 32-bit half needs the i386 architecture.
+#
+#   scripts/setup.sh [run]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t pkgs < <(grep -v '^#' "$here/packages.txt" | sed '/^$/d')
+if [ "${1:-}" = run ]; then
+	list=$(sed '/^# == the tests/q' "$here/packages.txt")
+else
+	list=$(cat "$here/packages.txt")
+fi
+mapfile -t pkgs < <(echo "$list" | grep -v '^#' | sed '/^$/d')
 missing=()
 for p in "${pkgs[@]}"; do
 	dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

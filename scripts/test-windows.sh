@@ -81,12 +81,15 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 # each case is bounded as a whole too: Wine's own start-up has no timeout of its own
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")
+check "wine: --version, and the icon and version information" timeout -k 10 300 \
+	tests/e2e/wine_file.sh "$win/tintwall.exe" "$win/tintwall_resources.exe" "$version"
 check "wine: popup" timeout -k 10 300 tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 check "wine: DLLs planted beside it and in its working folder never load; the picture shows" \
 	timeout -k 10 300 tests/e2e/wine.sh planted "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 check "wine: without winmm.dll the clock is GetTickCount's and the picture cycles" \
 	timeout -k 10 300 tests/e2e/wine.sh nowinmm "$win" "$win/native/tests/shotcheck" text "$win/e2e"
-for case in path slide fill replace fail; do
+for case in first path several slide fill replace fail; do
 	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
 done
 # the desktop of each Windows version, then an Explorer restart

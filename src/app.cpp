@@ -20,13 +20,14 @@
 int fbwidth, fbheight;
 unsigned char *fbpixels;
 
-// Where a slideshow takes its slides from: the directory, and the names of this
-// round's listing. Each round lists the directory anew, so the show follows it as it
-// changes; only the slide on show and the next one are held in memory, whatever the
-// directory's size.
+// Where a slideshow takes its slides from: the paths it was started on (a directory,
+// or several pictures and directories), and the paths of this round's pictures. Each
+// round lists the directories anew, so the show follows them as they change; only
+// the slide on show and the next one are held in memory, whatever their size.
 struct slide_source {
-	char *dir;               // the directory path as given
-	char **names;            // this round's entries in the order they show
+	char **roots;            // the paths as given, in their order
+	int root_count;          // 1: the one path is a directory
+	char **names;            // this round's picture paths in the order they show
 	size_t count, pos, room; // names held, the next one to try, room for names
 	bool quiet;              // that no picture could be listed was said, until one loads
 	bool round_found;        // a picture of this round has loaded
@@ -42,6 +43,7 @@ static struct {
 	int shuffle;                                       // slides in a random order, a new one each round
 	uint32_t shuffle_state;                            // xorshift state of the shuffle
 	int min_interval = 1000000 / tint_default_max_fps; // us: the ceiling's period
+	int demo;                                          // no path: the demo picture, not the test image
 } settings;
 
 // What is on show; tint_cleanup releases it and starts afresh. The loader thread's
@@ -308,50 +310,6 @@ static void shuffle_round(slide_source *src)
 	}
 }
 
-// Starts a round with the directory's names as it lists them now (shuffled, with
-// shuffle on); -1 when it cannot be listed. Names that find no memory are left out
-// of the round.
-static int list_round(slide_source *src)
-{
-	free_round(src);
-	file_dir *dir = dir_open(src->dir);
-	if (!dir) {
-		if (!src->quiet) {
-			fprintf(stderr, MSG_CORE_DIR_OPEN, src->dir, strerror(errno));
-			src->quiet = true;
-		}
-		return -1;
-	}
-	const char *name;
-	while ((name = dir_next(dir))) {
-		if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
-			continue;
-		}
-		if (src->count == src->room) {
-			size_t room = src->room ? 2 * src->room : 16;
-			char **grown = (char **)realloc(src->names, room * sizeof *grown);
-			if (!grown) {
-				perror(MSG_CORE_NODE_ALLOC);
-				break;
-			}
-			src->names = grown;
-			src->room = room;
-		}
-		char *copy = copy_of(name);
-		if (!copy) {
-			perror(MSG_CORE_PATH_ALLOC);
-			break;
-		}
-		src->names[src->count++] = copy;
-	}
-	dir_close(dir);
-	src->round_found = false;
-	if (settings.shuffle) {
-		shuffle_round(src);
-	}
-	return 0;
-}
-
 // "dir/name" in a new string, or null after reporting the failure.
 static char *entry_path(const char *dir, const char *name)
 {
@@ -363,6 +321,90 @@ static char *entry_path(const char *dir, const char *name)
 	}
 	snprintf(path, len, "%s/%s", dir, name);
 	return path;
+}
+
+// Appends a path the round takes over; -1 (the path released) when there is no room.
+static int add_name(slide_source *src, char *path)
+{
+	if (src->count == src->room) {
+		size_t room = src->room ? 2 * src->room : 16;
+		char **grown = (char **)realloc(src->names, room * sizeof *grown);
+		if (!grown) {
+			perror(MSG_CORE_NODE_ALLOC);
+			free(path);
+			return -1;
+		}
+		src->names = grown;
+		src->room = room;
+	}
+	src->names[src->count++] = path;
+	return 0;
+}
+
+static int by_name(const void *a, const void *b)
+{
+	return file_name_order(*(char *const *)a, *(char *const *)b);
+}
+
+// Adds the directory's entries in the order Explorer shows them; -1 when it cannot be
+// listed. Entries that find no memory are left out of the round.
+static int list_dir(slide_source *src, const char *path)
+{
+	file_dir *dir = dir_open(path);
+	if (!dir) {
+		if (!src->quiet) {
+			fprintf(stderr, MSG_CORE_DIR_OPEN, path, strerror(errno));
+			src->quiet = true;
+		}
+		return -1;
+	}
+	size_t first = src->count;
+	const char *name;
+	while ((name = dir_next(dir))) {
+		if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
+			continue;
+		}
+		char *entry = entry_path(path, name);
+		if (!entry || add_name(src, entry) == -1) {
+			break;
+		}
+	}
+	dir_close(dir);
+	// all entries share the directory's part, so their paths sort as their names do
+	if (src->count - first > 1) {
+		qsort(src->names + first, src->count - first, sizeof *src->names, by_name);
+	}
+	return 0;
+}
+
+// Starts a round with the pictures the paths name now, in their order, a directory's
+// in its own place (shuffled, with shuffle on); -1 when none could be listed and a
+// directory's listing failed.
+static int list_round(slide_source *src)
+{
+	free_round(src);
+	int failed = 0;
+	for (int i = 0; i < src->root_count; i++) {
+		const char *root = src->roots[i];
+		if (src->root_count == 1 || file_kind_of(root) == FILE_KIND_DIR) {
+			failed |= list_dir(src, root) == -1;
+		} else {
+			char *copy = copy_of(root);
+			if (!copy) {
+				perror(MSG_CORE_PATH_ALLOC);
+			} else {
+				add_name(src, copy);
+			}
+		}
+	}
+	src->round_found = false;
+	if (failed && src->count == 0) {
+		return -1;
+	}
+	if (settings.shuffle) {
+		shuffle_round(src);
+	}
+	return 0;
 }
 
 enum { SLIDE_FOUND = 0, SLIDE_NONE = -1, SLIDE_UNLISTED = -2 };
@@ -378,7 +420,11 @@ static int find_next_slide(slide_source *src)
 		if (src->pos == src->count) {
 			if (relisted) {
 				if (src->count == 0 && !src->quiet) {
-					fprintf(stderr, MSG_CORE_NO_IMAGES, src->dir);
+					if (src->root_count == 1) {
+						fprintf(stderr, MSG_CORE_NO_IMAGES, src->roots[0]);
+					} else {
+						fprintf(stderr, MSG_CORE_NO_IMAGES_IN_PATHS, src->root_count);
+					}
 					src->quiet = true;
 				}
 				return SLIDE_NONE;
@@ -395,27 +441,20 @@ static int find_next_slide(slide_source *src)
 			strcmp(src->names[src->pos], src->shown) == 0) {
 			swap_names(src->names, src->pos, src->pos + 1 + shuffle_next() % (src->count - src->pos - 1));
 		}
-		const char *name = src->names[src->pos++];
-		char *path = entry_path(src->dir, name);
-		if (!path) {
-			continue;
-		}
+		const char *path = src->names[src->pos++];
 		image *rec = alloc_image();
 		if (!rec) {
-			free(path);
 			return SLIDE_NONE;
 		}
 		if (tint_load_image(rec, path) == 0) {
-			free(path);
 			free(src->shown);
-			src->shown = copy_of(name);
+			src->shown = copy_of(path);
 			src->next = rec;
 			src->quiet = false;
 			src->round_found = true;
 			return SLIDE_FOUND;
 		}
 		fprintf(stderr, MSG_CORE_LOAD_FAILED, path);
-		free(path);
 		tint_destroy_image(rec);
 		free(rec);
 	}
@@ -427,7 +466,10 @@ static void free_source(slide_source *src)
 	tint_destroy_image(src->next);
 	free(src->next);
 	free(src->shown);
-	free(src->dir);
+	for (int i = 0; i < src->root_count; i++) {
+		free(src->roots[i]);
+	}
+	free(src->roots);
 	free(src);
 }
 
@@ -476,19 +518,28 @@ void tint_wait_loading(void)
 	}
 }
 
-// A directory path: the first picture its listing gives becomes the slide on show.
-static int start_slideshow(const char *path)
+// A directory path, or several paths: the first picture of the round becomes the
+// slide on show.
+static int start_slideshow(int count, char *const *paths)
 {
 	slide_source *src = (slide_source *)calloc(1, sizeof *src);
-	if (!src || !(src->dir = copy_of(path))) {
+	if (src) {
+		src->roots = (char **)calloc((size_t)count, sizeof *src->roots);
+	}
+	for (int i = 0; src && src->roots && i < count && (src->roots[i] = copy_of(paths[i])); i++) {
+		src->root_count = i + 1;
+	}
+	if (!src || src->root_count < count) {
 		perror(MSG_CORE_SLIDESHOW_ALLOC);
-		free(src);
+		if (src) {
+			free_source(src);
+		}
 		return -1;
 	}
 	int found = find_next_slide(src);
 	if (found != SLIDE_FOUND) {
-		if (found == SLIDE_UNLISTED) {
-			fprintf(stderr, MSG_CORE_SLIDESHOW_FAILED, path);
+		if (found == SLIDE_UNLISTED && count == 1) {
+			fprintf(stderr, MSG_CORE_SLIDESHOW_FAILED, paths[0]);
 		}
 		free_source(src);
 		return -1;
@@ -499,6 +550,18 @@ static int start_slideshow(const char *path)
 	return 0;
 }
 
+// Several paths are one slideshow; each must be there at the start.
+static int load_paths(int count, char *const *paths)
+{
+	for (int i = 0; i < count; i++) {
+		if (file_kind_of(paths[i]) == -1) {
+			fprintf(stderr, MSG_CORE_STAT_FAILED, paths[i]);
+			return -1;
+		}
+	}
+	return start_slideshow(count, paths);
+}
+
 static int load_path(const char *path)
 {
 	int kind = file_kind_of(path);
@@ -507,7 +570,7 @@ static int load_path(const char *path)
 		return -1;
 	}
 	if (kind == FILE_KIND_DIR) {
-		return start_slideshow(path);
+		return start_slideshow(1, (char *const *)&path);
 	}
 
 	image *rec = alloc_image();
@@ -536,10 +599,12 @@ static int start_showing(void)
 
 int tint_init(int argc, char **argv)
 {
-	(void)argc;
-	const char *path = argv ? argv[1] : nullptr;
-	if (path) {
-		if (load_path(path) == -1) {
+	int count = 0;
+	while (argv && count + 1 < argc && argv[count + 1]) {
+		count++;
+	}
+	if (count) {
+		if ((count == 1 ? load_path(argv[1]) : load_paths(count, argv + 1)) == -1) {
 			return -1;
 		}
 		return start_showing();
@@ -549,13 +614,18 @@ int tint_init(int argc, char **argv)
 	if (!rec) {
 		return -1;
 	}
-	if (tint_gen_test_image(rec) == -1) {
-		fprintf(stderr, MSG_CORE_TEST_IMAGE_FAILED);
+	if ((settings.demo ? tint_gen_demo_image(rec) : tint_gen_test_image(rec)) == -1) {
+		fprintf(stderr, settings.demo ? MSG_CORE_DEMO_FAILED : MSG_CORE_TEST_IMAGE_FAILED);
 		free(rec);
 		return -1;
 	}
 	cs.img = rec;
 	return start_showing();
+}
+
+void tint_set_demo(int on)
+{
+	settings.demo = on;
 }
 
 void tint_set_slide_time(uint32_t msec)

@@ -26,8 +26,11 @@ extern int upd_interval;
 void resize(int xsz, int ysz);
 void set_palette(int idx, int r, int g, int b);
 
-// Core entry points. tint_init reads only argv[1]: a file, a directory (slideshow)
-// or null (test image). 0 or -1.
+// Core entry points. tint_init reads the paths argv[1] to argv[argc - 1] (up to a
+// null): one file, one directory (a slideshow of its pictures, in the order Explorer
+// shows a folder), several paths (one slideshow of them in their order, each
+// directory's pictures in its place; each path must be there at the start), or none
+// (the test image). 0 or -1.
 int tint_init(int argc, char **argv);
 void tint_draw(int time_msec);
 void tint_cleanup(void);
@@ -35,6 +38,9 @@ void tint_cleanup(void);
 // How long a slide of a slideshow shows before it fades out, in ms; 15000 until set.
 // The fades stay 600 ms out and 600 ms in. Set before tint_init.
 void tint_set_slide_time(uint32_t msec);
+// Without a path, tint_init shows the built-in demo picture instead of the test
+// image. Off until set. Set before tint_init.
+void tint_set_demo(int on);
 // Slides in a random order, a new order each round, never the same slide twice in
 // a row. Off until set. Set before tint_init.
 void tint_set_shuffle(int on);

@@ -13,12 +13,16 @@ char **console_args(const char *cmdline, int *argc);
 
 // From here on, when standard error is not usable, what is written to it is kept.
 void console_hold_errors(void);
-// A start-up failure: what was kept, if anything, shows in one message box.
-void console_show_errors(void);
+// A start-up failure (CONSOLE_ERROR), or a note that ends the start without a fault
+// (CONSOLE_NOTE): what was kept, if anything, shows in one message box, with an error
+// or an information icon.
+enum console_kind { CONSOLE_ERROR, CONSOLE_NOTE };
+void console_show_errors(int kind);
 // Started: kept lines are dropped, and later ones go nowhere when nobody reads them.
 void console_release_errors(void);
 
-// Text for the user (the help): to standard output, or in a box when there is none.
-void console_print(const char *text);
+// Text for the user (the help, the version): text to standard output, or box_text
+// (the same words laid out for a proportional font) in a box when there is none.
+void console_print(const char *text, const char *box_text);
 
 #endif

@@ -13,11 +13,11 @@ char **console_args(const char *cmdline, int *argc)
 
 void console_hold_errors(void) {}
 
-void console_show_errors(void) {}
+void console_show_errors(int) {}
 
 void console_release_errors(void) {}
 
-void console_print(const char *text)
+void console_print(const char *text, const char *)
 {
 	fputs(text, stdout);
 	fflush(stdout);

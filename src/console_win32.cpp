@@ -110,7 +110,7 @@ static void box(const char *text, UINT icon)
 	free(w);
 }
 
-void console_show_errors(void)
+void console_show_errors(int kind)
 {
 	if (!holding) {
 		return;
@@ -141,7 +141,7 @@ void console_show_errors(void)
 		}
 		text[len] = 0;
 		if (len) {
-			box(text, MB_ICONERROR);
+			box(text, kind == CONSOLE_NOTE ? MB_ICONINFORMATION : MB_ICONERROR);
 		}
 	}
 	console_release_errors();
@@ -157,12 +157,12 @@ void console_release_errors(void)
 	holding = 0;
 }
 
-void console_print(const char *text)
+void console_print(const char *text, const char *box_text)
 {
 	if (usable(STD_OUTPUT_HANDLE)) {
 		fputs(text, stdout);
 		fflush(stdout);
 	} else {
-		box(text, MB_ICONINFORMATION);
+		box(box_text, MB_ICONINFORMATION);
 	}
 }

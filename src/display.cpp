@@ -40,30 +40,41 @@ void set_palette(int idx, int r, int g, int b)
 	}
 }
 
-int display_start_core(const char *path, size_t *capacity)
+int display_start_core(int count, char *const *paths, size_t *capacity)
 {
+	// the core's argument vector: the display's name, then the paths
+	char **argv = (char **)malloc(((size_t)count + 2) * sizeof *argv);
+	if (!argv) {
+		perror("failed to allocate the core's arguments");
+		return -1;
+	}
+	static char arg0[] = "tintloop";
+	argv[0] = arg0;
+	if (count) { // paths may be null with none, which memcpy must not see
+		memcpy(argv + 1, paths, (size_t)count * sizeof *argv);
+	}
+	argv[count + 1] = nullptr;
 	free(fbpixels);
 	fbwidth = fb_init_width;
 	fbheight = fb_init_height;
 	*capacity = (size_t)fbwidth * (size_t)fbheight;
 	fbpixels = (unsigned char *)malloc(*capacity);
+	int rc = 0;
 	if (!fbpixels) {
 		*capacity = 0;
 		perror("failed to allocate the framebuffer");
-		return -1;
-	}
-	static char arg0[] = "tintloop";
-	char *argv[] = {arg0, (char *)path, nullptr};
-	if (tint_init(path ? 2 : 1, argv) == -1) {
+		rc = -1;
+	} else if (tint_init(count + 1, argv) == -1) {
 		// Nothing to show: a window that stays black would look like success. The
 		// core releases what it kept (a slideshow list in which nothing loaded).
 		tint_cleanup();
 		free(fbpixels);
 		fbpixels = nullptr;
 		*capacity = 0;
-		return TINTLOOP_NO_PICTURE;
+		rc = TINTLOOP_NO_PICTURE;
 	}
-	return 0;
+	free(argv);
+	return rc;
 }
 
 int display_make_room(size_t *capacity, int xsz, int ysz)

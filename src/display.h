@@ -14,10 +14,11 @@
 void display_use_cpu(int on);
 
 // What both displays do to start the core: free any framebuffer, allocate the 640 x 480
-// one the core starts with (its size in *capacity) and run tint_init on path (null: the
-// test image). 0; -1 with a line when there is no memory; TINTLOOP_NO_PICTURE when the
-// core has nothing to show (it has said why; the core and the framebuffer are released).
-int display_start_core(const char *path, size_t *capacity);
+// one the core starts with (its size in *capacity) and run tint_init on the count paths
+// (one slideshow; none: the test image). 0; -1 with a line when there is no memory;
+// TINTLOOP_NO_PICTURE when the core has nothing to show (it has said why; the core and
+// the framebuffer are released).
+int display_start_core(int count, char *const *paths, size_t *capacity);
 
 // Room for xsz x ysz (not negative) bytes in fbpixels, which grows and never shrinks
 // (*capacity its size). 0, or -1 with a line, the old buffer kept.

@@ -21,6 +21,12 @@ FILE *file_open_memory(const void *data, size_t size);
 // cannot be read.
 int file_kind_of(const char *path);
 
+// Where name a goes against name b in a listing, as Explorer orders a folder: letters
+// without regard to case (ASCII), runs of digits as the numbers they are ("2" before
+// "10", "007" as 7), other bytes by value; names alike but for case or leading zeros
+// by their bytes. Negative, 0 (the same name) or positive. Portable (files.cpp).
+int file_name_order(const char *a, const char *b);
+
 // Directory listing in the order the system gives it, "." and ".." included.
 struct file_dir;
 file_dir *dir_open(const char *path);

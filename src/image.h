@@ -58,6 +58,11 @@ void tint_destroy_image(image *img);
 // 0 on success, -1 when memory ran out (the record then owns nothing).
 int tint_gen_test_image(image *img);
 
+// Fills a caller-allocated record with the built-in demo picture (demo.cpp), 640x480
+// with a range of each cycling mode. 0 on success, -1 when memory ran out (the record
+// then owns nothing).
+int tint_gen_demo_image(image *img);
+
 // For the readers: releases a range list as they build it (linked by next), and a
 // record whose ranges are still such a list, as a failed read leaves it (zeroed after).
 void tint_free_range_list(colrange *list);

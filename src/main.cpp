@@ -1,7 +1,8 @@
 // The desktop host: reads the command line, closes a wallpaper that already runs,
 // makes one window the wallpaper in the place the desktop seam finds for it (behind
 // the desktop icons, or a small popup when there is no desktop), gives it an OpenGL
-// context, starts the GL display on the chosen picture and runs the single loop that
+// context, starts the GL display on the chosen pictures (on a first start, with nothing
+// named and no foo.lbm, the built-in demo picture) and runs the single loop that
 // handles window messages and, when none waits, draws a frame when the core says one
 // is due, or waits for the next message until then. When the desktop takes the window
 // away (Explorer restarts) it makes a new one in the new place and carries on with the
@@ -15,11 +16,13 @@
 #include "glformat.h"
 #include "app.h"
 #include "console.h"
+#include "files.h"
 #include "layout.h"
 #include "options.h"
 #include "pacing.h"
 #include "renderer.h"
 #include "softdisplay.h"
+#include "resources.h"
 #include "softpresent.h"
 #include "syslib.h"
 #include "tintloop.h"
@@ -49,6 +52,7 @@ static struct {
 	int quit;
 	int wcreg;
 	int span;            // one picture across the window instead of one per monitor
+	int trace;           // a line for every wait between frames (--trace)
 	int display_changed; // the monitors or the resolution changed: lay the window out again
 	int settle_due;
 	uint32_t settle_at;
@@ -132,7 +136,9 @@ static HWND create_window(int width, int height)
 		wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
 		wc.lpfnWndProc = handle_events;
 		wc.hInstance = inst;
-		wc.hIcon = wc.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+		// the program's own icon, or the stock one should the program file lack it
+		wc.hIcon = LoadIconA(inst, (LPCSTR)(uintptr_t)TINT_ICON_ID);
+		wc.hIcon = wc.hIconSm = wc.hIcon ? wc.hIcon : LoadIconA(nullptr, IDI_APPLICATION);
 		wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
 		wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
 		wc.lpszClassName = class_name;
@@ -190,7 +196,9 @@ static int init_gl(bool report)
 // first; with no frame due, until a message comes.
 static void wait_for(int32_t wait_msec)
 {
-	fprintf(stderr, MSG_HOST_WAIT, (long)wait_msec);
+	if (host.trace) {
+		fprintf(stderr, MSG_HOST_WAIT, (long)wait_msec);
+	}
 	MsgWaitForMultipleObjects(0, nullptr, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec, QS_ALLINPUT);
 }
 
@@ -369,14 +377,16 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		fprintf(stderr, MSG_HOST_USAGE, err, tint_usage);
 		return 2;
 	}
-	if (opt->action == OPT_HELP) {
-		console_print(tint_help);
+	if (opt->action == OPT_HELP || opt->action == OPT_VERSION) {
+		int help = opt->action == OPT_HELP;
+		console_print(help ? tint_help(HELP_COLUMNS) : tint_version, help ? tint_help(HELP_BOX) : tint_version);
 		return -1;
 	}
 	HWND running = find_running();
 	if (opt->action == OPT_QUIT) {
 		if (!running) {
 			fprintf(stderr, MSG_HOST_NONE_RUNNING);
+			console_show_errors(CONSOLE_NOTE); // nothing went wrong: there is nothing to close
 			return 1;
 		}
 		if (close_running(running) == -1) {
@@ -392,15 +402,37 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 	return 0;
 }
 
+// How to choose one's own picture, said once when the demo picture shows.
+static void tell_first_start(void)
+{
+	fprintf(stderr, MSG_HOST_FIRST_START);
+}
+
+// Starts the display (cpu: the software presenter; else the GL display) on what the
+// command line names. With nothing named and no foo.lbm in the working directory (a
+// first start from a download), the built-in demo picture, with *demo set.
+static int start_picture(const tint_options &opt, int *demo, bool cpu)
+{
+	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
+	if (*demo) {
+		tint_set_demo(1);
+	}
+	char *one = (char *)opt.path;
+	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
+	char *const *paths = opt.path_count ? opt.paths : &one;
+	return cpu ? softdisplay_init(count, paths) : tintloop_init(count, paths);
+}
+
 enum { start_no_gl = 1 };
 
-// Chooses the display and starts it on path: OpenGL as asked, or as --renderer auto
-// finds the context (renderer.h), else the software presenter, which needs no context.
-// Says in one line which and why; a context made only to ask is deleted. As
-// tintloop_init, or start_no_gl when OpenGL was
-// asked for and the window has no context (the host then ends as without OpenGL).
-static int start_display(int asked, const char *path)
+// Chooses the display and starts it on what the command line names: OpenGL as asked,
+// or as --renderer auto finds the context (renderer.h), else the software presenter,
+// which needs no context. Says in one line which and why; a context made only to ask is
+// deleted. As tintloop_init, or start_no_gl when OpenGL was asked for and the window
+// has no context (the host then ends as without OpenGL).
+static int start_display(const tint_options &opt, int *demo)
 {
+	int asked = opt.renderer;
 	bool context = false;
 	gl_facts facts = {};
 	if (asked != RENDERER_CPU) {
@@ -416,7 +448,7 @@ static int start_display(int asked, const char *path)
 	host.renderer = renderer_choose(asked, context ? &facts : nullptr, why, sizeof why);
 	fprintf(stderr, MSG_HOST_RENDERER, host.renderer == RENDERER_GL ? "gl" : "cpu", why);
 	if (host.renderer == RENDERER_GL) {
-		return tintloop_init(path);
+		return start_picture(opt, demo, false);
 	}
 	// The window keeps its pixel format; GDI draws on it all the same (X11 and Wine
 	// show it; a new window instead would lose a close request sent meanwhile).
@@ -425,7 +457,7 @@ static int start_display(int asked, const char *path)
 		wglDeleteContext(host.ctx);
 		host.ctx = nullptr;
 	}
-	return softdisplay_init(path);
+	return start_picture(opt, demo, true);
 }
 
 int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
@@ -438,7 +470,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	if (rc != 0) {
 		free(args);
 		if (rc > 0) {
-			console_show_errors();
+			console_show_errors(CONSOLE_ERROR);
 		}
 		console_release_errors();
 		return rc > 0 ? rc : 0;
@@ -455,18 +487,20 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	tintloop_set_filter(opt.filter);
 	softdisplay_set_filter(opt.filter);
 	host.span = opt.span;
+	host.trace = opt.trace;
 
 	if (!(host.win = create_window(400, 300))) {
 		free(args);
-		console_show_errors();
+		console_show_errors(CONSOLE_ERROR);
 		return 1;
 	}
 
-	rc = start_display(opt.renderer, opt.path);
+	int demo = 0;
+	rc = start_display(opt, &demo);
 	if (rc == start_no_gl) {
 		host.closing = 1;
 		DestroyWindow(host.win);
-		console_show_errors();
+		console_show_errors(CONSOLE_ERROR);
 		rc = 0;
 		goto end;
 	}
@@ -478,15 +512,22 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		host.closing = 1;
 		DestroyWindow(host.win);
 		if (rc == TINTLOOP_NO_PICTURE) {
-			fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
+			if (opt.path_count > 1) {
+				fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, opt.path_count);
+			} else {
+				fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
+			}
 			rc = 1;
 		} else {
 			rc = 0;
 		}
-		console_show_errors();
+		console_show_errors(CONSOLE_ERROR);
 		goto end;
 	}
 	console_release_errors();
+	if (demo) {
+		tell_first_start();
+	}
 
 	host.start_time = timeGetTime();
 	host.pace = pace_start(0);

@@ -77,6 +77,7 @@
 // perror text
 #define MSG_CORE_PATH_ALLOC "failed to allocate image path"
 #define MSG_CORE_NO_IMAGES "no images in dir: %s\n"
+#define MSG_CORE_NO_IMAGES_IN_PATHS "no images in the %d paths\n"
 // the caller's line after the reader's own
 #define MSG_CORE_LOAD_FAILED "failed to load image: %s\n"
 // perror text
@@ -84,6 +85,7 @@
 #define MSG_CORE_SLIDESHOW_FAILED "failed to load slideshow in dir: %s\n"
 #define MSG_CORE_STAT_FAILED "failed to stat path: %s\n"
 #define MSG_CORE_TEST_IMAGE_FAILED "failed to generate test image\n"
+#define MSG_CORE_DEMO_FAILED "failed to draw the demo picture\n"
 
 // The host (main.cpp)
 #define MSG_HOST_NO_WINDOW "failed to create window\n"
@@ -100,6 +102,10 @@
 #define MSG_HOST_DID_NOT_CLOSE "the running tintwall did not close\n"
 #define MSG_HOST_BESIDE "the running tintwall did not close; starting beside it\n"
 #define MSG_HOST_NOTHING_TO_SHOW "nothing to show: %s\n"
+// several paths: the core has named each that failed
+#define MSG_HOST_NOTHING_IN_PATHS "nothing to show in the %d paths\n"
+// the first start, on the demo picture: how to choose one's own
+#define MSG_HOST_FIRST_START "Drop a picture or a folder onto tintwall.exe\n"
 // which display draws, and why: "renderer: cpu (GL_RENDERER is llvmpipe)"
 #define MSG_HOST_RENDERER "renderer: %s (%s)\n"
 

@@ -9,31 +9,54 @@ const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [--renderer auto|gl|cpu] [PATH] | --quit | --help";
+	"[--max-fps N] [--trace] [--renderer auto|gl|cpu] [PATH...] | --quit | --help | --version";
 
-const char tint_help[] =
-	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [--renderer auto|gl|cpu] [PATH] | --quit | --help\n"
-	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop\n"
-	"background; foo.lbm in the working directory when no PATH is given. A wallpaper\n"
-	"already running is closed and replaced.\n"
-	"  --slide SECONDS  how long each slide of a folder shows (default 15)\n"
-	"  --shuffle        slides in random order, a new order each round\n"
-	"  --fit fit        the whole picture, black bars where the aspect differs (default)\n"
-	"  --fit fill       the whole screen, the picture cropped where the aspect differs\n"
-	"  --fit stretch    the whole screen, the picture stretched\n"
-	"  --fit integer    the largest whole-number scale that fits, black around\n"
-	"  --filter nearest each screen pixel the colour of the picture pixel under it (default)\n"
-	"  --filter sharp   picture pixels all of one size at any scale, their edges blended\n"
-	"  --span           one picture across all monitors instead of one on each\n"
-	"  --max-fps N      at most N frames a second (default 30)\n"
-	"  --renderer auto  OpenGL on a graphics card, else drawn on the CPU (default)\n"
-	"  --renderer gl    always OpenGL\n"
-	"  --renderer cpu   always drawn on the CPU, without OpenGL\n"
-	"  --quit           closes the running wallpaper\n"
-	"  --help           shows this text\n";
+const char tint_version[] = "tintwall " TINT_VERSION "\n";
 
 namespace {
+
+// What --help says, one row per option.
+struct help_row {
+	const char *form, *what;
+};
+constexpr help_row help_rows[] = {
+	{"--slide SECONDS", "how long each slide of a slideshow shows (default 15)"},
+	{"--shuffle", "slides in random order, a new order each round"},
+	{"--fit fit", "the whole picture, black bars where the aspect differs (default)"},
+	{"--fit fill", "the whole screen, the picture cropped where the aspect differs"},
+	{"--fit stretch", "the whole screen, the picture stretched"},
+	{"--fit integer", "the largest whole-number scale that fits, black around"},
+	{"--filter nearest", "each screen pixel the colour of the picture pixel under it (default)"},
+	{"--filter sharp", "picture pixels all of one size at any scale, their edges blended"},
+	{"--span", "one picture across all monitors instead of one on each"},
+	{"--max-fps N", "at most N frames a second (default 30)"},
+	{"--trace", "a line on standard error for every wait between frames"},
+	{"--renderer auto", "OpenGL on a graphics card, else drawn on the CPU (default)"},
+	{"--renderer gl", "always OpenGL"},
+	{"--renderer cpu", "always drawn on the CPU, without OpenGL"},
+	{"--quit", "closes the running wallpaper"},
+	{"--help, -h, /?", "shows this text"},
+	{"--version", "shows the version"},
+};
+
+const char help_about[] = "Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop background;\n"
+						  "several pictures and folders are one slideshow in the order given. With no PATH: foo.lbm\n"
+						  "in the working directory, or the built-in demo picture when there is none. A wallpaper\n"
+						  "already running is closed and replaced.\n";
+
+// The same words for a proportional font: the usage broken where it reads well, the
+// prose unwrapped (the box wraps it), each option with what it does on its own line.
+const char help_about_box[] =
+	"usage: tintwall [options] [PATH...]\n"
+	"tintwall --quit | --help | --version\n"
+	"\n"
+	"Shows PATH, a picture or a folder of pictures (a slideshow), as the desktop background; several pictures and "
+	"folders are one slideshow in the order given. With no PATH: foo.lbm in the working directory, or the built-in "
+	"demo picture when there is none. A wallpaper already running is closed and replaced.\n"
+	"\n";
+
+// Room for either layout: the rows and their padding, and the texts above them.
+constexpr size_t help_room = 4096;
 
 constexpr int max_slide_sec = 86400;
 constexpr int max_fps_limit = 1000;
@@ -84,29 +107,47 @@ int is_blank(char c)
 
 } // namespace
 
-int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err, size_t errlen)
+const char *tint_help(int layout)
+{
+	static char text[2][help_room];
+	int box = layout == HELP_BOX;
+	char *out = text[box];
+	if (*out) {
+		return out;
+	}
+	int len = box ? snprintf(out, help_room, "%s", help_about_box) : snprintf(out, help_room, "%s\n%s", tint_usage, help_about);
+	for (const help_row &r : help_rows) {
+		len += box ? snprintf(out + len, help_room - (size_t)len, "%s: %s\n", r.form, r.what)
+				   : snprintf(out + len, help_room - (size_t)len, "  %-18s %s\n", r.form, r.what);
+	}
+	return out;
+}
+
+int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size_t errlen)
 {
 	*opt = tint_options();
 	opt->action = OPT_RUN;
 	opt->fit = FIT_FULL;
 	opt->filter = FILTER_NEAREST;
 	opt->renderer = RENDERER_AUTO;
-	const char *path = nullptr;
+	int paths = 0;                      // the paths so far, at the front of args
 	const char *run_option = nullptr; // the first option that only a running wallpaper uses
-	int quit = 0, help = 0, options_done = 0;
+	int quit = 0, help = 0, version = 0, options_done = 0;
 
 	for (int i = 0; i < argc; i++) {
-		const char *arg = args[i];
+		char *arg = args[i];
+		if (!options_done && (strcmp(arg, "-h") == 0 || strcmp(arg, "/?") == 0)) {
+			help = 1;
+			continue;
+		}
 		if (options_done || arg[0] != '-' || strcmp(arg, "-") == 0) {
 			if (!*arg) {
 				snprintf(err, errlen, "empty path");
 				return -1;
 			}
-			if (path) {
-				snprintf(err, errlen, "more than one path: %s and %s", path, arg);
-				return -1;
-			}
-			path = arg;
+			// behind the paths before it, ahead of the options read so far
+			memmove(args + paths + 1, args + paths, (size_t)(i - paths) * sizeof *args);
+			args[paths++] = arg;
 			continue;
 		}
 		if (strcmp(arg, "--") == 0) {
@@ -127,7 +168,7 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 || strcmp(name, "--filter") == 0 ||
 			strcmp(name, "--max-fps") == 0 || strcmp(name, "--renderer") == 0;
 		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || strcmp(name, "--quit") == 0 ||
-			strcmp(name, "--help") == 0;
+			strcmp(name, "--help") == 0 || strcmp(name, "--version") == 0 || strcmp(name, "--trace") == 0;
 		if (!takes_value && !is_flag) {
 			snprintf(err, errlen, "unknown option: %s", name);
 			return -1;
@@ -181,8 +222,13 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 			opt->shuffle = 1;
 		} else if (strcmp(name, "--span") == 0) {
 			opt->span = 1;
+		} else if (strcmp(name, "--trace") == 0) {
+			opt->trace = 1;
 		} else if (strcmp(name, "--quit") == 0) {
 			quit = 1;
+			continue;
+		} else if (strcmp(name, "--version") == 0) {
+			version = 1;
 			continue;
 		} else {
 			help = 1;
@@ -193,19 +239,21 @@ int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err
 		}
 	}
 
-	if (help) {
-		opt->action = OPT_HELP;
+	if (help || version) {
+		opt->action = help ? OPT_HELP : OPT_VERSION;
 		return 0;
 	}
 	if (quit) {
-		if (path || run_option) {
-			snprintf(err, errlen, "--quit takes nothing else: %s", path ? path : run_option);
+		if (paths || run_option) {
+			snprintf(err, errlen, "--quit takes nothing else: %s", paths ? args[0] : run_option);
 			return -1;
 		}
 		opt->action = OPT_QUIT;
 		return 0;
 	}
-	opt->path = path ? path : tint_default_path;
+	opt->paths = args;
+	opt->path_count = paths;
+	opt->path = paths ? args[0] : tint_default_path;
 	return 0;
 }
 

@@ -3,10 +3,11 @@
 // inputs, the same on every system; the host carries out what they decide.
 //
 //   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
-//            [--filter nearest|sharp] [--span] [--max-fps N] [--renderer auto|gl|cpu]
-//            [PATH]
+//            [--filter nearest|sharp] [--span] [--max-fps N] [--trace]
+//            [--renderer auto|gl|cpu] [PATH...]
 //   tintwall --quit
-//   tintwall --help
+//   tintwall --help | -h | /?
+//   tintwall --version
 #ifndef TINT_OPTIONS_H
 #define TINT_OPTIONS_H
 
@@ -15,17 +16,22 @@
 #include "renderer.h" // the renderers
 #include "tintloop.h" // the fit and filter modes
 
-enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP };
+enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP, OPT_VERSION };
 
 struct tint_options {
-	int action;       // OPT_RUN, OPT_QUIT or OPT_HELP
-	const char *path; // points into the arguments; "foo.lbm" when none is given
+	int action;       // OPT_RUN, OPT_QUIT, OPT_HELP or OPT_VERSION
+	const char *path; // the first path; "foo.lbm" when none is given
+	// The paths named, in their order, at the front of the arguments (the parse moves
+	// them there): several are one slideshow. path_count 0 when none is named.
+	char *const *paths;
+	int path_count;
 	int slide_sec;    // 0: the core's own slide time
 	int shuffle;
 	int fit;     // FIT_FULL unless --fit says otherwise
 	int filter;  // FILTER_NEAREST unless --filter says otherwise
 	int span;    // 1: one picture across the whole window, not one per monitor
 	int max_fps; // 0: the host's own ceiling
+	int trace;   // 1: a line for every wait between frames
 	int renderer; // RENDERER_AUTO unless --renderer says otherwise
 };
 
@@ -33,13 +39,23 @@ struct tint_options {
 extern const char tint_default_path[];
 // One line: the forms of the command line.
 extern const char tint_usage[];
-// The usage line and what each option does, for --help.
-extern const char tint_help[];
+// "tintwall VERSION", one line with its line break, for --version.
+extern const char tint_version[];
+
+// The help, for --help: the usage line and what each option does, laid out for a
+// terminal's fixed-width font (HELP_COLUMNS, aligned columns) or for a message box's
+// proportional one (HELP_BOX: each option and what it does on a line of its own
+// text, no alignment by blanks). A static text.
+enum help_layout { HELP_COLUMNS, HELP_BOX };
+const char *tint_help(int layout);
 
 // Reads the arguments (the program name not among them) into opt. 0 on success;
 // -1 when an option is unknown, lacks its value, has a bad one, or the arguments
 // contradict each other: err then holds one line (no line break) naming it.
-int tint_parse_options(int argc, char *const *args, tint_options *opt, char *err, size_t errlen);
+// "-h" and "/?" ask for the help as --help does, as Windows programs take them.
+// The paths are the arguments that are no options, and all after a "--"; they are
+// moved to the front of args in their order, the options behind them.
+int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size_t errlen);
 
 // Splits the arguments part of a command line by the rules of the Windows C runtime:
 // blanks separate arguments outside double quotes; 2n backslashes before a quote

@@ -38,14 +38,14 @@ static struct {
 	size_t map_cap;
 } sd;
 
-int softdisplay_init(const char *path)
+int softdisplay_init(int count, char *const *paths)
 {
 	softdisplay_cleanup();
 	display_use_cpu(1);
 	if (sd.filter_mode == FILTER_SHARP) {
 		fprintf(stderr, "the sharp filter needs --renderer gl; drawing with nearest pixels\n");
 	}
-	int started = display_start_core(path, &sd.fb_capacity);
+	int started = display_start_core(count, paths, &sd.fb_capacity);
 	if (started != 0) {
 		return started;
 	}

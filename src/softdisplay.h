@@ -21,10 +21,16 @@ struct soft_frame {
 	int width, height, stride;
 };
 
-// Starts the core on path (null: the test image). 0, TINTLOOP_NO_PICTURE when the core
-// has nothing to show (it has said why; what was taken is released), or -1 when the
-// framebuffer cannot be had.
-int softdisplay_init(const char *path);
+// Starts the core on the paths (one picture or folder, or several as one slideshow;
+// none: the test image). 0, TINTLOOP_NO_PICTURE when the core has nothing to show (it
+// has said why; what was taken is released), or -1 when memory runs out.
+int softdisplay_init(int count, char *const *paths);
+// The same for one path, or none when it is null.
+inline int softdisplay_init(const char *path)
+{
+	char *one = (char *)path;
+	return softdisplay_init(path ? 1 : 0, &one);
+}
 // As tintloop_set_fit, tintloop_set_filter and tintloop_set_areas. The sharp filter
 // is the GL display's: asked for here, the frame is drawn nearest, and the start says so.
 void softdisplay_set_fit(int mode);

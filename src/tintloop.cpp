@@ -258,13 +258,20 @@ static void define_image_texture(void)
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, gd.tex_xsz, gd.tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
 }
 
-int tintloop_init(const char *path)
+static int start_core(int count, char *const *paths);
+
+int tintloop_init(int count, char *const *paths)
 {
 	if (init_glext() == -1) {
 		return -1;
 	}
 	display_use_cpu(0);
+	return start_core(count, paths);
+}
 
+// The rest of tintloop_init, from a fresh framebuffer to textures and program.
+static int start_core(int count, char *const *paths)
+{
 	// A repeated start begins afresh rather than leaking the previous run's
 	// buffer and objects (all made in this same context).
 	if (gd.prog) {
@@ -283,7 +290,7 @@ int tintloop_init(const char *path)
 	// resize asks it while the core starts
 	gd.max_tex_size = 0;
 	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gd.max_tex_size);
-	int started = display_start_core(path, &gd.fb_capacity);
+	int started = display_start_core(count, paths, &gd.fb_capacity);
 	if (started != 0) {
 		return started;
 	}

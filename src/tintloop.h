@@ -25,11 +25,18 @@ struct gl_facts;
 
 enum { TINTLOOP_NO_PICTURE = -2 };
 
-// Starts the core on path (a picture or a folder; null: the test image). 0 when the
-// display runs; -1 when the OpenGL entry points cannot be resolved (nothing else has
-// been done); TINTLOOP_NO_PICTURE when the core has nothing to show (it has said
-// why, and the display has released what it took).
-int tintloop_init(const char *path);
+// Starts the core on the paths (one picture or folder, or several as one slideshow;
+// none: the test image). 0 when the display runs; -1 when the OpenGL entry points
+// cannot be resolved or memory runs out (nothing else has been done);
+// TINTLOOP_NO_PICTURE when the core has nothing to show (it has said why, and the
+// display has released what it took).
+int tintloop_init(int count, char *const *paths);
+// The same for one path, or none when it is null.
+inline int tintloop_init(const char *path)
+{
+	char *one = (char *)path;
+	return tintloop_init(path ? 1 : 0, &one);
+}
 // What the current context offers, for the choice of display (renderer.h): its
 // strings, and whether the entry points resolved (the one set-up of the process, which
 // tintloop_init then reuses; a failure has printed its line).

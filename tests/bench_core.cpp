@@ -180,4 +180,18 @@ BENCHMARK(slide_change_frame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
+// What a first start spends drawing the built-in demo picture before it shows.
+void demo_picture(benchmark::State &state)
+{
+	for (auto _ : state) {
+		image im = {};
+		if (tint_gen_demo_image(&im) == -1) {
+			state.SkipWithError("out of memory");
+			break;
+		}
+		tint_destroy_image(&im);
+	}
+}
+BENCHMARK(demo_picture)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -5,8 +5,10 @@
 #define TINT_TEST_CORE_HELPERS_H
 
 #include "app.h"
+#include "files.h"
 #include "image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -75,7 +77,8 @@ inline std::string text_picture(
 	return s + "] }\n";
 }
 
-// Entry names of a directory in the order the listing returns them, without . and ..
+// Entry names of a directory in the order a slideshow takes them (file_name_order),
+// without . and ..
 inline std::vector<std::string> listing(const std::string &dir)
 {
 	std::vector<std::string> names;
@@ -90,6 +93,8 @@ inline std::vector<std::string> listing(const std::string &dir)
 		}
 	}
 	closedir(d);
+	std::sort(names.begin(), names.end(),
+		[](const std::string &a, const std::string &b) { return file_name_order(a.c_str(), b.c_str()) < 0; });
 	return names;
 }
 

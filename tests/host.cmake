@@ -5,7 +5,7 @@ add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp
 	${PROJECT_SOURCE_DIR}/src/console_posix.cpp ${PROJECT_SOURCE_DIR}/src/desktop.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(test_host PRIVATE tintoptions tintpacing tintlayout testsupport GTest::gtest_main)
+target_link_libraries(test_host PRIVATE tintoptions tintpacing tintlayout tintimage testsupport GTest::gtest_main)
 tint_gtests(test_host)
 
 # The desktop seam's portable geometry.
@@ -58,8 +58,13 @@ if(TARGET tintwall)
 		set_tests_properties(e2e_linux_monitors_${mode} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 
+	# ./run.sh without a display, when the program ends by itself: its lines and its exit
+	# code at once. It builds in this tree (already built): nothing else may build then.
+	add_test(NAME e2e_run_sh COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_sh.sh ${CMAKE_BINARY_DIR})
+	set_tests_properties(e2e_run_sh PROPERTIES RUN_SERIAL TRUE TIMEOUT 200 LABELS display)
+
 	# What a user does: a path, --slide, --fit fill, a second start and --quit, failures.
-	foreach(case path slide fill replace fail)
+	foreach(case first path several slide fill replace fail)
 		add_test(NAME e2e_linux_use_${case}
 			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)

@@ -17,3 +17,7 @@ add_executable(test_image_alloc test_image_alloc.cpp)
 target_link_libraries(test_image_alloc tintimage GTest::gtest_main testsupport)
 target_link_options(test_image_alloc PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc)
 tint_gtests(test_image_alloc)
+
+add_executable(test_files test_files.cpp)
+target_link_libraries(test_files tintimage GTest::gtest_main)
+tint_gtests(test_files)

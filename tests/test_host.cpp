@@ -147,7 +147,7 @@ TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 	// what the class record is built from comes before the registration
 	int reg = index_of(r.log, "RegisterClassExA");
 	for (const char *p :
-		{"GetModuleHandleA null", "LoadIconA null 32512", "LoadCursorA null 32512", "GetStockObject 4"}) {
+		{"GetModuleHandleA null", "LoadIconA inst 1", "LoadCursorA null 32512", "GetStockObject 4"}) {
 		int at = index_of(r.log, p);
 		EXPECT_GE(at, 0) << p;
 		EXPECT_LT(at, reg) << p;
@@ -202,6 +202,7 @@ TEST_P(HostPacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_n
 	s.clock_start = c.clock_start;
 	s.frame_msec = c.frame_msec;
 	s.actions = {close_after((int)c.frames.size())};
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -236,6 +237,22 @@ const pacing_case pacing_cases[] = {
 		{{0, 0}, {-2147483647 - 1, 163}, {-2147483647 - 1 + 163, 163}}},
 };
 
+TEST(HostPacing, waits_the_same_without_trace_and_says_nothing_of_them)
+{
+	for (const char *cmdline : {"", "--trace"}) {
+		fake_script s;
+		s.next_frame = {163};
+		s.frame_msec = {3};
+		s.actions = {close_after(3)};
+		s.cmdline = cmdline;
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited);
+		EXPECT_EQ(r.exit_code, 0);
+		EXPECT_EQ(fake_filter(r.log, {"MsgWaitForMultipleObjects"}), lines(2, wait_line(160))) << cmdline;
+		EXPECT_EQ(r.err, gl_line + (*cmdline ? "wait_msec: 160\nwait_msec: 160\n" : "")) << cmdline;
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HostPacing, testing::ValuesIn(pacing_cases),
 	[](const testing::TestParamInfo<pacing_case> &i) { return std::string(i.param.name); });
 
@@ -265,6 +282,7 @@ TEST_P(HostIdle, blocks_until_a_message_and_draws_only_what_is_due)
 	s.next_frame = c.next_frame;
 	s.frame_msec = {2};
 	s.actions = c.actions;
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -623,6 +641,7 @@ TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 	s.create_fails_from = c.create_fails_from;
 	s.create_fails_times = c.create_fails_times;
 	s.frame_msec = {10};
+	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -962,15 +981,16 @@ struct command_case {
 	int init_result;
 	int exit_code;
 	std::string err;
-	std::string init_path; // empty: the GL display was not started
+	std::string init_path; // empty: the GL display was not started; several paths joined by "|"
 	lines calls;           // the calls of the filter below, in order
+	bool foo_lbm_here = true;
 };
 
 class HostCommand : public testing::TestWithParam<command_case> {};
 
 const std::string usage =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] "
-	"[--filter nearest|sharp] [--span] [--max-fps N] [--renderer auto|gl|cpu] [PATH] | --quit | --help\n";
+	"[--filter nearest|sharp] [--span] [--max-fps N] [--trace] [--renderer auto|gl|cpu] [PATH...] | --quit | --help | --version\n";
 const std::string init_popup = "tintloop_init current=ctx scr=400x300";
 const std::string close_other = "PostMessageA other 0x10";
 
@@ -983,6 +1003,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	s.running_gone_after = c.gone_after;
 	s.init_result = c.init_result;
 	s.actions = {close_after(1)};
+	s.foo_lbm_here = c.foo_lbm_here;
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -990,8 +1011,8 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	EXPECT_EQ(r.err, c.err);
 	EXPECT_EQ(r.init_path, c.init_path);
 	EXPECT_EQ(fake_filter(r.log,
-				  {"PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "CreateWindowExA",
-					  "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
+				  {"PostMessageA", "tintloop_set_fit", "tint_set_slide_time", "tint_set_shuffle", "tint_set_demo",
+					  "CreateWindowExA", "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
 		c.calls);
 }
 
@@ -1012,6 +1033,27 @@ const command_case command_cases[] = {
 		"bad value for --fit: \"zoom\" (fit, fill, stretch or integer)\n" + usage, "", {}},
 	{"bad_option_leaves_the_running_one_alone", "--slide", 1, 0, 0, 2, "--slide needs a value\n" + usage, "", {}},
 	{"help_starts_nothing", "--help", 1, 0, 0, 0, "", "", {}},
+	{"dash_h_starts_nothing", "-h", 1, 0, 0, 0, "", "", {}},
+	{"slash_question_starts_nothing", "/?", 1, 0, 0, 0, "", "", {}},
+	{"version_starts_nothing", "--version", 1, 0, 0, 0, "", "", {}},
+	{"first_start_shows_the_demo_and_says_how_to_choose", "", 0, 0, 0, 0,
+		gl_line + "Drop a picture or a folder onto tintwall.exe\n", "(null)",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, "tint_set_demo 1", init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		false},
+	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n", "gone.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		false},
+	{"several_paths_go_to_the_display_in_their_order", "b.lbm --fit fill \"My Pics\" a.lbm", 0, 0, 0, 0, gl_line,
+		"b.lbm|My Pics|a.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
+	{"nothing_to_show_in_several_paths_exits_1", "a.lbm b.lbm", 0, 0, -2, 1,
+		gl_line + "nothing to show in the 2 paths\n",
+		"a.lbm|b.lbm",
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"}},
 	{"quit_with_none_running", "--quit", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
 	{"quit_closes_a_popup", "--quit", 1, 2, 0, 0, "", "", {close_other}},
 	{"quit_closes_a_child_of_the_desktop", "--quit", 2, 2, 0, 0, "", "", {close_other}},

@@ -107,7 +107,10 @@ struct parse_case {
 	int action = OPT_RUN;
 	const char *path = nullptr;
 	int slide_sec = 0, shuffle = 0, fit = FIT_FULL, max_fps = 0;
-	int filter = FILTER_NEAREST, span = 0, renderer = RENDERER_AUTO;
+	int filter = FILTER_NEAREST, span = 0;
+	std::vector<std::string> paths = {}; // the paths named; none: path alone, unless it is the default
+	int trace = 0;
+	int renderer = RENDERER_AUTO;
 };
 
 const parse_case parse_cases[] = {
@@ -125,12 +128,12 @@ const parse_case parse_cases[] = {
 		FILTER_SHARP, 1},
 	{"filter_nearest_after_equals", {"--filter=sharp", "--filter=nearest", "--fit=integer"}, nullptr, OPT_RUN,
 		"foo.lbm", 0, 0, FIT_INTEGER, 0, FILTER_NEAREST, 0},
-	{"renderer_cpu", {"--renderer", "cpu", "pics"}, nullptr, OPT_RUN, "pics", 0, 0, FIT_FULL, 0, FILTER_NEAREST, 0,
+	{"renderer_cpu", {"--renderer", "cpu", "pics"}, nullptr, OPT_RUN, "pics", 0, 0, FIT_FULL, 0, FILTER_NEAREST, 0, {}, 0,
 		RENDERER_CPU},
-	{"renderer_gl_after_equals", {"--renderer=gl"}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_FULL, 0, FILTER_NEAREST, 0,
+	{"renderer_gl_after_equals", {"--renderer=gl"}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_FULL, 0, FILTER_NEAREST, 0, {}, 0,
 		RENDERER_GL},
 	{"renderer_auto_last_counts", {"--renderer", "cpu", "--renderer=auto"}, nullptr, OPT_RUN, "foo.lbm", 0, 0,
-		FIT_FULL, 0, FILTER_NEAREST, 0, RENDERER_AUTO},
+		FIT_FULL, 0, FILTER_NEAREST, 0, {}, 0, RENDERER_AUTO},
 	{"path_before_options", {"pics", "--slide", "86400"}, nullptr, OPT_RUN, "pics", 86400, 0, FIT_FULL, 0},
 	{"repeated_option_last_counts", {"--fit", "fill", "--slide", "5", "--fit", "stretch", "--slide", "7"}, nullptr,
 		OPT_RUN, "foo.lbm", 7, 0, FIT_STRETCH, 0},
@@ -141,6 +144,20 @@ const parse_case parse_cases[] = {
 	{"help", {"--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_FULL, 0},
 	{"help_wins_over_quit", {"--quit", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_FULL, 0},
 	{"help_wins_over_the_rest", {"pics", "--fit", "fill", "--help"}, nullptr, OPT_HELP, nullptr, 0, 0, FIT_CROP, 0},
+	{"dash_h_is_help", {"-h"}, nullptr, OPT_HELP},
+	{"slash_question_is_help", {"pics", "/?"}, nullptr, OPT_HELP},
+	{"dash_h_after_double_dash_is_a_path", {"--", "-h", "/?"}, nullptr, OPT_RUN, "-h", 0, 0, FIT_FULL, 0,
+		FILTER_NEAREST, 0, {"-h", "/?"}},
+	{"version", {"--version"}, nullptr, OPT_VERSION},
+	{"version_wins_over_quit", {"--quit", "--version"}, nullptr, OPT_VERSION},
+	{"help_wins_over_version", {"--version", "-h"}, nullptr, OPT_HELP},
+	{"trace", {"--trace", "sea.lbm"}, nullptr, OPT_RUN, "sea.lbm", 0, 0, FIT_FULL, 0, FILTER_NEAREST, 0, {}, 1},
+	{"two_paths_are_a_slideshow", {"a.lbm", "b.lbm"}, nullptr, OPT_RUN, "a.lbm", 0, 0, FIT_FULL, 0, FILTER_NEAREST,
+		0, {"a.lbm", "b.lbm"}},
+	{"paths_among_options_keep_their_order", {"b.lbm", "--slide", "3", "Pics", "--shuffle", "a.lbm"}, nullptr,
+		OPT_RUN, "b.lbm", 3, 1, FIT_FULL, 0, FILTER_NEAREST, 0, {"b.lbm", "Pics", "a.lbm"}},
+	{"the_same_path_twice_shows_twice", {"a.lbm", "a.lbm"}, nullptr, OPT_RUN, "a.lbm", 0, 0, FIT_FULL, 0,
+		FILTER_NEAREST, 0, {"a.lbm", "a.lbm"}},
 
 	{"unknown_option", {"--fast"}, "unknown option: --fast"},
 	{"unknown_option_with_value", {"--speed=3"}, "unknown option: --speed"},
@@ -170,8 +187,11 @@ const parse_case parse_cases[] = {
 	{"max_fps_zero", {"--max-fps", "0"}, "bad value for --max-fps: \"0\" (a whole number from 1 to 1000)"},
 	{"max_fps_word", {"--max-fps", "many"}, "bad value for --max-fps: \"many\" (a whole number from 1 to 1000)"},
 	{"flag_with_value", {"--shuffle=yes"}, "--shuffle takes no value: --shuffle=yes"},
-	{"two_paths", {"a.lbm", "b.lbm"}, "more than one path: a.lbm and b.lbm"},
 	{"empty_path", {""}, "empty path"},
+	{"empty_path_after_a_path", {"a.lbm", ""}, "empty path"},
+	{"version_with_value", {"--version=2"}, "--version takes no value: --version=2"},
+	{"quit_with_trace", {"--quit", "--trace"}, "--quit takes nothing else: --trace"},
+	{"quit_with_two_paths", {"a.lbm", "b.lbm", "--quit"}, "--quit takes nothing else: a.lbm"},
 	{"quit_with_path", {"--quit", "pics"}, "--quit takes nothing else: pics"},
 	{"quit_with_option", {"--fit", "fill", "--quit"}, "--quit takes nothing else: --fit"},
 	{"bad_value_reported_before_help", {"--slide", "x", "--help"},
@@ -211,6 +231,12 @@ TEST_P(OptionsParse, gives_the_settings_or_one_line)
 		EXPECT_EQ(opt.max_fps, c.max_fps);
 		EXPECT_EQ(opt.filter, c.filter);
 		EXPECT_EQ(opt.span, c.span);
+		EXPECT_EQ(opt.trace, c.trace);
+		std::vector<std::string> paths = c.paths;
+		if (paths.empty() && std::string(c.path) != "foo.lbm") {
+			paths = {c.path};
+		}
+		EXPECT_EQ(std::vector<std::string>(opt.paths, opt.paths + opt.path_count), paths);
 		EXPECT_EQ(opt.renderer, c.renderer);
 	}
 }
@@ -231,16 +257,93 @@ TEST(OptionsParseLine, a_windows_command_line_from_start_to_settings)
 	EXPECT_STREQ(opt.path, "D:\\My Pictures\\桜 2.lbm");
 }
 
-TEST(OptionsUsage, names_every_option_on_one_line)
+TEST(OptionsParse, moves_the_paths_to_the_front_and_keeps_the_options_behind)
+{
+	std::vector<std::string> args = {"--fit", "fill", "b.lbm", "--span", "--", "-x", "a"};
+	std::vector<char *> argv;
+	for (auto &a : args) {
+		argv.push_back(&a[0]);
+	}
+	tint_options opt;
+	char err[256];
+	ASSERT_EQ(tint_parse_options((int)argv.size(), argv.data(), &opt, err, sizeof err), 0) << err;
+	EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.end()),
+		(std::vector<std::string>{"b.lbm", "-x", "a", "--fit", "fill", "--span", "--"}));
+	EXPECT_EQ(opt.paths, argv.data());
+	EXPECT_EQ(opt.path_count, 3);
+	EXPECT_EQ(opt.fit, FIT_CROP);
+	EXPECT_EQ(opt.span, 1);
+}
+
+// Each line of the text, without its line break.
+std::vector<std::string> lines_of(const std::string &text)
+{
+	std::vector<std::string> out;
+	for (size_t at = 0, end; at < text.size(); at = end + 1) {
+		end = text.find('\n', at);
+		end = end == std::string::npos ? text.size() : end;
+		out.push_back(text.substr(at, end - at));
+	}
+	return out;
+}
+
+TEST(OptionsUsage, names_every_option_on_one_line_and_in_both_help_layouts)
 {
 	std::string usage = tint_usage;
+	std::string columns = tint_help(HELP_COLUMNS), box = tint_help(HELP_BOX);
 	EXPECT_EQ(usage.find('\n'), std::string::npos);
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
-			 "--renderer", "auto|gl|cpu", "--quit", "--help", "PATH"}) {
+			 "--trace", "--renderer", "auto|gl|cpu", "--quit", "--help", "--version", "PATH..."}) {
 		EXPECT_NE(usage.find(o), std::string::npos) << o;
-		EXPECT_NE(std::string(tint_help).find(o), std::string::npos) << o;
 	}
-	EXPECT_EQ(std::string(tint_help).rfind(usage + "\n", 0), 0u);
+	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
+			 "--trace", "--renderer auto", "--renderer gl", "--renderer cpu", "--quit", "--help", "-h", "/?", "--version",
+			 "PATH..."}) {
+		EXPECT_NE(columns.find(o), std::string::npos) << o;
+		EXPECT_NE(box.find(o), std::string::npos) << o;
+	}
+	EXPECT_EQ(columns.rfind(usage + "\n", 0), 0u);
+	EXPECT_EQ(box.rfind("usage: tintwall ", 0), 0u);
+	EXPECT_EQ(box.back(), '\n');
+	EXPECT_EQ(columns.back(), '\n');
+}
+
+TEST(OptionsUsage, terminal_help_aligns_what_each_option_does_in_one_column)
+{
+	size_t column = 0;
+	int rows = 0;
+	for (const std::string &l : lines_of(tint_help(HELP_COLUMNS))) {
+		if (l.rfind("  -", 0) != 0 && l.rfind("  /", 0) != 0) {
+			continue;
+		}
+		EXPECT_LE(l.size(), 100u) << l; // rows that fit a wide terminal
+		size_t gap = l.find("  ", 2);
+		ASSERT_NE(gap, std::string::npos) << l;
+		size_t at = l.find_first_not_of(' ', gap);
+		column = column ? column : at;
+		EXPECT_EQ(at, column) << l;
+		rows++;
+	}
+	EXPECT_GE(rows, 14);
+}
+
+TEST(OptionsUsage, box_help_has_no_runs_of_blanks_for_a_proportional_font_to_break)
+{
+	std::vector<std::string> lines = lines_of(tint_help(HELP_BOX));
+	int rows = 0;
+	for (const std::string &l : lines) {
+		EXPECT_EQ(l.find("  "), std::string::npos) << l;
+		EXPECT_NE(l.empty() ? 'x' : l[0], ' ') << l;
+		rows += l.rfind("--", 0) == 0 && l.find(": ") != std::string::npos;
+	}
+	EXPECT_GE(rows, 14);
+}
+
+TEST(OptionsVersion, is_one_line_with_the_build_version)
+{
+	std::string v = tint_version;
+	EXPECT_EQ(v, "tintwall " TINT_VERSION "\n");
+	EXPECT_EQ(v.find('\n'), v.size() - 1);
 }
 
 } // namespace

@@ -504,6 +504,113 @@ TEST(Slideshow, FolderThatChanges)
 	}
 }
 
+// The slides shown one after the other from the start, by number.
+std::vector<int> shown_in_turn(int count)
+{
+	std::vector<int> got;
+	uint32_t since = 0;
+	for (int i = 0; i < count; i++) {
+		if (i) {
+			next_slide(since);
+		}
+		int n = 0;
+		while (n < 20 && !shows_slide(n)) {
+			n++;
+		}
+		got.push_back(n);
+	}
+	return got;
+}
+
+int start_paths(const std::vector<std::string> &paths, std::string *err = nullptr)
+{
+	recording::reset(640, 480, 640 * 480);
+	std::vector<char *> argv = {(char *)"tintwall"};
+	for (const std::string &p : paths) {
+		argv.push_back((char *)p.c_str());
+	}
+	argv.push_back(nullptr);
+	tint_test::capture cap(stderr);
+	int res = tint_init((int)argv.size() - 1, argv.data());
+	tint_wait_loading();
+	if (err) {
+		*err = cap.finish();
+	}
+	return res;
+}
+
+// Whatever order the file system lists them in: by name, without regard to case,
+// numbers by value, then round again from the first.
+TEST(Slideshow, ShowsAFolderInExplorersOrder)
+{
+	tint_test::temp_dir dir;
+	dir.write("pic10.txt", slide(4));
+	dir.write("b.txt", slide(6));
+	dir.write("pic9.txt", slide(3));
+	dir.write("A.txt", slide(5));
+	dir.write("pic1.txt", slide(1));
+	dir.write("Pic2.txt", slide(2));
+	core_guard g;
+	ASSERT_EQ(start_dir(dir.path()), 0);
+	EXPECT_EQ(shown_in_turn(8), (std::vector<int>{5, 6, 1, 2, 3, 4, 5, 6}));
+}
+
+// Explorer hands each dropped item over as an argument: pictures and folders make one
+// show in the order given, a folder's pictures in its place.
+TEST(Slideshow, SeveralPathsShowInTheirOrderWithEachFoldersPictures)
+{
+	tint_test::temp_dir dir;
+	std::string b = dir.write("b.txt", slide(1));
+	std::string folder = dir.mkdir("folder");
+	dir.write("folder/y10.txt", slide(4));
+	dir.write("folder/y2.txt", slide(3));
+	std::string a = dir.write("a.txt", slide(2));
+	std::string empty = dir.mkdir("empty");
+	core_guard g;
+	std::string err;
+	ASSERT_EQ(start_paths({b, empty, a, folder, b}, &err), 0);
+	EXPECT_EQ(err, "");
+	EXPECT_EQ(shown_in_turn(7), (std::vector<int>{1, 2, 3, 4, 1, 1, 2}));
+}
+
+TEST(Slideshow, SeveralPathsWithABadOneShowTheRestAndSayWhy)
+{
+	tint_test::temp_dir dir;
+	std::string a = dir.write("a.txt", slide(1));
+	std::string bad = dir.write("bad.txt", "nothing here\n");
+	std::string c = dir.write("c.txt", slide(2));
+	core_guard g;
+	std::string err;
+	ASSERT_EQ(start_paths({bad, a, c}, &err), 0);
+	std::string report = "invalid image format, no image block found: " + bad + "\nfailed to load image: " + bad + "\n";
+	EXPECT_EQ(err, report);
+	tint_test::capture cap(stderr);
+	EXPECT_EQ(shown_in_turn(3), (std::vector<int>{1, 2, 1}));
+	EXPECT_EQ(cap.finish(), report); // tried again in the next round
+}
+
+TEST(Slideshow, SeveralPathsFailAtOnceWhenOneIsMissing)
+{
+	tint_test::temp_dir dir;
+	std::string a = dir.write("a.txt", slide(1));
+	std::string gone = dir.file("gone.txt");
+	core_guard g;
+	std::string err;
+	EXPECT_EQ(start_paths({a, gone}, &err), -1);
+	EXPECT_EQ(err, "failed to stat path: " + gone + "\n");
+	EXPECT_TRUE(recording::take().empty());
+}
+
+TEST(Slideshow, SeveralPathsWithNothingToShow)
+{
+	tint_test::temp_dir dir;
+	std::string e1 = dir.mkdir("e1"), e2 = dir.mkdir("e2");
+	core_guard g;
+	std::string err;
+	EXPECT_EQ(start_paths({e1, e2}, &err), -1);
+	EXPECT_EQ(err, "no images in the 2 paths\n");
+}
+
 TEST(Slideshow, NoSlideLoadsStopsTheShow)
 {
 	tint_test::temp_dir dir;

@@ -38,7 +38,7 @@ else
 	e2e_wait_window xmessage 10 >/dev/null || e2e_fail "xmessage did not come up"
 fi
 
-(cd "$work" && exec "$tintwall" --renderer "$e2e_renderer" 2>"$work/stderr") &
+(cd "$work" && exec "$tintwall" --renderer "$e2e_renderer" --trace 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
 win=$(e2e_wait_window fenwix_test 30) || e2e_fail "no fenwix_test window appeared"

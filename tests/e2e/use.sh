@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # What a user does with tintwall, end to end on the X display of $DISPLAY, for the
 # Linux port or for tintwall.exe under Wine:
+#   first    a first start (no path, no foo.lbm): the built-in demo picture moves, one
+#            line says how to choose one's own, and no line comes per frame
 #   path     a picture named by a path with spaces and non-ASCII letters is shown
+#   several  two paths, a picture and a folder (Explorer's drop of several items): the
+#            picture first, though its name sorts after the folder's picture
 #   slide    --slide 2 on a folder of two pictures with non-ASCII names: the second
 #            shows after 2 s (the fades take 1.2 s), and neither name fails to load
 #   fill     --fit fill leaves no black on the window (the default fit leaves bars)
@@ -93,23 +97,57 @@ second_picture() {
 	rm -f "$1.tmp"
 }
 
+# Two screenshots a second apart of the window, named $out/$kind-use-$1-N, must show
+# picture $2 fitted and moving; or fails saying $3.
+check_moving() {
+	sleep 1
+	e2e_shot "$out/$kind-use-$1-1"
+	sleep 1
+	e2e_shot "$out/$kind-use-$1-2"
+	"$shotcheck" "$2" "$out/$kind-use-$1-1.ppm" "$out/$kind-use-$1-2.ppm" "$x" "$y" "$w" "$h" || e2e_fail "$3"
+}
+
+# --quit ends the running tintwall ($tpid) with exit code 0.
+quit_it() {
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit tintwall 0 20
+}
+
 red='#C81E1E' cyan='#1EC8C8'
 
 case $case in
+first)
+	# the built-in picture as the native build writes it (demo.txt holds every range)
+	demo=$(dirname "$shotcheck")/../demo.txt
+	[ -f "$demo" ] || e2e_fail "no $demo to compare with"
+	start run
+	find_window
+	check_moving first "$demo" "a first start does not show the demo picture moving"
+	quit_it
+	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' \
+		-e "^renderer: $e2e_renderer (asked for)\$" || true)
+	[ "$said" = "Drop a picture or a folder onto tintwall.exe" ] || e2e_fail "a first start said: $said"
+	;;
+
+several)
+	mkdir -p "$work/pics"
+	e2e_text_picture "$work/pics/a.lbm"
+	second_picture "$work/b.lbm"
+	start run --slide 4 b.lbm pics
+	find_window
+	wait_colour "$cyan" 4 || e2e_fail "the first path named does not show first"
+	wait_colour "$red" 10 || e2e_fail "the folder's picture does not follow"
+	quit_it
+	;;
+
 path)
 	mkdir -p "$work/My Pictures"
 	pic="My Pictures/桜 sea.lbm"
 	e2e_text_picture "$work/$pic"
 	start run "$pic"
 	find_window
-	sleep 1
-	e2e_shot "$out/$kind-use-path-1"
-	sleep 1
-	e2e_shot "$out/$kind-use-path-2"
-	"$shotcheck" "$work/$pic" "$out/$kind-use-path-1.ppm" "$out/$kind-use-path-2.ppm" "$x" "$y" "$w" "$h" \
-		|| e2e_fail "the screen does not show the picture named on the command line"
-	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
-	expect_exit tintwall 0 20
+	check_moving path "$work/$pic" "the screen does not show the picture named on the command line"
+	quit_it
 	;;
 
 slide)
@@ -135,8 +173,7 @@ slide)
 		|| e2e_fail "the second slide showed before 2 s"
 	echo "$seen" | tr ' ' '\n' | awk -F: -v o="$other" '$1 >= 3000 && $1 < 5500 && $2 == o { ok = 1 } END { exit !ok }' \
 		|| e2e_fail "the second slide did not show between 3 and 5.5 s"
-	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
-	expect_exit tintwall 0 20
+	quit_it
 	! tr -d '\r' <"$work/run.err" | grep 'failed to load' || e2e_fail "a slide did not load"
 	;;
 
@@ -150,8 +187,7 @@ fill)
 		-format '%[fx:int(w*h*(1-mean)+0.5)]' info:)
 	echo "black pixels in the window: $black"
 	[ "$black" -eq 0 ] || e2e_fail "--fit fill leaves $black black pixels (bars) in the window"
-	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
-	expect_exit tintwall 0 20
+	quit_it
 	;;
 
 replace)
@@ -234,8 +270,8 @@ fail)
 			(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
 			expect_exit "tintwall --renderer $r without opengl32.dll" 0 20
 		done
-		for args in "missing.lbm" "--fast" "--help"; do
-			(cd "$work" && wine tintwall_dialog.exe tintwall.exe $args) | tr -d '\r' >"$work/dialog.out" || true
+		for args in "missing.lbm" "--fast" "--help" "/?" "--quit"; do
+			(cd "$work" && wine tintwall_dialog.exe tintwall.exe "$args") | tr -d '\r' >"$work/dialog.out" || true
 			e2e_logs+=("$work/dialog.out")
 			cat "$work/dialog.out"
 			grep -q '^standard error of tintwall: none$' "$work/dialog.out" || e2e_fail "tintwall had a standard error"
@@ -244,9 +280,13 @@ fail)
 				grep -q '^text: failed to stat path: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the first line"
 				grep -q '^text: nothing to show: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the second line"
 				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
-			elif [ "$args" = --help ]; then
+			elif [ "$args" = --quit ]; then
+				grep -q '^text: no tintwall is running$' "$work/dialog.out" || e2e_fail "the box does not say none runs"
+				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
+			elif [ "$args" = --help ] || [ "$args" = "/?" ]; then
 				grep -q '^text: usage: tintwall ' "$work/dialog.out" || e2e_fail "the help box lacks the usage"
-				grep -q '^text: *--quit ' "$work/dialog.out" || e2e_fail "the help box lacks the options"
+				grep -q '^text: --quit: closes the running wallpaper$' "$work/dialog.out" \
+					|| e2e_fail "the help box lacks the options, one a line"
 				grep -q '^exit code: 0$' "$work/dialog.out" || e2e_fail "not exit code 0 after the help"
 			else
 				grep -q '^text: unknown option: --fast$' "$work/dialog.out" || e2e_fail "the box lacks the option's line"

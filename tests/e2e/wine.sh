@@ -43,7 +43,7 @@ if [ "$mode" = popup ] || [ "$mode" = planted ] || [ "$mode" = nowinmm ]; then
 		e2e_plant "$bin" "$work" "$run"
 	fi
 	[ "$mode" != nowinmm ] || export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winmm="
-	(cd "$run" && exec wine "$work/tintwall.exe" --renderer "$e2e_renderer" 2>"$work/stderr") &
+	(cd "$run" && exec wine "$work/tintwall.exe" --renderer "$e2e_renderer" --trace 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
 	win=$(e2e_wait_window fenwix_test 90) || e2e_fail "no fenwix_test window appeared"
@@ -101,7 +101,7 @@ else
 		'[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall_progman.exe\X11 Driver]' '"Managed"="N"' \
 		>"$work/settings.reg"
 	(cd "$work" && wine regedit /S settings.reg) || e2e_fail "cannot set the Windows version"
-	(cd "$work" && exec wine tintwall_progman.exe "$layout" tintwall.exe . "--renderer $e2e_renderer" \
+	(cd "$work" && exec wine tintwall_progman.exe "$layout" tintwall.exe . "--renderer $e2e_renderer --trace" \
 		>"$work/helper.out" 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
@@ -160,7 +160,7 @@ tr -d '\r' <"$work/stderr" | grep -qx "renderer: $e2e_renderer (asked for)" \
 waits=$(tr -d '\r' <"$work/stderr" | grep -c '^wait_msec: [0-9][0-9]*$' || true)
 echo "stderr: $(wc -l <"$work/stderr") lines, $waits wait_msec lines; other lines:"
 tr -d '\r' <"$work/stderr" | grep -v '^wait_msec: ' | head -n 5 || true
-if [ -n "${run:-}" ]; then # popup, planted, nowinmm
+if [ -n "${run:-}" ] || [ "$e2e_renderer" != gl ]; then # popup, planted, nowinmm; the CPU's frames
 	[ "$waits" -gt 0 ] || e2e_fail "no wait_msec lines on stderr"
 fi
 echo "PASS wine $mode"

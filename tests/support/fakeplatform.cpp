@@ -555,20 +555,25 @@ void Sleep(DWORD msec)
 
 // ---- GL display ----
 
-// A display's start, the same for both: the path kept, the core's interval, the actions.
-static int start_display(const char *name, const char *path)
+// A display's start, the same for both: the paths kept, the core's interval, the actions.
+static int start_display(const char *name, int count, char *const *paths)
 {
 	logf("%s current=%s scr=%dx%d", name, hname(current), scr_width, scr_height);
-	snprintf(area->init_path, sizeof area->init_path, "%s", path ? path : "(null)");
+	// the paths joined by "|"; none: "(null)"
+	std::string joined = count ? "" : "(null)";
+	for (int i = 0; i < count; i++) {
+		joined += (i ? "|" : "") + std::string(paths[i]);
+	}
+	snprintf(area->init_path, sizeof area->init_path, "%s", joined.c_str());
 	clock_msec += script.init_msec;
 	upd_interval = script.init_upd_interval;
 	run_actions(0);
 	return script.init_result;
 }
 
-int tintloop_init(const char *path)
+int tintloop_init(int count, char *const *paths)
 {
-	return start_display("tintloop_init", path);
+	return start_display("tintloop_init", count, paths);
 }
 
 void tintloop_facts(gl_facts *out)
@@ -634,9 +639,9 @@ void tintloop_set_areas(const tint_rect *areas, int count)
 
 // ---- the software presenter ----
 
-int softdisplay_init(const char *path)
+int softdisplay_init(int count, char *const *paths)
 {
-	return start_display("softdisplay_init", path);
+	return start_display("softdisplay_init", count, paths);
 }
 
 void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rect *changed)
@@ -701,6 +706,11 @@ void tint_set_max_fps(int fps)
 	logf("tint_set_max_fps %d", fps);
 }
 
+void tint_set_demo(int on)
+{
+	logf("tint_set_demo %d", on);
+}
+
 int tint_next_frame(int)
 {
 	const std::vector<int> &n = script.next_frame;
@@ -729,6 +739,14 @@ fake_result fake_run_host(const fake_script &s)
 	area->init_path[0] = 0;
 
 	FILE *errf = tmpfile();
+	// the working directory of the run: with or without the foo.lbm a start with no
+	// path looks for
+	char cwd[] = "/tmp/tint_host_XXXXXX";
+	std::string foo = std::string(mkdtemp(cwd) ? cwd : "/nonexistent") + "/foo.lbm";
+	FILE *foof = s.foo_lbm_here ? fopen(foo.c_str(), "wb") : nullptr;
+	if (foof) {
+		fclose(foof);
+	}
 	if (!errf) {
 		munmap(mem, sizeof(shared_area));
 		return res;
@@ -739,6 +757,9 @@ fake_result fake_run_host(const fake_script &s)
 	pid_t pid = fork();
 	if (pid == 0) {
 		dup2(fileno(errf), 2);
+		if (chdir(cwd) != 0) {
+			_exit(99);
+		}
 		alarm(20);
 		std::vector<char> cmdline(s.cmdline.begin(), s.cmdline.end());
 		cmdline.push_back(0);
@@ -754,6 +775,8 @@ fake_result fake_run_host(const fake_script &s)
 	}
 	res.returned = area->returned;
 	res.init_path = area->init_path;
+	remove(foo.c_str());
+	rmdir(cwd);
 
 	std::string text(area->log, area->len);
 	size_t pos = 0, nl;

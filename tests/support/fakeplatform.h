@@ -76,6 +76,7 @@ struct fake_script {
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;
 	std::string cmdline; // the arguments WinMain gets
+	bool foo_lbm_here = true; // the run's working directory holds a foo.lbm
 	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
 	// a top-level window (found by FindWindowExA under it).
 	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;

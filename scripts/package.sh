@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Makes the release archive dist/tintwall-VERSION-win32.zip: tintwall.exe cross-built
+# as released (optimised, stripped of debug information; none of the test helpers),
+# README.txt (the README's "Using tintwall on Windows" section as plain text with
+# Windows line ends) and the demo pictures demo.lbm and demo.txt to drop on it.
+# VERSION is project(tintwall VERSION ...) of CMakeLists.txt. Prints the archive's path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+release=build-release
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs" >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
+# the demo pictures come from the tools, built for this machine
+cmake -S . -B "$release/native" -DTINT_TESTS=OFF >/dev/null
+cmake --build "$release/native" -j"$jobs" --target demo_picture >/dev/null
+
+stage=$release/archive
+rm -rf "$stage"
+mkdir -p "$stage" dist
+i686-w64-mingw32-strip --strip-debug -o "$stage/tintwall.exe" "$release/tintwall.exe"
+cp "$release/native/demo.lbm" "$release/native/demo.txt" "$stage/"
+
+# Markdown to plain text: the section's title underlined, marks and backticks gone,
+# the options table as two columns, CRLF line ends; UTF-8 with its mark, which
+# Notepad needs before Windows 10 to read the text as UTF-8.
+printf '\xef\xbb\xbf' >"$stage/README.txt"
+awk '
+	/^## / { if (on) exit; if ($0 == "## Using tintwall on Windows") { on = 1; t = "tintwall on Windows";
+		print t; gsub(/./, "=", t); print t; next } }
+	!on { next }
+	/^  \|---/ || /^  \| option \|/ { next }
+	/^  \| / {
+		row = $0; sub(/^  \| /, "", row); sub(/ \|$/, "", row); gsub(/`/, "", row)
+		split(row, cell, / \| /)
+		printf "  %-22s %s\n", cell[1], cell[2]; next
+	}
+	{ gsub(/\*\*/, ""); gsub(/`/, ""); gsub(/tintwall-VERSION-win32/, "tintwall-" version "-win32"); print }
+' version="$version" README.md | sed 's/$/\r/' >>"$stage/README.txt"
+
+zip=dist/tintwall-$version-win32.zip
+rm -f "$zip"
+(cd "$stage" && cmake -E tar cf "../../$zip" --format=zip tintwall.exe README.txt demo.lbm demo.txt)
+echo "$zip"

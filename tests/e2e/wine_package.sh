@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The release archive as a user gets it: exactly tintwall.exe, README.txt and the two
+# demo pictures; the exe without debug sections; README.txt plain text with Windows
+# line ends; and the exe, unpacked, telling its version and carrying its icon and
+# version information under Wine (wine_file.sh).
+#
+#   wine_package.sh <archive.zip> <tintwall_resources.exe> <version>
+set -euo pipefail
+zip=$1 resources=$2 version=$3
+. "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d)
+pids=()
+trap e2e_cleanup EXIT
+zip=$(realpath "$zip")
+[ "$(basename "$zip")" = "tintwall-$version-win32.zip" ] || e2e_fail "the archive is called $(basename "$zip")"
+(cd "$work" && cmake -E tar xf "$zip") || e2e_fail "the archive does not unpack"
+files=$(cd "$work" && find . -type f | sort | tr '\n' ' ')
+echo "files: $files"
+[ "$files" = "./README.txt ./demo.lbm ./demo.txt ./tintwall.exe " ] || e2e_fail "not the four files of a release"
+
+sections=$(i686-w64-mingw32-objdump -h "$work/tintwall.exe" | awk '$2 ~ /^\./ { print $2 }' | tr '\n' ' ')
+echo "sections: $sections"
+! echo "$sections" | grep -q debug || e2e_fail "the released exe has debug sections"
+
+readme=$work/README.txt
+lines=$(wc -l <"$readme")
+[ "$lines" -gt 20 ] || e2e_fail "README.txt has $lines lines"
+[ "$(grep -c $'\r$' "$readme")" -eq "$lines" ] || e2e_fail "not every line of README.txt ends in CRLF"
+[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || e2e_fail "README.txt has no UTF-8 mark"
+head -n 1 "$readme" | grep -q 'tintwall on Windows' || e2e_fail "README.txt does not begin with its title"
+! grep -n -e '`' -e '\*\*' -e '^ *|' "$readme" || e2e_fail "README.txt has markdown left in it"
+grep -q 'C:\\Tools\\tintwall.exe' "$readme" || e2e_fail "README.txt lacks the example path C:\\Tools\\tintwall.exe"
+grep -q "tintwall-$version-win32.zip" "$readme" || e2e_fail "README.txt does not name its archive"
+
+"$(dirname "$0")/wine_file.sh" "$work/tintwall.exe" "$resources" "$version"
+echo "PASS release archive"
