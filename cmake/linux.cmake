@@ -9,10 +9,14 @@ add_library(tintplatform STATIC src/platform_x11.cpp)
 target_include_directories(tintplatform PUBLIC src)
 target_link_libraries(tintplatform PUBLIC X11::X11 OpenGL::GL OpenGL::GLX)
 
-# The GL display, linked by the program and by the display's tests.
-add_library(tintdisplay STATIC src/tintloop.cpp)
+# The two displays, linked by the program and by the displays' tests: the GL display
+# and the software presenter's portable part, with the routing of the core's calls
+# between them.
+add_library(tintdisplay STATIC src/tintloop.cpp src/softdisplay.cpp src/display.cpp)
 target_link_libraries(tintdisplay PUBLIC tintlayout tintplatform)
 
-add_executable(tintwall src/main.cpp src/desktop.cpp src/desktop_x11.cpp
-	src/syslib_posix.cpp src/console_posix.cpp src/autostart_posix.cpp src/tray_none.cpp src/platform_x11_main.cpp)
-target_link_libraries(tintwall PRIVATE tintdisplay tintcore tintoptions tintpacing tintlayout tintplatform X11::Xrandr)
+add_executable(tintwall src/main.cpp src/desktop.cpp src/desktop_x11.cpp src/softpresent_x11.cpp
+	src/syslib_posix.cpp src/console_posix.cpp src/autostart_posix.cpp src/tray_none.cpp
+	src/platform_x11_main.cpp)
+target_link_libraries(tintwall PRIVATE tintdisplay tintcore tintoptions tintpacing tintlayout tintplatform X11::Xrandr
+	X11::Xext)

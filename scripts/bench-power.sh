@@ -11,7 +11,9 @@
 # cycling cases. A second one cycles only in an eighth of it (a waterfall of
 # 160 x 240, its two fastest ranges), as many real pictures do: there only the part
 # that changed is drawn and presented. CPU time is what counts, not wall time, so
-# other work on the machine matters less; repeat a run to see the spread.
+# other work on the machine matters less; repeat a run to see the spread. Each of
+# tintwall's cases runs on OpenGL (--renderer gl) and on the software presenter
+# (--renderer cpu), under Wine too.
 #
 #   scripts/bench-power.sh [seconds per case, default 20] [PICTURE]
 #   TINT_BUILD=build TINT_BUILD_WIN=build-win   (where the programs are)
@@ -91,19 +93,29 @@ swaps() {	# frames counted by the preloaded swap counter
 swap_lines() {	# frames under Wine: its trace of each buffer swap
 	grep -c 'wglSwapBuffers' "$1" 2>/dev/null || true
 }
+wait_lines() {	# frames of the software presenter under Wine: the host's wait after each
+	grep -c 'wait_msec: ' "$1" 2>/dev/null || true
+}
 
 printf '%-40s %8s %9s %9s %9s %7s\n' case frames/s "process" "X server" "total" "% core"
-# measure <label> <frame counter: swaps|traced FILE> <pids...>: CPU over $secs seconds.
+# measure <label> <frame counter: swaps|traced FILE|waits FILE> <pids...>: CPU over $secs seconds.
+frames_now() {
+	case $1 in
+	swaps) swaps ;;
+	traced) swap_lines "$2" ;;
+	waits) wait_lines "$2" ;;
+	esac
+}
 measure() {
 	local label=$1 how=$2 file=""
 	shift 2
-	[ "$how" = traced ] && { file=$1; shift; }
+	[ "$how" != swaps ] && { file=$1; shift; }
 	local p0 x0 f0 p1 x1 f1
 	p0=$(ticks "$@"); x0=$(ticks "$xvfb")
-	if [ "$how" = swaps ]; then f0=$(swaps); else f0=$(swap_lines "$file"); fi
+	f0=$(frames_now "$how" "$file")
 	sleep "$secs"
 	p1=$(ticks "$@"); x1=$(ticks "$xvfb")
-	if [ "$how" = swaps ]; then f1=$(swaps); else f1=$(swap_lines "$file"); fi
+	f1=$(frames_now "$how" "$file")
 	awk -v l="$label" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v f=$((f1 - f0)) -v s="$secs" -v t="$tck" -v how="$how" 'BEGIN {
 		ps = p / t * 60 / s; xs = x / t * 60 / s
 		printf "%-40s %8.1f %8.2fs %8.2fs %8.2fs %6.1f%%\n", l, f / s, ps, xs, ps + xs, (ps + xs) / 60 * 100
@@ -117,11 +129,14 @@ start_progman() {
 	last=$!; pids+=($last)
 	for _ in $(seq 100); do [ -s "$work/pm.id" ] && break; sleep 0.1; done
 }
-# run_tintwall <dir>: the Linux port there, with the swap counter; pid in $last.
+# run_tintwall <dir> [ARGS]: the Linux port there, with the swap counter (which counts
+# the software presenter's XShmPutImage too); pid in $last.
 run_tintwall() {
 	rm -f "$work/swaps"
-	(cd "$1" && TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$build/tools/libswapcount.so" \
-		exec "$build/tintwall" >/dev/null 2>"$work/stderr") &
+	local dir=$1
+	shift
+	(cd "$dir" && TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$build/tools/libswapcount.so" \
+		exec "$build/tintwall" "$@" >/dev/null 2>"$work/stderr") &
 	last=$!; pids+=($last)
 }
 stop() {
@@ -145,15 +160,17 @@ measure "floor: one textured quad, 30 frames/s" swaps "$fl"
 stop "$fl"
 
 start_progman; pm=$last
+# each case on OpenGL and on the software presenter (tintwall's own: "gl", "cpu")
+for r in gl cpu; do
 for kind in cycling part still; do
-	run_tintwall "$work/$kind"; tw=$last
+	run_tintwall "$work/$kind" --renderer $r; tw=$last
 	sleep 3
 	label=$kind; [ "$kind" = part ] && label="an eighth cycling"
-	measure "tintwall, $label, full screen" swaps "$tw"
+	measure "tintwall $r, $label, full screen" swaps "$tw"
 	if [ "$kind" = cycling ]; then
 		start_progman cover; cov=$last
 		sleep 2
-		measure "tintwall, cycling, covered" swaps "$tw"
+		measure "tintwall $r, cycling, covered" swaps "$tw"
 		stop "$cov"
 	elif [ "$kind" = still ]; then
 		# a close request while idle: SIGTERM becomes WM_CLOSE
@@ -165,33 +182,38 @@ for kind in cycling part still; do
 	fi
 	stop "$tw"
 done
+done
 stop "$pm"
 
-run_tintwall "$work/cycling"; tw=$last
-sleep 3
-measure "tintwall, cycling, without a Progman" swaps "$tw"
-stop "$tw"
+for r in gl cpu; do
+	run_tintwall "$work/cycling" --renderer $r; tw=$last
+	sleep 3
+	measure "tintwall $r, cycling, without a Progman" swaps "$tw"
+	stop "$tw"
+done
 
 if [ -f "$winbuild/tintwall.exe" ] && command -v wine >/dev/null; then
 	. tests/e2e/lib.sh
 	e2e_wine_prefix
 	export WINEDEBUG=-all
-	for kind in cycling still; do
+	for run in gl:cycling gl:still cpu:cycling cpu:still; do
+		r=${run%%:*} kind=${run#*:}
 		cp "$winbuild/tintwall.exe" "$winbuild/tintwall_progman.exe" "$work/$kind/"
 		# the helper plays a basic desktop; it goes on at go1 (an Explorer restart) and go2
 		rm -f "$work/$kind/go1" "$work/$kind/go2"
 		(cd "$work/$kind" && WINEDEBUG=-all,+wgl exec wine tintwall_progman.exe basic tintwall.exe . \
-			>"$work/helper.out" 2>"$work/wstderr") &
+			"--renderer $r --trace" >"$work/helper.out" 2>"$work/wstderr") &
 		helper=$!; pids+=($helper)
 		for _ in $(seq 900); do grep -q "placed:" "$work/helper.out" 2>/dev/null && break; sleep 0.1; done
 		sleep 2
 		# tintwall.exe and the wineserver of this prefix (the helper is left out)
 		wpids=()
-		for p in $(pgrep -f 'tintwall\.exe$'; pgrep -x wineserver); do
+		for p in $(pgrep -f '^[^ ]*tintwall\.exe( |$)'; pgrep -x wineserver); do
 			grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$p/environ" 2>/dev/null && wpids+=("$p")
 		done
-		measure "wine: tintwall.exe, $kind, full screen" traced "$work/wstderr" "${wpids[@]}"
-		if [ "$kind" = cycling ] && [ -f "$winbuild/tintwall_cover.exe" ]; then
+		counter=traced; [ "$r" = cpu ] && counter=waits
+		measure "wine: tintwall.exe $r, $kind, full screen" $counter "$work/wstderr" "${wpids[@]}"
+		if [ "$r" = gl ] && [ "$kind" = cycling ] && [ -f "$winbuild/tintwall_cover.exe" ]; then
 			cp "$winbuild/tintwall_cover.exe" "$work/$kind/"
 			(cd "$work/$kind" && exec wine tintwall_cover.exe coverstop >/dev/null 2>&1) &
 			cover=$!; pids+=($cover)
@@ -205,4 +227,5 @@ if [ -f "$winbuild/tintwall.exe" ] && command -v wine >/dev/null; then
 		wait "$helper" 2>/dev/null || true
 	done
 fi
-echo "(CPU seconds per minute; % of one core; frames/s counted from the buffer swaps)"
+echo "(CPU seconds per minute; % of one core; frames/s counted from the buffer swaps or"
+echo " the software presenter's puts; under Wine, its frames from the host's waits)"

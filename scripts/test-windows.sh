@@ -98,6 +98,15 @@ for layout in basic classic aero7 raised; do
 	check "wine: on the $layout desktop, and again after Explorer restarts" timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 done
+# the software presenter: shown and cycling in a popup; placed on each desktop, through
+# an Explorer restart, drawing its frames
+check "wine: popup, --renderer cpu" env TINT_E2E_RENDERER=cpu timeout -k 10 300 \
+	tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e-cpu"
+for layout in basic classic aero7 raised; do
+	check "wine: --renderer cpu on the $layout desktop, and again after Explorer restarts" \
+		env TINT_E2E_RENDERER=cpu timeout -k 10 300 \
+		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e-cpu"
+done
 # on a two-monitor Xorg of its own: the monitors Wine reports, and a display change
 check "wine: a picture per monitor Wine reports, following a display change" timeout -k 10 300 \
 	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"

@@ -23,7 +23,10 @@
 #include "options.h"
 #include "pacing.h"
 #include "problems.h"
+#include "renderer.h"
+#include "softdisplay.h"
 #include "resources.h"
+#include "softpresent.h"
 #include "syslib.h"
 #include "tintloop.h"
 #include "tray.h"
@@ -44,6 +47,7 @@ static struct {
 	HWND win; // null while the desktop has taken it away
 	HDC dc;
 	HGLRC ctx;
+	int renderer; // RENDERER_GL, or RENDERER_CPU: the software presenter, without a context
 	desktop_place place;
 	int closing;         // a close request is under way: the window's end is the program's
 	int attach_failures; // attempts in a row to make the window in a new place
@@ -78,20 +82,27 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 static void shut_down(HWND w)
 {
 	host.closing = 1;
-	tintloop_cleanup();
-	wglMakeCurrent(nullptr, nullptr);
-	wglDeleteContext(host.ctx);
+	if (host.renderer == RENDERER_CPU) {
+		softdisplay_cleanup();
+		softpresent_release();
+	} else {
+		tintloop_cleanup();
+		wglMakeCurrent(nullptr, nullptr);
+		wglDeleteContext(host.ctx);
+	}
 	if (w) {
 		DestroyWindow(w);
 	}
 }
 
-// Tells the GL display where the picture goes in the window: once into the part of
-// each monitor the window covers, or with --span once across the whole window.
+// Tells both displays where the picture goes in the window (the one in use draws it):
+// once into the part of each monitor the window covers, or with --span once across
+// the whole window.
 static void lay_out(HWND w)
 {
 	if (host.span) {
 		tintloop_set_areas(nullptr, 0);
+		softdisplay_set_areas(nullptr, 0);
 		return;
 	}
 	RECT mons[tintloop_max_areas], in_win[tintloop_max_areas];
@@ -104,7 +115,9 @@ static void lay_out(HWND w)
 		const RECT &r = in_win[i];
 		rects[i] = tint_rect{(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)};
 	}
-	tintloop_set_areas(areas, layout_areas(rects, count, scr_width, scr_height, areas, tintloop_max_areas));
+	int n = layout_areas(rects, count, scr_width, scr_height, areas, tintloop_max_areas);
+	tintloop_set_areas(areas, n);
+	softdisplay_set_areas(areas, n);
 }
 
 // The window in `place`; on success sets dc, scr_width and scr_height and lays it out.
@@ -153,13 +166,16 @@ static HWND create_window(int width, int height)
 	return w;
 }
 
-static int set_pixel_format(void)
+// report: say what failed (with --renderer auto the start line says it instead).
+static int set_pixel_format(bool report = true)
 {
 	PIXELFORMATDESCRIPTOR pfd = tint_pixel_format();
 
 	int fmt = ChoosePixelFormat(host.dc, &pfd);
 	if (!fmt) {
-		fprintf(stderr, MSG_HOST_NO_PIXEL_FORMAT);
+		if (report) {
+			fprintf(stderr, MSG_HOST_NO_PIXEL_FORMAT);
+		}
 		return -1;
 	}
 	SetPixelFormat(host.dc, fmt, &pfd);
@@ -167,17 +183,21 @@ static int set_pixel_format(void)
 }
 
 // The OpenGL library first: choosing a pixel format already calls into it.
-static int init_gl(void)
+static int init_gl(bool report)
 {
 	if (syslib_load_gl() == -1) {
-		fprintf(stderr, MSG_HOST_NO_CONTEXT);
+		if (report) {
+			fprintf(stderr, MSG_HOST_NO_CONTEXT);
+		}
 		return -1;
 	}
-	if (set_pixel_format() == -1) {
+	if (set_pixel_format(report) == -1) {
 		return -1;
 	}
 	if (!(host.ctx = wglCreateContext(host.dc))) {
-		fprintf(stderr, MSG_HOST_NO_CONTEXT);
+		if (report) {
+			fprintf(stderr, MSG_HOST_NO_CONTEXT);
+		}
 		return -1;
 	}
 	wglMakeCurrent(host.dc, host.ctx);
@@ -234,8 +254,11 @@ static void reattach(void)
 	HWND old = host.win;
 	host.win = nullptr;
 	host.dc = nullptr;
+	bool gl = host.renderer == RENDERER_GL;
 	if (old) {
-		wglMakeCurrent(nullptr, nullptr);
+		if (gl) {
+			wglMakeCurrent(nullptr, nullptr);
+		}
 		DestroyWindow(old);
 	}
 	host.place = now;
@@ -243,7 +266,7 @@ static void reattach(void)
 		wait_for(250);
 		return;
 	}
-	if (!host.win || set_pixel_format() == -1 || !wglMakeCurrent(host.dc, host.ctx)) {
+	if (!host.win || (gl && (set_pixel_format() == -1 || !wglMakeCurrent(host.dc, host.ctx)))) {
 		fprintf(stderr, MSG_HOST_DESKTOP_MOVE);
 		shut_down(host.win);
 		host.quit = 1;
@@ -281,12 +304,26 @@ static void draw(void)
 {
 	uint32_t tmsec = timeGetTime() - host.start_time;
 	tint_rect part = {};
-	tintloop_draw((int32_t)tmsec, host.pace.repaint ? TINTLOOP_REDRAW : host.held, &part);
-	if (!host.dc) { // the window may have gone with its parent during the frame
-		host.held = TINTLOOP_REDRAW;
-	} else if (part.w > 0 && part.h > 0) {
-		RECT r = {part.x, part.y, part.x + part.w, part.y + part.h};
-		host.held = desktop_present(host.dc, &host.place, &r) ? TINTLOOP_KEPT : TINTLOOP_SHOWN;
+	int held = host.pace.repaint ? TINTLOOP_REDRAW : host.held;
+	RECT r = {};
+	if (host.renderer == RENDERER_CPU) {
+		// the frame's memory keeps what was drawn into it, unless it is new
+		int fresh = 0;
+		const soft_frame *f = host.win ? softpresent_frame(host.win, host.dc, scr_width, scr_height, &fresh) : nullptr;
+		softdisplay_draw((int32_t)tmsec, fresh ? TINTLOOP_REDRAW : held, f, &part);
+		r = RECT{part.x, part.y, part.x + part.w, part.y + part.h};
+		if (f && part.w > 0 && part.h > 0) {
+			softpresent_show(&r);
+		}
+		host.held = f ? TINTLOOP_KEPT : TINTLOOP_REDRAW;
+	} else {
+		tintloop_draw((int32_t)tmsec, held, &part);
+		r = RECT{part.x, part.y, part.x + part.w, part.y + part.h};
+		if (!host.dc) { // the window may have gone with its parent during the frame
+			host.held = TINTLOOP_REDRAW;
+		} else if (part.w > 0 && part.h > 0) {
+			host.held = desktop_present(host.dc, &host.place, &r) ? TINTLOOP_KEPT : TINTLOOP_SHOWN;
+		}
 	}
 	pace_frame_done(&host.pace, tmsec, tint_next_frame((int32_t)tmsec));
 }
@@ -303,12 +340,14 @@ static void set_up(const tint_options *opt, int which)
 	}
 	if (which & GIVEN_FIT) {
 		tintloop_set_fit(opt->fit);
+		softdisplay_set_fit(opt->fit);
 	}
 	if ((which & GIVEN_MAX_FPS) && opt->max_fps) {
 		tint_set_max_fps(opt->max_fps);
 	}
 	if (which & GIVEN_FILTER) {
 		tintloop_set_filter(opt->filter);
+		softdisplay_set_filter(opt->filter);
 	}
 	if (which & GIVEN_SPAN) {
 		host.span = opt->span;
@@ -329,18 +368,8 @@ static void pause_animation(int on)
 	}
 }
 
-// Starts the GL display on what the command line names. With nothing named and no
-// foo.lbm in the working directory (a first start from a download), the built-in demo
-// picture, with *demo set.
-static int start_display(const tint_options &opt, int *demo)
-{
-	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
-	if (*demo) {
-		tint_set_demo(1);
-		return tintloop_init(nullptr);
-	}
-	return opt.path_count ? tintloop_init(opt.path_count, opt.paths) : tintloop_init(opt.path);
-}
+// Starts the display on what the command line names (below).
+static int start_picture(const tint_options &opt, int *demo, bool cpu);
 
 // How to choose one's own picture, said once when the demo picture shows: in the tray's
 // balloon when there is one.
@@ -360,8 +389,12 @@ static void tell_first_start(void)
 // context, from time 0 as at start. 0, or TINTLOOP_NO_PICTURE / -1 as tintloop_init.
 static int restart(void)
 {
-	tintloop_cleanup();
-	int rc = start_display(host.opt, &host.demo);
+	if (host.renderer == RENDERER_CPU) {
+		softdisplay_cleanup();
+	} else {
+		tintloop_cleanup();
+	}
+	int rc = start_picture(host.opt, &host.demo, host.renderer == RENDERER_CPU);
 	host.start_time = timeGetTime();
 	host.pace = pace_start(0);
 	host.held = TINTLOOP_REDRAW;
@@ -573,7 +606,9 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 			// taken away with its parent: the loop finds the desktop a new one
 			host.win = nullptr;
 			host.dc = nullptr;
-			wglMakeCurrent(nullptr, nullptr);
+			if (host.renderer == RENDERER_GL) {
+				wglMakeCurrent(nullptr, nullptr);
+			}
 		}
 		return 0;
 
@@ -720,6 +755,57 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 }
 
 
+// Starts the display (cpu: the software presenter; else the GL display) on what the
+// command line names. With nothing named and no foo.lbm in the working directory (a
+// first start from a download), the built-in demo picture, with *demo set.
+static int start_picture(const tint_options &opt, int *demo, bool cpu)
+{
+	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
+	if (*demo) {
+		tint_set_demo(1);
+	}
+	char *one = (char *)opt.path;
+	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
+	char *const *paths = opt.path_count ? opt.paths : &one;
+	return cpu ? softdisplay_init(count, paths) : tintloop_init(count, paths);
+}
+
+enum { start_no_gl = 1 };
+
+// Chooses the display and starts it on what the command line names: OpenGL as asked,
+// or as --renderer auto finds the context (renderer.h), else the software presenter,
+// which needs no context. Says in one line which and why; a context made only to ask is
+// deleted. As tintloop_init, or start_no_gl when OpenGL was asked for and the window
+// has no context (the host then ends as without OpenGL).
+static int start_display(const tint_options &opt, int *demo)
+{
+	int asked = opt.renderer;
+	bool context = false;
+	gl_facts facts = {};
+	if (asked != RENDERER_CPU) {
+		context = init_gl(asked == RENDERER_GL) == 0;
+		if (!context && asked == RENDERER_GL) {
+			return start_no_gl;
+		}
+		if (context && asked == RENDERER_AUTO) {
+			tintloop_facts(&facts);
+		}
+	}
+	char why[200];
+	host.renderer = renderer_choose(asked, context ? &facts : nullptr, why, sizeof why);
+	fprintf(stderr, MSG_HOST_RENDERER, host.renderer == RENDERER_GL ? "gl" : "cpu", why);
+	if (host.renderer == RENDERER_GL) {
+		return start_picture(opt, demo, false);
+	}
+	// The window keeps its pixel format; GDI draws on it all the same (X11 and Wine
+	// show it; a new window instead would lose a close request sent meanwhile).
+	if (context) {
+		wglMakeCurrent(nullptr, nullptr);
+		wglDeleteContext(host.ctx);
+		host.ctx = nullptr;
+	}
+	return start_picture(opt, demo, true);
+}
 
 int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 {
@@ -748,17 +834,19 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		return 1;
 	}
 
-	if (init_gl() == -1) {
+	rc = start_display(opt, &host.demo);
+	if (rc == start_no_gl) {
 		host.closing = 1;
 		DestroyWindow(host.win);
 		console_show_errors(CONSOLE_ERROR);
+		rc = 0;
 		goto end;
 	}
-
-	rc = start_display(opt, &host.demo);
 	if (rc != 0) {
-		wglMakeCurrent(nullptr, nullptr);
-		wglDeleteContext(host.ctx);
+		if (host.renderer == RENDERER_GL) {
+			wglMakeCurrent(nullptr, nullptr);
+			wglDeleteContext(host.ctx);
+		}
 		host.closing = 1;
 		DestroyWindow(host.win);
 		if (rc == TINTLOOP_NO_PICTURE) {

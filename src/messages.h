@@ -106,6 +106,8 @@
 #define MSG_HOST_NOTHING_IN_PATHS "nothing to show in the %d paths\n"
 // the first start, on the demo picture: how to choose one's own
 #define MSG_HOST_FIRST_START "Drop a picture or a folder onto tintwall.exe\n"
+// which display draws, and why: "renderer: cpu (GL_RENDERER is llvmpipe)"
+#define MSG_HOST_RENDERER "renderer: %s (%s)\n"
 // perror texts
 #define MSG_HOST_FULL_PATH "failed to make the path absolute"
 #define MSG_HOST_HANDOVER_ALLOC "failed to allocate the hand-over"

@@ -9,8 +9,8 @@ const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [--trace] [--autostart on|off] [--no-tray] [PATH...] | --next | --pause | --resume | --quit | "
-	"--help | --version";
+	"[--max-fps N] [--trace] [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray] [PATH...] | --next | "
+	"--pause | --resume | --quit | --help | --version";
 
 const char tint_version[] = "tintwall " TINT_VERSION "\n";
 
@@ -32,6 +32,9 @@ constexpr help_row help_rows[] = {
 	{"--span", "one picture across all monitors instead of one on each"},
 	{"--max-fps N", "at most N frames a second (default 30)"},
 	{"--trace", "a line on standard error for every wait between frames"},
+	{"--renderer auto", "OpenGL on a graphics card, else drawn on the CPU (default)"},
+	{"--renderer gl", "always OpenGL"},
+	{"--renderer cpu", "always drawn on the CPU, without OpenGL"},
 	{"--autostart on", "starts with Windows, showing what shows now; off: no more"},
 	{"--no-tray", "no icon in the notification area"},
 	{"--next", "the running slideshow's next picture"},
@@ -71,6 +74,7 @@ struct mode_name {
 constexpr mode_name fit_names[] = {
 	{"fit", FIT_FULL}, {"fill", FIT_CROP}, {"stretch", FIT_STRETCH}, {"integer", FIT_INTEGER}};
 constexpr mode_name filter_names[] = {{"nearest", FILTER_NEAREST}, {"sharp", FILTER_SHARP}};
+constexpr mode_name renderer_names[] = {{"auto", RENDERER_AUTO}, {"gl", RENDERER_GL}, {"cpu", RENDERER_CPU}};
 constexpr mode_name switch_names[] = {{"off", 0}, {"on", 1}};
 
 // The mode named value, or -1.
@@ -140,6 +144,7 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 	opt->action = OPT_RUN;
 	opt->fit = FIT_FULL;
 	opt->filter = FILTER_NEAREST;
+	opt->renderer = RENDERER_AUTO;
 	int paths = 0;                      // the paths so far, at the front of args
 	const char *run_option = nullptr; // the first option that only a running wallpaper uses
 	const char *command_name = nullptr; // the first command for the running wallpaper
@@ -177,7 +182,7 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 		memcpy(name, arg, nlen);
 		name[nlen] = 0;
 		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 || strcmp(name, "--filter") == 0 ||
-			strcmp(name, "--max-fps") == 0 || strcmp(name, "--autostart") == 0;
+			strcmp(name, "--max-fps") == 0 || strcmp(name, "--renderer") == 0 || strcmp(name, "--autostart") == 0;
 		int command = command_of(name);
 		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || command >= 0 ||
 			strcmp(name, "--help") == 0 || strcmp(name, "--version") == 0 || strcmp(name, "--trace") == 0 ||
@@ -227,6 +232,12 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 			opt->given |= GIVEN_FILTER;
 			if (opt->filter < 0) {
 				snprintf(err, errlen, "bad value for --filter: \"%s\" (nearest or sharp)", value);
+				return -1;
+			}
+		} else if (strcmp(name, "--renderer") == 0) {
+			opt->renderer = mode_of(renderer_names, value);
+			if (opt->renderer < 0) {
+				snprintf(err, errlen, "bad value for --renderer: \"%s\" (auto, gl or cpu)", value);
 				return -1;
 			}
 		} else if (strcmp(name, "--shuffle") == 0) {

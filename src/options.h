@@ -3,8 +3,8 @@
 // inputs, the same on every system; the host carries out what they decide.
 //
 //   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
-//            [--filter nearest|sharp] [--span] [--max-fps N] [--trace] [--autostart on|off]
-//            [--no-tray] [PATH...]
+//            [--filter nearest|sharp] [--span] [--max-fps N] [--trace]
+//            [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray] [PATH...]
 //   tintwall --next | --pause | --resume | --quit   (to the running wallpaper)
 //   tintwall --help | -h | /?
 //   tintwall --version
@@ -13,6 +13,7 @@
 
 #include <cstddef>
 
+#include "renderer.h" // the renderers
 #include "tintloop.h" // the fit and filter modes
 
 enum opt_action { OPT_RUN, OPT_QUIT, OPT_HELP, OPT_VERSION, OPT_NEXT, OPT_PAUSE, OPT_RESUME };
@@ -44,6 +45,7 @@ struct tint_options {
 	int span;    // 1: one picture across the whole window, not one per monitor
 	int max_fps; // 0: the host's own ceiling
 	int trace;   // 1: a line for every wait between frames
+	int renderer; // RENDERER_AUTO unless --renderer says otherwise
 	int autostart; // with GIVEN_AUTOSTART: 1 start with the session, 0 no more
 	int no_tray;   // no tray icon
 	int given;     // the opt_given bits of what was named

@@ -4,7 +4,6 @@
 // upload. Owns fbpixels, the palette copy, both textures and the program; drives the
 // core once per frame. Everything past GL 1.1 is resolved through wglGetProcAddress.
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,14 +15,14 @@
 #include "glext.h"
 #include "wglext.h"
 #include "app.h"
+#include "damage.h"
+#include "display.h"
+#include "renderer.h"
 #include "layout.h"
 #include "sharpshader.h"
 #include "tintloop.h"
 #include "tintloop_state.h"
 
-static constexpr uint32_t fb_sentinel = 0x0BADF00D;
-static constexpr int fb_init_width = 640;
-static constexpr int fb_init_height = 480;
 
 static gl_display gd;
 
@@ -201,6 +200,17 @@ static int init_glext(void)
 	return gd.init_result;
 }
 
+void tintloop_facts(gl_facts *out)
+{
+	out->entry_points = init_glext() == 0;
+	out->renderer = (const char *)glGetString(GL_RENDERER);
+	out->version = (const char *)glGetString(GL_VERSION);
+	// before 2.0 (or without the extension) the name is unknown and gives null
+	out->glsl_version = (const char *)glGetString(GL_SHADING_LANGUAGE_VERSION);
+	out->extensions = (const char *)glGetString(GL_EXTENSIONS);
+	glGetError(); // the unknown name's error is no frame's
+}
+
 static int enable_vsync(void)
 {
 	if (!gd.wgl_swap_interval) {
@@ -233,32 +243,13 @@ static void set_sizes(void)
 	}
 }
 
-// Per index the box of its pixels, so that a frame knows where a changed colour shows.
-static void find_boxes(void)
-{
-	for (auto &b : gd.box) {
-		b[0] = b[1] = INT_MAX;
-		b[2] = b[3] = 0;
-	}
-	const unsigned char *p = fbpixels;
-	for (int y = 0; y < fbheight; y++) {
-		for (int x = 0; x < fbwidth; x++) {
-			int *b = gd.box[*p++];
-			b[0] = x < b[0] ? x : b[0];
-			b[2] = x >= b[2] ? x + 1 : b[2];
-			b[1] = y < b[1] ? y : b[1];
-			b[3] = y + 1;
-		}
-	}
-}
-
 // Rows of fbpixels are exactly fbwidth bytes, so they are read unaligned. A new
 // picture changes the whole frame.
 static void upload_pixels(void)
 {
 	glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 	glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, fbwidth, fbheight, GL_LUMINANCE, GL_UNSIGNED_BYTE, fbpixels);
-	find_boxes();
+	damage_find_boxes(&gd.boxes, fbpixels, fbwidth, fbheight);
 	gd.shown_valid = 0;
 }
 
@@ -267,30 +258,19 @@ static void define_image_texture(void)
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, gd.tex_xsz, gd.tex_ysz, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
 }
 
-static int start_core(int argc, char **argv);
+static int start_core(int count, char *const *paths);
 
 int tintloop_init(int count, char *const *paths)
 {
 	if (init_glext() == -1) {
 		return -1;
 	}
-	// the core's argument vector: the display's name, then the paths
-	char **argv = (char **)malloc(((size_t)count + 2) * sizeof *argv);
-	if (!argv) {
-		perror("failed to allocate the core's arguments");
-		return -1;
-	}
-	static char arg0[] = "tintloop";
-	argv[0] = arg0;
-	memcpy(argv + 1, paths, (size_t)count * sizeof *argv);
-	argv[count + 1] = nullptr;
-	int rc = start_core(count + 1, argv);
-	free(argv);
-	return rc;
+	display_use_cpu(0);
+	return start_core(count, paths);
 }
 
 // The rest of tintloop_init, from a fresh framebuffer to textures and program.
-static int start_core(int argc, char **argv)
+static int start_core(int count, char *const *paths)
 {
 	// A repeated start begins afresh rather than leaking the previous run's
 	// buffer and objects (all made in this same context).
@@ -307,28 +287,12 @@ static int start_core(int argc, char **argv)
 		gd.pal_tex = 0;
 	}
 	gd.xform_loc = gd.uvscale_loc = gd.texsize_loc = -1;
-	free(fbpixels);
-
-	fbwidth = fb_init_width;
-	fbheight = fb_init_height;
-	gd.fb_capacity = (size_t)fbwidth * (size_t)fbheight;
-	fbpixels = (unsigned char *)malloc(gd.fb_capacity);
-	if (!fbpixels) {
-		gd.fb_capacity = 0;
-		perror("failed to allocate the framebuffer");
-		return -1;
-	}
+	// resize asks it while the core starts
 	gd.max_tex_size = 0;
 	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gd.max_tex_size);
-
-	if (tint_init(argc, argv) == -1) {
-		// Nothing to show: a window that stays black would look like success. The
-		// core releases what it kept (a slideshow list in which nothing loaded).
-		tint_cleanup();
-		free(fbpixels);
-		fbpixels = nullptr;
-		gd.fb_capacity = 0;
-		return TINTLOOP_NO_PICTURE;
+	int started = display_start_core(count, paths, &gd.fb_capacity);
+	if (started != 0) {
+		return started;
 	}
 
 	gd.tex_xsz = (int)tintloop_next_pow2((uint32_t)fbwidth);
@@ -386,7 +350,7 @@ void tintloop_cleanup(void)
 	tint_cleanup();
 }
 
-void resize(int xsz, int ysz)
+void tintloop_resize(int xsz, int ysz)
 {
 	if (xsz == fbwidth && ysz == fbheight) {
 		return;
@@ -409,15 +373,8 @@ void resize(int xsz, int ysz)
 		return;
 	}
 
-	uint64_t need = (uint64_t)xsz * (uint64_t)ysz;
-	if (need > gd.fb_capacity) {
-		void *grown = need <= SIZE_MAX ? realloc(fbpixels, (size_t)need) : nullptr;
-		if (!grown) {
-			perror("failed to grow the framebuffer");
-			return;
-		}
-		fbpixels = (unsigned char *)grown;
-		gd.fb_capacity = (size_t)need;
+	if (display_make_room(&gd.fb_capacity, xsz, ysz) == -1) {
+		return;
 	}
 
 	fbwidth = xsz;
@@ -433,7 +390,7 @@ void resize(int xsz, int ysz)
 	}
 }
 
-void set_palette(int idx, int r, int g, int b)
+void tintloop_set_palette(int idx, int r, int g, int b)
 {
 	if (idx < 0 || idx > 255) {
 		return;
@@ -457,10 +414,7 @@ void tintloop_set_filter(int mode)
 
 void tintloop_set_areas(const tint_rect *list, int count)
 {
-	gd.area_count = count < 0 ? 0 : count > tintloop_max_areas ? tintloop_max_areas : count;
-	if (gd.area_count) { // list may be null with no areas, which memcpy must not see
-		memcpy(gd.areas, list, (size_t)gd.area_count * sizeof *gd.areas);
-	}
+	gd.area_count = display_keep_areas(gd.areas, tintloop_max_areas, list, count);
 	gd.shown_valid = 0;
 }
 
@@ -480,27 +434,13 @@ void tintloop_calc_image_proj(int img_w, int img_h, int win_w, int win_h, int mo
 	xform[13] = f.ty;
 }
 
-static void put_sentinel(unsigned char *p)
-{
-	p[0] = fb_sentinel & 0xff;
-	p[1] = (fb_sentinel >> 8) & 0xff;
-	p[2] = (fb_sentinel >> 16) & 0xff;
-	p[3] = fb_sentinel >> 24;
-}
-
-static int has_sentinel(const unsigned char *p)
-{
-	uint32_t v = p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-	return v == fb_sentinel;
-}
-
 // Runs the core once and brings the textures up to date.
 static void run_core(int time_msec)
 {
-	put_sentinel(fbpixels);
+	display_put_marker(fbpixels);
 	tint_draw(time_msec);
 
-	if (!has_sentinel(fbpixels)) {
+	if (display_marker_gone(fbpixels)) {
 		glBindTexture(GL_TEXTURE_2D, gd.img_tex);
 		upload_pixels();
 	}
@@ -543,6 +483,13 @@ static void clear_around(const tint_rect *area, const float *xform, int count)
 		x1 = (int)(floorf(vx + (1 + xform[12] + xform[0]) * 0.5f * w)) - 1;
 		y0 = (int)(ceilf(vy + (1 + xform[13] - xform[5]) * 0.5f * h)) + 1;
 		y1 = (int)(floorf(vy + (1 + xform[13] + xform[5]) * 0.5f * h)) - 1;
+		// the quad draws nothing outside its area (a cropped picture reaches past it)
+		int ax0 = area->x, ax1 = area->x + area->w;
+		int ay0 = scr_height - area->y - area->h, ay1 = scr_height - area->y;
+		x0 = x0 < ax0 ? ax0 : x0;
+		y0 = y0 < ay0 ? ay0 : y0;
+		x1 = x1 > ax1 ? ax1 : x1;
+		y1 = y1 > ay1 ? ay1 : y1;
 		x0 = x0 < 0 ? 0 : x0;
 		y0 = y0 < 0 ? 0 : y0;
 		x1 = x1 > scr_width ? scr_width : x1;
@@ -564,73 +511,6 @@ static void clear_around(const tint_rect *area, const float *xform, int count)
 		}
 	}
 	glDisable(GL_SCISSOR_TEST);
-}
-
-// The box, in framebuffer pixels, of the pixels whose colour differs from the frame
-// in the back buffer (x0, y0, x1, y1, ends exclusive); false when there are none.
-static bool changed_box(int *out)
-{
-	int r[4] = {INT_MAX, INT_MAX, 0, 0};
-	for (int i = 0; i < 256; i++) {
-		const int *b = gd.box[i];
-		if (b[0] >= b[2] || memcmp(gd.pal + i * 3, gd.shown_pal + i * 3, 3) == 0) {
-			continue;
-		}
-		r[0] = b[0] < r[0] ? b[0] : r[0];
-		r[1] = b[1] < r[1] ? b[1] : r[1];
-		r[2] = b[2] > r[2] ? b[2] : r[2];
-		r[3] = b[3] > r[3] ? b[3] : r[3];
-	}
-	memcpy(out, r, sizeof r);
-	return r[0] < r[2];
-}
-
-// Where framebuffer pixels [p0, p1) of one axis land in an area of `size` window
-// pixels from `at`, through the fit's scale and offset on that axis (flip: rows, which
-// run downwards in the picture and upwards in GL): widened by a window pixel on each
-// side against rounding, cut to the area. Writes the start and the end.
-static void map_span(int p0, int p1, int fb_size, float scale, float offset, int at, int size, bool flip, int *out)
-{
-	float a = (scale * (2.0f * (float)p0 / (float)fb_size - 1) + offset + 1) * 0.5f;
-	float b = (scale * (2.0f * (float)p1 / (float)fb_size - 1) + offset + 1) * 0.5f;
-	if (flip) {
-		a = (1 - scale * (1 - 2.0f * (float)p0 / (float)fb_size) - offset) * 0.5f;
-		b = (1 - scale * (1 - 2.0f * (float)p1 / (float)fb_size) - offset) * 0.5f;
-	}
-	float lo = floorf(a * (float)size) - 1, hi = ceilf(b * (float)size) + 1;
-	out[0] = at + (int)fmaxf(0, fminf(lo, (float)size));
-	out[1] = at + (int)fmaxf(0, fminf(hi, (float)size));
-}
-
-// The window rectangle that the colours changed since the last frame cover, over every
-// area; empty when no pixel on show changed. The sharp filter blends each picture
-// pixel's neighbours into the screen pixels at its edges, so its box grows by one.
-static tint_rect changed_part(const tint_rect *list, float (*xform)[16], int count)
-{
-	int p[4];
-	if (fbwidth <= 0 || fbheight <= 0 || !changed_box(p)) {
-		return tint_rect{0, 0, 0, 0};
-	}
-	if (gd.filter_mode == FILTER_SHARP) {
-		p[0]--, p[1]--, p[2]++, p[3]++;
-	}
-	int u[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-	for (int i = 0; i < count; i++) {
-		int xs[2], ys[2];
-		map_span(p[0], p[2], fbwidth, xform[i][0], xform[i][12], list[i].x, list[i].w, false, xs);
-		map_span(p[1], p[3], fbheight, xform[i][5], xform[i][13], list[i].y, list[i].h, true, ys);
-		if (xs[0] >= xs[1] || ys[0] >= ys[1]) {
-			continue;
-		}
-		u[0] = xs[0] < u[0] ? xs[0] : u[0];
-		u[1] = ys[0] < u[1] ? ys[0] : u[1];
-		u[2] = xs[1] > u[2] ? xs[1] : u[2];
-		u[3] = ys[1] > u[3] ? ys[1] : u[3];
-	}
-	if (u[0] >= u[2]) {
-		return tint_rect{0, 0, 0, 0};
-	}
-	return tint_rect{u[0], u[1], u[2] - u[0], u[3] - u[1]};
 }
 
 // One frame: the core runs once, then the same textures are drawn once into each
@@ -660,7 +540,13 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 
 	tint_rect part = whole;
 	if (held != TINTLOOP_REDRAW && same) {
-		part = changed_part(list, xform, count);
+		tint_fit fits[tintloop_max_areas];
+		for (int i = 0; i < count; i++) {
+			fits[i] = tint_fit{xform[i][0], xform[i][5], xform[i][12], xform[i][13]};
+		}
+		// the sharp filter blends each picture pixel's neighbours into the screen pixels at its edges
+		part = damage_part(&gd.boxes, gd.pal, gd.shown_pal, fbwidth, fbheight, list, fits, count,
+			gd.filter_mode == FILTER_SHARP);
 		// only a back buffer that holds the last frame can take a part of the next one
 		if (held != TINTLOOP_KEPT && part.w > 0) {
 			part = whole;

@@ -21,6 +21,7 @@ enum fit_mode { FIT_FULL, FIT_CROP, FIT_STRETCH, FIT_INTEGER };
 enum filter_mode { FILTER_NEAREST, FILTER_SHARP };
 
 struct tint_rect;
+struct gl_facts;
 
 enum { TINTLOOP_NO_PICTURE = -2 };
 
@@ -36,6 +37,10 @@ inline int tintloop_init(const char *path)
 	char *one = (char *)path;
 	return tintloop_init(path ? 1 : 0, &one);
 }
+// What the current context offers, for the choice of display (renderer.h): its
+// strings, and whether the entry points resolved (the one set-up of the process, which
+// tintloop_init then reuses; a failure has printed its line).
+void tintloop_facts(gl_facts *out);
 // FIT_FULL until set; takes effect with the next frame.
 void tintloop_set_fit(int mode);
 // FILTER_NEAREST until set; set before tintloop_init, which builds the shader for it.
@@ -61,5 +66,10 @@ enum tintloop_held {
 // picture, a new size, layout or fit draws the whole frame.
 void tintloop_draw(int time_msec, int held = TINTLOOP_REDRAW, tint_rect *changed = nullptr);
 void tintloop_cleanup(void);
+
+// The display contract's resize and set_palette (app.h) as the GL display does them;
+// display.cpp hands the core's calls here while the GL display is in use.
+void tintloop_resize(int xsz, int ysz);
+void tintloop_set_palette(int idx, int r, int g, int b);
 
 #endif

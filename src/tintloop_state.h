@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "glext.h"
 #include "wglext.h"
+#include "damage.h"
 #include "layout.h"
 #include "tintloop.h"
 
@@ -41,9 +42,8 @@ struct gl_display {
 	unsigned char shown_pal[768];
 	int shown_valid;
 	int shown_w, shown_h, shown_fbw, shown_fbh;
-	// Per palette index the bounding box of its pixels in the framebuffer, x0, y0,
-	// x1, y1 (ends exclusive; x0 >= x1 for an index no pixel has), taken at each upload.
-	int box[256][4];
+	// Per palette index the box of its pixels in the framebuffer, taken at each upload.
+	damage_boxes boxes;
 	GLint xform_loc = -1, uvscale_loc = -1, texsize_loc = -1;
 	// Bytes allocated behind fbpixels; grows with resize, never shrinks.
 	size_t fb_capacity;

@@ -13,6 +13,9 @@ find_package(benchmark QUIET)
 if(benchmark_FOUND)
 	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
 	target_link_libraries(bench_gl PRIVATE tintdisplay testsupport benchmark::benchmark)
+	# the software presenter's drawing; needs no display
+	add_executable(bench_soft ${CMAKE_CURRENT_SOURCE_DIR}/bench_soft.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
+	target_link_libraries(bench_soft PRIVATE tintdisplay testsupport benchmark::benchmark)
 endif()
 
 # The platform layer against an Xvfb the test starts for itself.
@@ -27,3 +30,10 @@ tint_gtests(test_platform_x11 DISPLAY)
 add_executable(test_sharp ${CMAKE_CURRENT_SOURCE_DIR}/test_sharp.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
 target_link_libraries(test_sharp PRIVATE tintdisplay testsupport GTest::gtest_main)
 tint_gtests(test_sharp DISPLAY)
+
+# The software presenter's drawing against the GL display's read-back, both on the
+# harness's stand-in core.
+add_executable(test_softdisplay ${CMAKE_CURRENT_SOURCE_DIR}/test_softdisplay.cpp
+	${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
+target_link_libraries(test_softdisplay PRIVATE tintdisplay testsupport GTest::gtest_main)
+tint_gtests(test_softdisplay DISPLAY)

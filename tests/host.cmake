@@ -73,6 +73,42 @@ if(TARGET tintwall)
 	endforeach()
 endif()
 
+if(TARGET tintwall)
+	# The same on the software presenter: auto takes it on the tests' Mesa and says so
+	# (linux.sh), or it is asked for: shown and cycling, onto its own desktop when the
+	# Progman goes, a slide change through its fade, the screen resized under it,
+	# nothing presented when still or covered.
+	foreach(mode desktop progman)
+		add_test(NAME e2e_linux_cpu_${mode}
+			COMMAND env TINT_E2E_RENDERER=auto ${CMAKE_CURRENT_SOURCE_DIR}/e2e/linux.sh ${mode}
+				$<TARGET_FILE:tintwall> $<TARGET_FILE:shotcheck> $<TARGET_FILE:xprogman> ${e2e_picture_${mode}}
+				${CMAKE_CURRENT_BINARY_DIR}/e2e-cpu)
+		set_tests_properties(e2e_linux_cpu_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120
+			LABELS display)
+	endforeach()
+	foreach(case slide fill fail)
+		add_test(NAME e2e_linux_cpu_use_${case}
+			COMMAND env TINT_E2E_RENDERER=cpu ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case}
+				$<TARGET_FILE:tintwall> $<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e-cpu)
+		set_tests_properties(e2e_linux_cpu_use_${case} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120
+			LABELS display)
+	endforeach()
+	add_test(NAME e2e_linux_cpu_monitors_per-monitor
+		COMMAND env TINT_E2E_RENDERER=cpu ${CMAKE_CURRENT_SOURCE_DIR}/e2e/monitors.sh per-monitor
+			$<TARGET_FILE:tintwall> $<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e-cpu)
+	set_tests_properties(e2e_linux_cpu_monitors_per-monitor PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
+	if(TARGET swapcount)
+		foreach(mode idle pause)
+			add_test(NAME e2e_linux_cpu_${mode}
+				COMMAND env TINT_E2E_RENDERER=cpu ${CMAKE_CURRENT_SOURCE_DIR}/e2e/idle.sh ${mode}
+					$<TARGET_FILE:tintwall> $<TARGET_FILE:xprogman> $<TARGET_FILE:swapcount>
+					${CMAKE_CURRENT_BINARY_DIR}/e2e-cpu)
+			set_tests_properties(e2e_linux_cpu_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 60
+				LABELS display)
+		endforeach()
+	endif()
+endif()
+
 add_executable(test_pacing ${CMAKE_CURRENT_SOURCE_DIR}/test_pacing.cpp)
 target_link_libraries(test_pacing PRIVATE tintpacing GTest::gtest_main)
 tint_gtests(test_pacing)

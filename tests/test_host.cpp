@@ -19,6 +19,13 @@ const std::string popup_create =
 	"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test "
 	"style=0x90000000 x=0 y=0 w=400 h=300 parent=null menu=null inst=inst param=null";
 const std::string peek = "PeekMessageA null 0 0 1 -> ";
+std::string choose_line()
+{
+	return "ChoosePixelFormat dc size=40 version=1 flags=0x25 type=0 color=24 depth=32 nonzero-rest=0";
+}
+
+// The start's line with the fake's graphics card, first of what a started host writes.
+const std::string gl_line = "renderer: gl (GL_RENDERER is fake GPU)\n";
 
 fake_action close_after(int frame)
 {
@@ -70,7 +77,7 @@ TEST_P(HostWindow, creates_the_window_of_the_desktop_it_finds)
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, gl_line);
 	int kind = c.places.empty() ? DESKTOP_NONE : c.places[0].kind;
 	std::string parent = kind == DESKTOP_NONE ? "null" : "progman";
 	lines want = {"desktop_find 400 300 -> " + parent + " kind=" + std::to_string(kind), c.create,
@@ -214,7 +221,7 @@ TEST_P(HostPacing, shows_each_frame_then_waits_for_what_drawing_left_until_the_n
 		}
 	}
 	EXPECT_EQ(fake_filter(r.log, {"tintloop_draw", "MsgWaitForMultipleObjects", "SwapBuffers"}), want);
-	EXPECT_EQ(r.err, err);
+	EXPECT_EQ(r.err, gl_line + err);
 }
 
 const pacing_case pacing_cases[] = {
@@ -244,7 +251,7 @@ TEST(HostPacing, waits_the_same_without_trace_and_says_nothing_of_them)
 		ASSERT_TRUE(r.exited);
 		EXPECT_EQ(r.exit_code, 0);
 		EXPECT_EQ(fake_filter(r.log, {"MsgWaitForMultipleObjects"}), lines(2, wait_line(160))) << cmdline;
-		EXPECT_EQ(r.err, *cmdline ? "wait_msec: 160\nwait_msec: 160\n" : "") << cmdline;
+		EXPECT_EQ(r.err, gl_line + (*cmdline ? "wait_msec: 160\nwait_msec: 160\n" : "")) << cmdline;
 	}
 }
 
@@ -288,7 +295,7 @@ TEST_P(HostIdle, blocks_until_a_message_and_draws_only_what_is_due)
 		if (l != peek + "none") got.push_back(l);
 	}
 	EXPECT_EQ(got, c.want);
-	EXPECT_EQ(r.err, c.err);
+	EXPECT_EQ(r.err, gl_line + c.err);
 }
 
 const idle_case idle_cases[] = {
@@ -522,7 +529,7 @@ TEST_P(HostEnding, leaves_the_loop_and_unregisters)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(r.returned, 0);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, gl_line);
 	EXPECT_EQ(fake_filter(r.log, {"tintloop_draw"}).size(), (size_t)c.frames);
 	EXPECT_EQ(after_last_frame(r.log), c.tail);
 
@@ -641,7 +648,7 @@ TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
-	EXPECT_EQ(r.err, c.err);
+	EXPECT_EQ(r.err, gl_line + c.err);
 	lines got = fake_filter(after_init(r.log),
 		{"desktop_find", "desktop_moved", "desktop_attach", "CreateWindowExA", "DestroyWindow", "wglCreateContext",
 			"wglMakeCurrent", "wglDeleteContext", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "SwapBuffers",
@@ -804,7 +811,7 @@ TEST_P(HostLayout, gives_the_display_one_area_per_monitor)
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, gl_line);
 	EXPECT_EQ(fake_filter(r.log,
 				  {"desktop_find", "CreateWindowExA", "MoveWindow", "desktop_monitors", "tintloop_set_filter",
 					  "tintloop_set_areas", "tintloop_init", "tintloop_draw"}),
@@ -915,6 +922,7 @@ TEST_P(HostFailure, reports_tears_down_and_exits)
 {
 	const failure_case &c = GetParam();
 	fake_script s;
+	s.cmdline = "--renderer gl"; // what a missing OpenGL does to the GL display's host
 	c.setup(s);
 	s.actions = {close_after(1)};
 	fake_result r = fake_run_host(s);
@@ -951,7 +959,7 @@ const failure_case failure_cases[] = {
 	{"no_gl_context", [](fake_script &s) { s.context_fails = true; }, "failed to create an OpenGL context\n", 0,
 		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "SetPixelFormat dc 7 same-record",
 			"wglCreateContext dc", "DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
-	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; }, "", 0,
+	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; }, "renderer: gl (asked for)\n", 0,
 		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "SetPixelFormat dc 7 same-record",
 			"wglCreateContext dc", "wglMakeCurrent dc ctx", "tintloop_init current=ctx scr=400x300",
 			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win", "PostQuitMessage 0",
@@ -1019,14 +1027,15 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 }
 
 const command_case command_cases[] = {
-	{"no_arguments_show_foo_lbm", "", 0, 0, 0, 0, "", "foo.lbm",
+	{"no_arguments_show_foo_lbm", "", 0, 0, 0, 0, gl_line, "foo.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
-	{"settings_reach_the_core_and_the_display", "--slide 2 --fit fill --shuffle \"My Pictures/桜.lbm\"", 0, 0, 0, 0, "",
+	{"settings_reach_the_core_and_the_display", "--slide 2 --fit fill --shuffle \"My Pictures/桜.lbm\"", 0, 0, 0, 0,
+		gl_line,
 		"My Pictures/桜.lbm",
 		{"tint_set_slide_time 2000", "tint_set_shuffle 1", "tintloop_set_fit 1", popup_create, init_popup,
 			"DestroyWindow win", "UnregisterClassA fenwix_test inst"}},
-	{"stretch", "--fit=stretch pics", 0, 0, 0, 0, "", "pics",
+	{"stretch", "--fit=stretch pics", 0, 0, 0, 0, gl_line, "pics",
 		{"tint_set_shuffle 0", "tintloop_set_fit 2", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"bad_option_starts_nothing", "--bogus", 0, 0, 0, 2, "unknown option: --bogus\n" + usage, "", {}},
@@ -1039,19 +1048,20 @@ const command_case command_cases[] = {
 	{"version_starts_nothing", "--version", 1, 0, 0, 0, "", "", {}},
 	// (with the tray, the hint is its balloon: HostTray)
 	{"first_start_shows_the_demo_and_says_how_to_choose", "--no-tray", 0, 0, 0, 0,
-		"Drop a picture or a folder onto tintwall.exe\n", "(null)",
+		gl_line + "Drop a picture or a folder onto tintwall.exe\n", "(null)",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, "tint_set_demo 1", init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
 		HANDOVER_TAKEN, "", false},
-	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, "nothing to show: gone.lbm\n", "gone.lbm",
+	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n", "gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
 		false},
-	{"several_paths_go_to_the_display_in_their_order", "b.lbm --fit fill \"My Pics\" a.lbm", 0, 0, 0, 0, "",
+	{"several_paths_go_to_the_display_in_their_order", "b.lbm --fit fill \"My Pics\" a.lbm", 0, 0, 0, 0, gl_line,
 		"b.lbm|My Pics|a.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
-	{"nothing_to_show_in_several_paths_exits_1", "a.lbm b.lbm", 0, 0, -2, 1, "nothing to show in the 2 paths\n",
+	{"nothing_to_show_in_several_paths_exits_1", "a.lbm b.lbm", 0, 0, -2, 1,
+		gl_line + "nothing to show in the 2 paths\n",
 		"a.lbm|b.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
@@ -1073,7 +1083,8 @@ const command_case command_cases[] = {
 	{"command_with_none_running", "--next", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
 	// with none running, --autostart off alone only removes the entry; on starts what it names
 	{"autostart_off_with_none_running_starts_nothing", "--autostart off", 0, 0, 0, 0, "", "", {"autostart_off"}},
-	{"autostart_on_names_the_absolute_path_and_the_options", "--autostart on --fit fill pics", 0, 0, 0, 0, "", "pics",
+	{"autostart_on_names_the_absolute_path_and_the_options", "--autostart on --fit fill pics", 0, 0, 0, 0, gl_line,
+		"pics",
 		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup,
 			"autostart_on \"--fit\" \"fill\" \"--\" \"$CWD/pics\"", "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
@@ -1085,17 +1096,18 @@ const command_case command_cases[] = {
 	{"settings_refused_leave_it_running", "other.lbm", 1, 3, 0, 1,
 		"the running tintwall did not take it and shows what it showed\n", "",
 		{"tint_check_paths other.lbm", hand_over("\"--\" \"$CWD/other.lbm\"")}, HANDOVER_REFUSED},
-	{"an_older_one_that_takes_no_hand_over_is_replaced", "/pics/other.lbm", 2, 3, 0, 0, "", "/pics/other.lbm",
+	{"an_older_one_that_takes_no_hand_over_is_replaced", "/pics/other.lbm", 2, 3, 0, 0, gl_line, "/pics/other.lbm",
 		{"tint_check_paths /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\""), close_other,
 			"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
 		HANDOVER_UNKNOWN},
 	{"an_older_one_that_stays_runs_beside", "", 1, -1, 0, 0,
-		"the running tintwall did not close; starting beside it\n", "foo.lbm",
+		"the running tintwall did not close; starting beside it\n" + gl_line, "foo.lbm",
 		{hand_over(""), close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup,
 			"DestroyWindow win", "UnregisterClassA fenwix_test inst"},
 		HANDOVER_UNKNOWN},
-	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, "nothing to show: gone.lbm\n", "gone.lbm",
+	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n",
+		"gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 };
@@ -1267,7 +1279,7 @@ TEST(HostTray, a_first_start_says_how_to_choose_in_a_balloon)
 	s.actions = {close_after(1)};
 	fake_result r = fake_run_host(s);
 	ASSERT_TRUE(r.exited);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, gl_line) << "the hint is not on standard error";
 	EXPECT_EQ(fake_filter(r.log, {"tray_balloon"}),
 		lines{"tray_balloon \"tintwall\" \"Drop a picture or a folder onto tintwall.exe\""});
 }
@@ -1307,5 +1319,100 @@ TEST(HostTray, problems_after_the_start_go_to_the_tray)
 			"tray_set_problems failed to load image: pics/bad.lbm\\nfailed to load image: pics/worse.lbm\\n",
 			"tray_update win \"tintwall: foo.lbm\" slideshow=0 paused=0 fit=0 autostart=0 problems=2"}));
 }
+
+} // namespace
+
+namespace {
+
+// ---- which display draws ----
+
+struct renderer_case {
+	const char *name;
+	std::string cmdline;
+	void (*setup)(fake_script &s);
+	std::string err;
+	lines calls; // the calls of the filter below, in order
+};
+
+class HostRenderer : public testing::TestWithParam<renderer_case> {};
+
+const lines renderer_filter = {"CreateWindowExA", "syslib_load_gl", "ChoosePixelFormat", "wglCreateContext", "wglMakeCurrent",
+	"wglDeleteContext", "tintloop_facts", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "softdisplay_init",
+	"softdisplay_draw", "softpresent_frame", "softpresent_show", "softdisplay_cleanup", "softpresent_release",
+	"SwapBuffers", "DestroyWindow"};
+
+TEST_P(HostRenderer, takes_the_display_and_says_why)
+{
+	const renderer_case &c = GetParam();
+	fake_script s;
+	s.cmdline = c.cmdline;
+	s.changed = {{0, 0, 400, 300}, {10, 20, 30, 40}, {0, 0, 0, 0}};
+	if (c.setup) {
+		c.setup(s);
+	}
+	s.actions = {close_after(3)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	EXPECT_EQ(r.err, c.err);
+	std::vector<std::string> names(renderer_filter.begin(), renderer_filter.end());
+	EXPECT_EQ(fake_filter(r.log, names), c.calls);
+}
+
+const std::string frame_line = "softpresent_frame win dc 400x300";
+const lines cpu_frames = {frame_line + " fresh", "softdisplay_draw 0 held=0 frame=yes", "softpresent_show 0,0 400x300",
+	frame_line, "softdisplay_draw 0 held=2 frame=yes", "softpresent_show 10,20 30x40", frame_line,
+	"softdisplay_draw 0 held=2 frame=yes"};
+const lines cpu_end = {"softdisplay_cleanup", "softpresent_release", "DestroyWindow win"};
+
+const renderer_case renderer_cases[] = {
+	// no pixel format, no context: OpenGL is never touched
+	{"cpu_asked_for", "--renderer cpu", nullptr, "renderer: cpu (asked for)\n",
+		joined({{popup_create, "softdisplay_init current=null scr=400x300"}, cpu_frames, cpu_end})},
+	{"auto_on_a_graphics_card_takes_gl", "", nullptr, gl_line,
+		{popup_create, "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx", "tintloop_facts current=ctx",
+			"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
+			"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 0 current=ctx", "tintloop_cleanup current=ctx",
+			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win"}},
+	// the context made to ask goes; the window stays
+	{"auto_on_llvmpipe_takes_the_cpu", "",
+		[](fake_script &s) { s.facts.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)"; },
+		"renderer: cpu (GL_RENDERER is llvmpipe)\n",
+		joined({{popup_create, "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx",
+				   "tintloop_facts current=ctx", "wglMakeCurrent null null", "wglDeleteContext ctx",
+				   "softdisplay_init current=null scr=400x300"},
+			cpu_frames, cpu_end})},
+	{"auto_without_a_pixel_format_takes_the_cpu_quietly", "", [](fake_script &s) { s.pixel_format = 0; },
+		"renderer: cpu (no OpenGL context)\n",
+		joined({{popup_create, "syslib_load_gl -> 0", choose_line(), "softdisplay_init current=null scr=400x300"},
+			cpu_frames, cpu_end})},
+	{"auto_without_a_context_takes_the_cpu", "", [](fake_script &s) { s.context_fails = true; },
+		"renderer: cpu (no OpenGL context)\n",
+		joined({{popup_create, "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc",
+				   "softdisplay_init current=null scr=400x300"},
+			cpu_frames, cpu_end})},
+	{"gl_asked_for_on_llvmpipe", "--renderer gl",
+		[](fake_script &s) { s.facts.renderer = "llvmpipe"; }, "renderer: gl (asked for)\n",
+		{popup_create, "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx",
+			"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
+			"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 0 current=ctx", "tintloop_cleanup current=ctx",
+			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win"}},
+	// no OpenGL library: its line, and the CPU draws; nothing of GL is called
+	{"auto_without_the_gl_library_takes_the_cpu", "", [](fake_script &s) { s.gl_load_fails = true; },
+		"(the loader's line)\nrenderer: cpu (no OpenGL context)\n",
+		joined({{popup_create, "syslib_load_gl -> -1", "softdisplay_init current=null scr=400x300"},
+			cpu_frames, cpu_end})},
+	// no frame memory: the core still runs, nothing is shown, and the next frame is whole
+	{"cpu_without_a_frame_shows_nothing", "--renderer cpu", [](fake_script &s) { s.frame_fails = true; },
+		"renderer: cpu (asked for)\n",
+		joined({{popup_create, "softdisplay_init current=null scr=400x300", frame_line + " fresh",
+				   "softdisplay_draw 0 held=0 frame=none", frame_line + " fresh", "softdisplay_draw 0 held=0 frame=none",
+				   frame_line + " fresh", "softdisplay_draw 0 held=0 frame=none"},
+			cpu_end})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostRenderer, testing::ValuesIn(renderer_cases),
+	[](const testing::TestParamInfo<renderer_case> &i) { return std::string(i.param.name); });
 
 } // namespace

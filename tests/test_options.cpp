@@ -110,6 +110,7 @@ struct parse_case {
 	int filter = FILTER_NEAREST, span = 0;
 	std::vector<std::string> paths = {}; // the paths named; none: path alone, unless it is the default
 	int trace = 0;
+	int renderer = RENDERER_AUTO;
 };
 
 const parse_case parse_cases[] = {
@@ -127,6 +128,12 @@ const parse_case parse_cases[] = {
 		FILTER_SHARP, 1},
 	{"filter_nearest_after_equals", {"--filter=sharp", "--filter=nearest", "--fit=integer"}, nullptr, OPT_RUN,
 		"foo.lbm", 0, 0, FIT_INTEGER, 0, FILTER_NEAREST, 0},
+	{"renderer_cpu", {"--renderer", "cpu", "pics"}, nullptr, OPT_RUN, "pics", 0, 0, FIT_FULL, 0, FILTER_NEAREST, 0, {}, 0,
+		RENDERER_CPU},
+	{"renderer_gl_after_equals", {"--renderer=gl"}, nullptr, OPT_RUN, "foo.lbm", 0, 0, FIT_FULL, 0, FILTER_NEAREST, 0, {}, 0,
+		RENDERER_GL},
+	{"renderer_auto_last_counts", {"--renderer", "cpu", "--renderer=auto"}, nullptr, OPT_RUN, "foo.lbm", 0, 0,
+		FIT_FULL, 0, FILTER_NEAREST, 0, {}, 0, RENDERER_AUTO},
 	{"path_before_options", {"pics", "--slide", "86400"}, nullptr, OPT_RUN, "pics", 86400, 0, FIT_FULL, 0},
 	{"repeated_option_last_counts", {"--fit", "fill", "--slide", "5", "--fit", "stretch", "--slide", "7"}, nullptr,
 		OPT_RUN, "foo.lbm", 7, 0, FIT_STRETCH, 0},
@@ -174,6 +181,11 @@ const parse_case parse_cases[] = {
 	{"fit_wrong_case", {"--fit=Fill"}, "bad value for --fit: \"Fill\" (fit, fill, stretch or integer)"},
 	{"filter_unknown", {"--filter", "linear"}, "bad value for --filter: \"linear\" (nearest or sharp)"},
 	{"filter_without_value", {"--filter"}, "--filter needs a value"},
+	{"renderer_unknown", {"--renderer", "vulkan"}, "bad value for --renderer: \"vulkan\" (auto, gl or cpu)"},
+	{"renderer_wrong_case", {"--renderer=GL"}, "bad value for --renderer: \"GL\" (auto, gl or cpu)"},
+	{"renderer_empty", {"--renderer="}, "bad value for --renderer: \"\" (auto, gl or cpu)"},
+	{"renderer_without_value", {"--renderer"}, "--renderer needs a value"},
+	{"quit_with_renderer", {"--renderer", "cpu", "--quit"}, "--quit takes nothing else: --renderer"},
 	{"span_with_value", {"--span=yes"}, "--span takes no value: --span=yes"},
 	{"quit_with_span", {"--span", "--quit"}, "--quit takes nothing else: --span"},
 	{"max_fps_zero", {"--max-fps", "0"}, "bad value for --max-fps: \"0\" (a whole number from 1 to 1000)"},
@@ -236,6 +248,7 @@ TEST_P(OptionsParse, gives_the_settings_or_one_line)
 			paths = {c.path};
 		}
 		EXPECT_EQ(std::vector<std::string>(opt.paths, opt.paths + opt.path_count), paths);
+		EXPECT_EQ(opt.renderer, c.renderer);
 	}
 }
 
@@ -320,12 +333,13 @@ TEST(OptionsUsage, names_every_option_on_one_line_and_in_both_help_layouts)
 	std::string columns = tint_help(HELP_COLUMNS), box = tint_help(HELP_BOX);
 	EXPECT_EQ(usage.find('\n'), std::string::npos);
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
-			 "--trace", "--autostart", "--no-tray", "--next", "--pause", "--resume", "--quit", "--help", "--version",
-			 "PATH..."}) {
+			 "--trace", "--renderer", "auto|gl|cpu", "--autostart", "--no-tray", "--next", "--pause", "--resume",
+			 "--quit", "--help", "--version", "PATH..."}) {
 		EXPECT_NE(usage.find(o), std::string::npos) << o;
 	}
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
-			 "--trace", "--quit", "--help", "-h", "/?", "--version", "PATH..."}) {
+			 "--trace", "--renderer auto", "--renderer gl", "--renderer cpu", "--quit", "--help", "-h", "/?", "--version",
+			 "PATH..."}) {
 		EXPECT_NE(columns.find(o), std::string::npos) << o;
 		EXPECT_NE(box.find(o), std::string::npos) << o;
 	}

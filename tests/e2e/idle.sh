@@ -44,7 +44,7 @@ uncover() {
 }
 
 start_window
-(cd "$work" && TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$swapcount" exec "$tintwall" --trace 2>"$work/stderr") &
+(cd "$work" && TINT_SWAPCOUNT_FILE="$work/swaps" LD_PRELOAD="$swapcount" exec "$tintwall" --renderer "$e2e_renderer" --trace 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
 e2e_check_mode "$mode" 30 30

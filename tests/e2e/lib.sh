@@ -5,6 +5,10 @@
 # error lines); a failed check shows them, since the reason is usually there.
 e2e_logs=()
 
+# The display the checks run tintwall with (--renderer): gl unless the test asks for
+# another; auto takes the software presenter on the tests' Mesa (llvmpipe).
+e2e_renderer=${TINT_E2E_RENDERER:-gl}
+
 e2e_fail() {
 	echo "FAIL: $*" >&2
 	local f n

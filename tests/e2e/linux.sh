@@ -38,11 +38,21 @@ else
 	e2e_wait_window xmessage 10 >/dev/null || e2e_fail "xmessage did not come up"
 fi
 
-(cd "$work" && exec "$tintwall" --trace 2>"$work/stderr") &
+(cd "$work" && exec "$tintwall" --renderer "$e2e_renderer" --trace 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
 win=$(e2e_wait_window fenwix_test 30) || e2e_fail "no fenwix_test window appeared"
 read -r x y w h < <(e2e_geometry "$win")
+# the start says which display it took and why; auto on the tests' software renderer
+# takes the CPU
+case $e2e_renderer in
+gl) want='renderer: gl (asked for)' ;;
+cpu) want='renderer: cpu (asked for)' ;;
+auto) want='renderer: cpu (GL_RENDERER is llvmpipe)' ;;
+esac
+for _ in $(seq 50); do grep -qx "$want" "$work/stderr" && break; sleep 0.1; done
+grep -qx "$want" "$work/stderr" || e2e_fail "the start did not say \"$want\""
+echo "$want"
 echo "window $win: ${w}x${h} at $x,$y"
 
 if [ "$mode" = progman ]; then

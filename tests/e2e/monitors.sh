@@ -33,8 +33,8 @@ export DISPLAY
 echo "Xorg (dummy) on $DISPLAY:"
 xrandr --listmonitors
 
-args=()
-[ "$mode" = span ] && args=(--span)
+args=(--renderer "$e2e_renderer")
+[ "$mode" = span ] && args+=(--span)
 (cd "$work" && exec "$tintwall" "${args[@]}" 2>"$work/stderr") &
 tpid=$!
 win=$(e2e_wait_window fenwix_test 30) || e2e_fail "no fenwix_test window appeared"
@@ -107,6 +107,6 @@ kill -TERM "$tpid"
 e2e_wait_exit "$tpid" 10 || e2e_fail "tintwall did not end within 10 s of SIGTERM"
 tpid=
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
-others=$(grep -v -e '^wait_msec: ' -e '^failed to enable vsync$' "$work/stderr" || true)
+others=$(grep -v -e '^wait_msec: ' -e '^failed to enable vsync$' -e "^renderer: $e2e_renderer (asked for)$" "$work/stderr" || true)
 [ -z "$others" ] || e2e_fail "unexpected lines on stderr: $others"
 echo "PASS linux monitors $mode"

@@ -29,8 +29,10 @@
 #   problems (Wine) started without a standard error (as from Explorer) on a slideshow
 #            with a broken file: its lines are in the box of the tray's "Problems..."
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
-#            exits 2 with one line and the usage. Under Wine without opengl32.dll: its
-#            line and the one of a missing OpenGL context, exit 0. Without a standard error
+#            exits 2 with one line and the usage; a bad --renderer value the same.
+#            Under Wine without opengl32.dll, with --renderer gl: its line and the one of
+#            a missing OpenGL context, exit 0; with auto: its line, then it runs on the
+#            CPU and says so; with cpu it never looks for it. Without a standard error
 #            (tintwall_dialog.exe starts it so): one message box (#32770) with them,
 #            and --help without a standard output shows the help in one.
 #
@@ -62,7 +64,7 @@ start() {
 	shift
 	e2e_logs+=("$work/$name.err")
 	# exec: the pid is the program's, so that the cleanup ends the program itself
-	(cd "$work" && exec "${twcmd[@]}" "$@" 2>"$work/$name.err" >/dev/null) &
+	(cd "$work" && exec "${twcmd[@]}" --renderer "$e2e_renderer" "$@" 2>"$work/$name.err" >/dev/null) &
 	tpid=$!
 	pids+=($tpid)
 }
@@ -198,7 +200,8 @@ first)
 	find_window
 	check_moving first "$demo" "a first start does not show the demo picture moving"
 	quit_it
-	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' || true)
+	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' \
+		-e "^renderer: $e2e_renderer (asked for)\$" || true)
 	# with the tray (tintwall.exe) the hint is the icon's balloon instead (test_host)
 	want="Drop a picture or a folder onto tintwall.exe"
 	[ "$kind" = linux ] || want=""
@@ -467,7 +470,7 @@ problems)
 fail)
 	start missing missing.lbm
 	expect_exit "tintwall with a missing picture" 1 30
-	msgs=$(tr -d '\r' <"$work/missing.err" | grep -v '^[0-9a-f]*:err:')
+	msgs=$(tr -d '\r' <"$work/missing.err" | grep -v '^[0-9a-f]*:err:' | grep -v '^renderer: ')
 	echo "$msgs"
 	[ "$msgs" = "$(printf 'failed to stat path: missing.lbm\nnothing to show: missing.lbm')" ] \
 		|| e2e_fail "not the lines of a missing picture"
@@ -476,6 +479,13 @@ fail)
 	expect_exit "tintwall with a bad option" 2 30
 	[ "$(tr -d '\r' <"$work/bad.err" | head -n 1)" = "unknown option: --fast" ] || e2e_fail "not the bad option's line"
 	[ "$(tr -d '\r' <"$work/bad.err" | sed -n 2p | cut -c 1-15)" = "usage: tintwall" ] || e2e_fail "no usage line"
+	start badrenderer --renderer vulkan
+	expect_exit "tintwall with a bad --renderer" 2 30
+	[ "$(tr -d '\r' <"$work/badrenderer.err" | head -n 1)" = 'bad value for --renderer: "vulkan" (auto, gl or cpu)' ] \
+		|| e2e_fail "not the bad --renderer's line"
+	[ "$(tr -d '\r' <"$work/badrenderer.err" | sed -n 2p | cut -c 1-15)" = "usage: tintwall" ] || e2e_fail "no usage line"
+	[ "$(tr -d '\r' <"$work/badrenderer.err" | grep -vc '^[0-9a-f]*:err:')" -eq 2 ] \
+		|| e2e_fail "more than the line and the usage"
 	if [ "$kind" = wine ]; then
 		# no opengl32.dll in the system folder (Wine told to load none): the loader's
 		# line, then the one of a missing OpenGL context, exit 0 and no window left
@@ -489,6 +499,25 @@ fail)
 		[ "$msgs" = "$(printf 'failed to load opengl32.dll from the system folder (error 126)\nfailed to create an OpenGL context')" ] \
 			|| e2e_fail "not the lines of a missing opengl32.dll"
 		[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
+		# --renderer auto runs on the CPU without it, and --renderer cpu never asks for it
+		e2e_text_picture "$work/nogl.lbm"
+		for r in auto cpu; do
+			export WINEDLLOVERRIDES="$saved;opengl32="
+			start nogl$r --renderer $r nogl.lbm
+			WINEDLLOVERRIDES=$saved
+			find_window
+			for _ in $(seq 50); do grep -q '^renderer: ' "$work/nogl$r.err" && break; sleep 0.1; done
+			msgs=$(tr -d '\r' <"$work/nogl$r.err" | grep -v '^[0-9a-f]*:err:\|^wait_msec: ')
+			echo "$msgs"
+			if [ $r = auto ]; then
+				want=$(printf 'failed to load opengl32.dll from the system folder (error 126)\nrenderer: cpu (no OpenGL context)')
+			else
+				want='renderer: cpu (asked for)'
+			fi
+			[ "$msgs" = "$want" ] || e2e_fail "--renderer $r without opengl32.dll: not the lines it should say"
+			(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+			expect_exit "tintwall --renderer $r without opengl32.dll" 0 20
+		done
 		for args in "missing.lbm" "--fast" "--help" "/?" "--quit"; do
 			(cd "$work" && wine tintwall_dialog.exe tintwall.exe "$args") | tr -d '\r' >"$work/dialog.out" || true
 			e2e_logs+=("$work/dialog.out")

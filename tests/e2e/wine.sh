@@ -43,7 +43,7 @@ if [ "$mode" = popup ] || [ "$mode" = planted ] || [ "$mode" = nowinmm ]; then
 		e2e_plant "$bin" "$work" "$run"
 	fi
 	[ "$mode" != nowinmm ] || export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winmm="
-	(cd "$run" && exec wine "$work/tintwall.exe" --trace 2>"$work/stderr") &
+	(cd "$run" && exec wine "$work/tintwall.exe" --renderer "$e2e_renderer" --trace 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
 	win=$(e2e_wait_window fenwix_test 90) || e2e_fail "no fenwix_test window appeared"
@@ -101,7 +101,8 @@ else
 		'[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall_progman.exe\X11 Driver]' '"Managed"="N"' \
 		>"$work/settings.reg"
 	(cd "$work" && wine regedit /S settings.reg) || e2e_fail "cannot set the Windows version"
-	(cd "$work" && exec wine tintwall_progman.exe "$layout" tintwall.exe . >"$work/helper.out" 2>"$work/stderr") &
+	(cd "$work" && exec wine tintwall_progman.exe "$layout" tintwall.exe . "--renderer $e2e_renderer --trace" \
+		>"$work/helper.out" 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
 	# Wine's offscreen OpenGL window for tintwall's child window: unnamed, screen-sized
@@ -120,11 +121,21 @@ else
 		[ "$line" = "placed: $want" ] || e2e_fail "placement $1 is not: placed: $want"
 		tr -d '\r' <"$work/helper.out" | grep '^window: ' | sed -n "${1}p" | grep -q "${sw}x${sh} at 0,0," \
 			|| e2e_fail "tintwall's window does not cover the screen"
-		gl=$(gl_drawables | head -n 1)
-		[ -n "$gl" ] || e2e_fail "no OpenGL drawable of ${sw}x${sh} found"
-		e2e_shot_window "$gl" "$out/wine-$mode-$1a"
-		sleep 0.5
-		e2e_shot_window "$gl" "$out/wine-$mode-$1b"
+		if [ "$e2e_renderer" = gl ]; then
+			gl=$(gl_drawables | head -n 1)
+			[ -n "$gl" ] || e2e_fail "no OpenGL drawable of ${sw}x${sh} found"
+			e2e_shot_window "$gl" "$out/wine-$mode-$1a"
+			sleep 0.5
+			e2e_shot_window "$gl" "$out/wine-$mode-$1b"
+		else
+			# Wine gives a GDI-drawn child of another program's window no X window of its
+			# own, and the fake shell's icon layer is opaque above it (Explorer's lets the
+			# wallpaper through): the screen cannot show it here. The placement, the move
+			# through the restart and the clean exit are checked; the popup case checks
+			# the pixels.
+			echo "placement $1: the software presenter's pixels are not on the X screen under Wine"
+			return 0
+		fi
 		"$shotcheck" "$work/foo.lbm" "$out/wine-$mode-$1a.ppm" "$out/wine-$mode-$1b.ppm" 0 0 "$sw" "$sh" \
 			|| e2e_fail "the window does not show the picture as it should (placement $1)"
 		echo "screenshots: $out/wine-$mode-$1a.png $out/wine-$mode-$1b.png"
@@ -143,11 +154,13 @@ else
 fi
 echo "exit code: $e2e_rc"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
+tr -d '\r' <"$work/stderr" | grep -qx "renderer: $e2e_renderer (asked for)" \
+	|| e2e_fail "the start did not say it took $e2e_renderer"
 
 waits=$(tr -d '\r' <"$work/stderr" | grep -c '^wait_msec: [0-9][0-9]*$' || true)
 echo "stderr: $(wc -l <"$work/stderr") lines, $waits wait_msec lines; other lines:"
 tr -d '\r' <"$work/stderr" | grep -v '^wait_msec: ' | head -n 5 || true
-if [ -n "${run:-}" ]; then # popup, planted, nowinmm
+if [ -n "${run:-}" ] || [ "$e2e_renderer" != gl ]; then # popup, planted, nowinmm; the CPU's frames
 	[ "$waits" -gt 0 ] || e2e_fail "no wait_msec lines on stderr"
 fi
 echo "PASS wine $mode"

@@ -51,7 +51,7 @@ uncover() {
 	e2e_wait_exit "$cpid" 30 || e2e_fail "tintwall_cover.exe did not end"
 }
 
-(cd "$work" && WINEDEBUG=-all,+wgl exec wine tintwall.exe --trace 2>"$work/stderr") &
+(cd "$work" && WINEDEBUG=-all,+wgl exec wine tintwall.exe --renderer gl --trace 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
 e2e_check_mode "$mode" 90 60

@@ -57,7 +57,7 @@ printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwa
 	'[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall_progman.exe\X11 Driver]' '"Managed"="N"' \
 	>"$work/settings.reg"
 (cd "$work" && wine regedit /S settings.reg) || e2e_fail "cannot set the Windows version"
-(cd "$work" && exec wine tintwall_progman.exe basic tintwall.exe . >"$work/helper.out" 2>"$work/stderr") &
+(cd "$work" && exec wine tintwall_progman.exe basic tintwall.exe . "--renderer gl" >"$work/helper.out" 2>"$work/stderr") &
 hpid=$!
 for _ in $(seq 300); do
 	tr -d '\r' <"$work/helper.out" | grep -q '^window: ' && break

@@ -27,7 +27,7 @@ e2e_logs+=("$work/stderr")
 echo "slideshow: $count pictures of 16384x4096, $(du -sm "$work/foo.lbm" | cut -f1) MB on disk"
 cp "$bin/tintwall_slides.exe" "$bin/tintwall_close.exe" "$work/"
 
-(cd "$work" && exec wine tintwall_slides.exe 2>"$work/stderr") &
+(cd "$work" && exec wine tintwall_slides.exe --renderer "$e2e_renderer" 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
 win=$(e2e_wait_window fenwix_test 90) || e2e_fail "no fenwix_test window appeared"
@@ -74,7 +74,8 @@ echo "peak resident memory: $((hwm10 / 1024)) MiB by the tenth picture, $((hwm /
 (cd "$work" && wine tintwall_close.exe 10) >/dev/null
 e2e_wait_exit "$tpid" 60 || e2e_fail "tintwall_slides.exe did not end within 60 s of WM_CLOSE"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
-# Wine's own lines ("0024:err:...") aside, the program's are the frame loop's only.
-other=$(tr -d '\r' <"$work/stderr" | grep -Ev '^wait_msec: |^[0-9a-f]{4}:[a-z]+:' || true)
+# Wine's own lines ("0024:err:...") and the start's renderer line aside, the program's
+# are the frame loop's only.
+other=$(tr -d '\r' <"$work/stderr" | grep -Ev "^wait_msec: |^[0-9a-f]{4}:[a-z]+:|^renderer: $e2e_renderer \\(asked for\\)\$" || true)
 [ -z "$other" ] || e2e_fail "standard error holds more than the frame loop's lines: $(echo "$other" | head -n 5)"
 echo "PASS wine slideshow"

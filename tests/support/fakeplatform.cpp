@@ -20,6 +20,7 @@
 #include "files.h"
 #include "handover.h"
 #include "layout.h"
+#include "softpresent.h"
 #include "tintloop.h"
 #include "tray.h"
 
@@ -583,9 +584,10 @@ void Sleep(DWORD msec)
 
 // ---- GL display ----
 
-int tintloop_init(int count, char *const *paths)
+// A display's start, the same for both: the paths kept, the core's interval, the actions.
+static int start_display(const char *name, int count, char *const *paths)
 {
-	logf("tintloop_init current=%s scr=%dx%d", hname(current), scr_width, scr_height);
+	logf("%s current=%s scr=%dx%d", name, hname(current), scr_width, scr_height);
 	// the paths joined by "|"; none: "(null)"
 	std::string joined = count ? "" : "(null)";
 	for (int i = 0; i < count; i++) {
@@ -598,6 +600,37 @@ int tintloop_init(int count, char *const *paths)
 	return script.init_result;
 }
 
+int tintloop_init(int count, char *const *paths)
+{
+	return start_display("tintloop_init", count, paths);
+}
+
+void tintloop_facts(gl_facts *out)
+{
+	logf("tintloop_facts current=%s", hname(current));
+	*out = script.facts;
+}
+
+// The frame's end, the same for both displays: its duration, the actions, the cap.
+static void end_frame(void)
+{
+	const std::vector<uint32_t> &d = script.frame_msec;
+	if (!d.empty()) {
+		clock_msec += nth(d, frames);
+	}
+	run_actions(frames);
+	if (frame_cap == frames) {
+		logf("fake: frame cap reached");
+		quit_posted = true;
+	}
+}
+
+static tint_rect changed_of_frame(void)
+{
+	const std::vector<tint_rect> &c = script.changed;
+	return c.empty() ? tint_rect{0, 0, scr_width, scr_height} : nth(c, frames);
+}
+
 void tintloop_draw(int time_msec, int held, tint_rect *changed)
 {
 	frames++;
@@ -606,19 +639,10 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 	} else {
 		logf("tintloop_draw %d current=%s", time_msec, hname(current));
 	}
-	const std::vector<tint_rect> &c = script.changed;
 	if (changed) {
-		*changed = c.empty() ? tint_rect{0, 0, scr_width, scr_height} : nth(c, frames);
+		*changed = changed_of_frame();
 	}
-	const std::vector<uint32_t> &d = script.frame_msec;
-	if (!d.empty()) {
-		clock_msec += nth(d, frames);
-	}
-	run_actions(frames);
-	if (frames == frame_cap) {
-		logf("fake: frame cap reached");
-		quit_posted = true;
-	}
+	end_frame();
 }
 
 void tintloop_set_fit(int mode)
@@ -640,6 +664,58 @@ void tintloop_set_areas(const tint_rect *areas, int count)
 		text += one;
 	}
 	logf("tintloop_set_areas%s", count ? text.c_str() : " whole window");
+}
+
+// ---- the software presenter ----
+
+int softdisplay_init(int count, char *const *paths)
+{
+	return start_display("softdisplay_init", count, paths);
+}
+
+void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rect *changed)
+{
+	frames++;
+	logf("softdisplay_draw %d held=%d frame=%s", time_msec, held, frame ? "yes" : "none");
+	if (changed) {
+		*changed = changed_of_frame();
+	}
+	end_frame();
+}
+
+void softdisplay_set_fit(int) {}
+void softdisplay_set_filter(int) {}
+void softdisplay_set_areas(const tint_rect *, int) {}
+
+void softdisplay_cleanup(void)
+{
+	logf("softdisplay_cleanup");
+}
+
+static soft_frame the_frame;
+static HWND frame_win;
+
+const soft_frame *softpresent_frame(HWND win, HDC dc, int w, int h, int *fresh)
+{
+	*fresh = win != frame_win || the_frame.width != w || the_frame.height != h;
+	logf("softpresent_frame %s %s %dx%d%s", hname(win), hname(dc), w, h, *fresh ? " fresh" : "");
+	if (script.frame_fails) {
+		return nullptr;
+	}
+	frame_win = win;
+	the_frame = soft_frame{nullptr, w, h, w};
+	return &the_frame;
+}
+
+void softpresent_show(const RECT *part)
+{
+	logf("softpresent_show %ld,%ld %ldx%ld", (long)part->left, (long)part->top, (long)(part->right - part->left),
+		(long)(part->bottom - part->top));
+}
+
+void softpresent_release(void)
+{
+	logf("softpresent_release");
 }
 
 // ---- the core's settings ----

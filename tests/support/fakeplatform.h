@@ -18,6 +18,7 @@
 #include "desktop.h"
 #include "layout.h"
 #include "platform.h"
+#include "renderer.h"
 #include "syslib.h"
 
 // What happens at a point of the run: a message posted to the queue, or sent straight
@@ -60,7 +61,10 @@ struct fake_script {
 	int pixel_format = 7;             // ChoosePixelFormat's result; 0 means none fits
 	bool gl_load_fails = false;       // syslib_load_gl writes a line and returns -1
 	bool context_fails = false;       // wglCreateContext returns null
-	int init_result = 0;              // what tintloop_init returns
+	// what the context says of itself (tintloop_facts): a graphics card, unless set
+	gl_facts facts = {"fake GPU", "2.1", "1.20", "GL_ARB_multitexture", 1};
+	bool frame_fails = false;         // softpresent_frame has no frame to give
+	int init_result = 0;              // what tintloop_init (or softdisplay_init) returns
 	int init_upd_interval = 0;        // what tintloop_init writes to upd_interval (as the core does)
 	uint32_t init_msec = 0;           // how long tintloop_init takes
 	uint32_t clock_start = 1000;      // timeGetTime at process start

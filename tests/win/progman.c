@@ -212,7 +212,7 @@ static HWND report(void)
 int main(int argc, char **argv)
 {
 	if (argc < 4) {
-		fprintf(stderr, "usage: tintwall_progman <basic|classic|raised> <tintwall.exe> <dir>\n");
+		fprintf(stderr, "usage: tintwall_progman <basic|classic|raised> <tintwall.exe> <dir> [ARGUMENTS]\n");
 		return 2;
 	}
 	layout = argv[1];
@@ -246,7 +246,10 @@ int main(int argc, char **argv)
 	si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
 	si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
 	si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-	if (!CreateProcessA(argv[2], 0, 0, 0, TRUE, 0, 0, 0, &si, &pi)) {
+	// its command line: the program's name, then the arguments given as one text
+	char cmdline[1024];
+	snprintf(cmdline, sizeof cmdline, "\"%s\" %s", argv[2], argc > 4 ? argv[4] : "");
+	if (!CreateProcessA(argv[2], cmdline, 0, 0, TRUE, 0, 0, 0, &si, &pi)) {
 		fprintf(stderr, "cannot start %s: error %lu\n", argv[2], GetLastError());
 		return 2;
 	}

@@ -1,0 +1,222 @@
+// The software presenter's portable part against the GL display on real OpenGL (Mesa
+// under Xvfb): for every fit, several areas, scales up and down, the frame it draws on
+// the CPU is the GL display's nearest output read back, pixel for pixel; so is each
+// frame of a sequence drawn in part, and a frame in which nothing on show changed
+// draws nothing. Where a screen pixel's centre falls exactly on an edge between picture
+// pixels, the CPU takes the picture pixel that starts there, and Mesa's single-
+// precision interpolation the one or the other depending on the sizes (160 -> 200
+// columns: always the one before); the sizes here avoid such visible ties.
+//
+// Both displays run on the harness's stand-in core: each is started on the same
+// picture, and the core's palette changes go to both.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "capture.h"
+#include "gl_harness.h"
+#include "needs.h"
+#include "softdisplay.h"
+#include "tintloop.h"
+#include "tintloop_state.h"
+
+namespace {
+
+using gl_harness::picture;
+using gl_harness::rgb;
+using tint_test::capture;
+
+rgb palette_q(int i)
+{
+	return rgb{(uint8_t)((i * 5 + 1) & 255), (uint8_t)i, (uint8_t)(128 ^ i)};
+}
+
+struct exact_case {
+	const char *name;
+	int win_w, win_h, pic_w, pic_h, mode;
+	std::vector<tint_rect> areas; // none: the whole window
+	int filter = FILTER_NEAREST;
+};
+
+void PrintTo(const exact_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+const exact_case exact_cases[] = {
+	{"fit_with_bars", 300, 260, 37, 23, FIT_FULL, {}},
+	{"fit_twice_with_bars", 1280, 1024, 640, 480, FIT_FULL, {}},
+	{"fit_shrinks", 123, 77, 640, 480, FIT_FULL, {}},
+	{"fill_crops", 150, 80, 37, 23, FIT_CROP, {}},
+	{"fill_crops_tall", 90, 170, 40, 30, FIT_CROP, {}},
+	{"stretch_by_1_3", 416, 260, 320, 200, FIT_STRETCH, {}},
+	{"stretch_by_0_8", 256, 160, 320, 200, FIT_STRETCH, {}},
+	{"stretch_shrinks", 61, 29, 150, 70, FIT_STRETCH, {}},
+	{"stretch_by_thirds", 300, 200, 200, 150, FIT_STRETCH, {}},
+	{"integer_centred", 301, 201, 37, 23, FIT_INTEGER, {}},
+	{"integer_without_a_scale_fits", 30, 20, 37, 23, FIT_INTEGER, {}},
+	{"one_pixel_picture", 97, 89, 1, 1, FIT_FULL, {}},
+	{"two_areas", 500, 200, 37, 23, FIT_FULL, {{0, 0, 200, 200}, {200, 0, 300, 200}}},
+	{"fill_in_an_offset_area", 240, 160, 37, 23, FIT_CROP, {{30, 20, 170, 110}}},
+	{"areas_that_overlap", 200, 160, 37, 23, FIT_STRETCH, {{0, 0, 120, 100}, {60, 40, 140, 120}}},
+	{"integer_in_two_odd_areas", 401, 151, 37, 23, FIT_INTEGER, {{0, 0, 201, 151}, {201, 3, 200, 147}}},
+	// the sharp filter is the GL display's; asked for here, the frame is nearest
+	{"sharp_asked_draws_nearest", 200, 150, 37, 23, FIT_FULL, {}, FILTER_SHARP},
+};
+
+class SoftExact : public ::testing::TestWithParam<exact_case> {
+protected:
+	gl_harness::gl_window window;
+	unsigned char *gl_pixels = nullptr;
+	std::vector<uint32_t> mem;
+	soft_frame frame = {};
+
+	void SetUp() override
+	{
+		TINT_NEED_DISPLAY();
+		gl_harness::reset_core();
+	}
+
+	void TearDown() override
+	{
+		softdisplay_cleanup();
+		free(gl_pixels);
+		*tintloop_state() = gl_display{};
+		fbpixels = nullptr;
+		softdisplay_set_filter(FILTER_NEAREST);
+		softdisplay_set_areas(nullptr, 0);
+		window.close();
+	}
+
+	// Both displays on pic, with the fit and areas of c; sets the frame up.
+	void start(const exact_case &c, const picture &pic)
+	{
+		ASSERT_EQ(window.open(c.win_w, c.win_h), "");
+		gl_harness::core.init = [pic](int, char **) {
+			gl_harness::put_up(pic);
+			return 0;
+		};
+		{
+			capture err(stderr);
+			ASSERT_EQ(tintloop_init("pic.lbm"), 0);
+			err.finish();
+		}
+		gl_pixels = fbpixels; // the GL display's; the software presenter takes its own
+		fbpixels = nullptr;
+		tintloop_set_fit(c.mode);
+		tintloop_set_areas(c.areas.data(), (int)c.areas.size());
+		softdisplay_set_fit(c.mode);
+		softdisplay_set_filter(c.filter);
+		softdisplay_set_areas(c.areas.data(), (int)c.areas.size());
+		capture err(stderr);
+		ASSERT_EQ(softdisplay_init("pic.lbm"), 0);
+		EXPECT_EQ(err.finish(), c.filter == FILTER_SHARP
+				? "the sharp filter needs --renderer gl; drawing with nearest pixels\n"
+				: "");
+		// a frame wider than the window, its rows apart by more than its width
+		mem.assign((size_t)(c.win_w + 7) * (size_t)c.win_h, 0xdeadbeef);
+		frame = soft_frame{mem.data(), c.win_w, c.win_h, c.win_w + 7};
+	}
+
+	// "" when the frame shows what the GL display's whole redraw of the same moment
+	// shows, else the first difference and how many pixels differ.
+	std::string compare_with_gl(const exact_case &c, int time_msec, std::vector<rgb> *shown)
+	{
+		glClearColor(1, 1, 1, 1);
+		glClear(GL_COLOR_BUFFER_BIT);
+		// each display's framebuffer its own (the GL display writes its marker into it)
+		unsigned char *soft_pixels = fbpixels;
+		fbpixels = gl_pixels;
+		tintloop_draw(time_msec, TINTLOOP_REDRAW, nullptr);
+		fbpixels = soft_pixels;
+		std::vector<rgb> gl = gl_harness::read_back(c.win_w, c.win_h);
+		*shown = gl;
+		int bad = 0;
+		std::string first;
+		for (int y = 0; y < c.win_h; y++) {
+			for (int x = 0; x < c.win_w; x++) {
+				rgb want = gl[(size_t)y * (size_t)c.win_w + (size_t)x];
+				uint32_t got = frame.pixels[(size_t)y * (size_t)frame.stride + (size_t)x];
+				if (got != ((uint32_t)want.r << 16 | (uint32_t)want.g << 8 | want.b) && bad++ == 0) {
+					char text[160];
+					snprintf(text, sizeof text, "at (%d, %d): gl %d,%d,%d, cpu 0x%08x", x, y, want.r, want.g,
+						want.b, got);
+					first = text;
+				}
+			}
+		}
+		return bad ? first + " (" + std::to_string(bad) + " pixels differ)" : "";
+	}
+};
+
+// The palette of each moment: at 0 the picture's own; later moments change a few
+// indices, the same for both displays (the stand-in core runs once in each).
+const std::vector<std::vector<int>> changes = {{}, {1}, {59}, {2, 85}, {}, {27, 3}, {255}, {1, 59, 30}};
+
+void set_both(int idx, rgb c)
+{
+	tintloop_set_palette(idx, c.r, c.g, c.b);
+	softdisplay_set_palette(idx, c.r, c.g, c.b);
+}
+
+TEST_P(SoftExact, is_the_gl_display_pixel_for_pixel_in_whole_and_in_part)
+{
+	const exact_case &c = GetParam();
+	// blocks of 6 x 6 pixels, one index each, so that a colour's pixels lie together
+	picture pic = gl_harness::make_picture(
+		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x / 6 + 26 * (y / 6)) % 250); }, palette_q);
+	start(c, pic);
+	if (HasFatalFailure()) {
+		return;
+	}
+	gl_harness::core.draw = [](int t) {
+		size_t k = (size_t)t / 40;
+		for (int i : changes[k % changes.size()]) {
+			set_both(i, rgb{(uint8_t)(k * 40 + 13), (uint8_t)(255 - i), (uint8_t)(k * 7)});
+		}
+	};
+
+	tint_rect part = {-1, -1, -1, -1};
+	softdisplay_draw(0, TINTLOOP_REDRAW, &frame, &part);
+	EXPECT_TRUE(part.x == 0 && part.y == 0 && part.w == c.win_w && part.h == c.win_h) << "the first frame is whole";
+	std::vector<rgb> before;
+	EXPECT_EQ(compare_with_gl(c, 0, &before), "") << "whole frame";
+	for (size_t k = 1; k < changes.size(); k++) {
+		softdisplay_draw((int)k * 40, TINTLOOP_KEPT, &frame, &part);
+		std::vector<rgb> now;
+		EXPECT_EQ(compare_with_gl(c, (int)k * 40, &now), "") << "moment " << k << " drawn in part";
+		bool shows = now != before; // what GL shows of the moment differs from the one before
+		before = now;
+		bool in_picture = false; // a changed index that some picture pixel has
+		for (int i : changes[k]) {
+			in_picture = in_picture || std::find(pic.pixels.begin(), pic.pixels.end(), (uint8_t)i) != pic.pixels.end();
+		}
+		// what changed is drawn; nothing is when no pixel's colour changed (a changed
+		// colour just outside the crop may be drawn: its box is widened against rounding)
+		if (shows) {
+			EXPECT_TRUE(part.w > 0 && part.h > 0) << "moment " << k << ": what changed is drawn";
+		}
+		if (!in_picture) {
+			EXPECT_TRUE(part.w == 0 && part.h == 0) << "moment " << k << ": drawn though nothing changed";
+		}
+		EXPECT_TRUE(part.x >= 0 && part.y >= 0 && part.x + part.w <= c.win_w && part.y + part.h <= c.win_h)
+			<< "moment " << k;
+	}
+	// what lies beside the frame's rows is never written
+	for (int y = 0; y < c.win_h; y++) {
+		for (int x = c.win_w; x < frame.stride; x++) {
+			ASSERT_EQ(frame.pixels[(size_t)y * (size_t)frame.stride + (size_t)x], 0xdeadbeefu) << x << "," << y;
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Soft, SoftExact, ::testing::ValuesIn(exact_cases),
+	[](const ::testing::TestParamInfo<exact_case> &i) { return std::string(i.param.name); });
+
+} // namespace
