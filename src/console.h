@@ -18,8 +18,12 @@ void console_hold_errors(void);
 // or an information icon.
 enum console_kind { CONSOLE_ERROR, CONSOLE_NOTE };
 void console_show_errors(int kind);
-// Started: kept lines are dropped, and later ones go nowhere when nobody reads them.
+// Started: what was kept (warnings: the start went on) shows as console_warn shows it,
+// and later lines go nowhere when nobody reads them.
 void console_release_errors(void);
+// A warning for the user while the program runs: to standard error, or, when there is
+// none, in a message box that does not hold up the program.
+void console_warn(const char *text);
 
 // Text for the user (the help, the version): text to standard output, or box_text
 // (the same words laid out for a proportional font) in a box when there is none.

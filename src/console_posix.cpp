@@ -17,6 +17,11 @@ void console_show_errors(int) {}
 
 void console_release_errors(void) {}
 
+void console_warn(const char *text)
+{
+	fputs(text, stderr);
+}
+
 void console_print(const char *text, const char *)
 {
 	fputs(text, stdout);

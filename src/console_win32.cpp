@@ -1,8 +1,9 @@
 // The console on Windows. The arguments come from the wide command line, so that
 // any path arrives whole. A GUI program started from Explorer has no standard error:
 // its messages are then written to a temporary file (standard error and descriptor
-// 2, which perror uses, both pointed at it), and a start that fails shows them in
-// one message box.
+// 2, which perror uses, both pointed at it); a start that fails shows them in one
+// message box, and one that goes on shows what it warned of in one box beside the
+// running wallpaper.
 #include "console.h"
 
 #include <cstdio>
@@ -19,8 +20,12 @@
 // Lines shown in the box at most; a folder of many bad files would make it taller than the screen.
 static constexpr int box_lines = 40;
 
-static wchar_t held_path[MAX_PATH];
-static int holding;
+static struct {
+	wchar_t held_path[MAX_PATH];
+	int holding;
+	int unread; // started without a standard error: nobody reads what goes there
+	char text[box_lines * 256 + 64];
+} con;
 
 static wchar_t *widen(const char *s)
 {
@@ -83,19 +88,20 @@ static int point_stderr_at(const wchar_t *path)
 
 void console_hold_errors(void)
 {
-	if (holding || usable(STD_ERROR_HANDLE)) {
+	if (con.holding || usable(STD_ERROR_HANDLE)) {
 		return;
 	}
+	con.unread = 1;
 	wchar_t dir[MAX_PATH];
 	DWORD n = GetTempPathW(MAX_PATH, dir);
-	if (n == 0 || n >= MAX_PATH || !GetTempFileNameW(dir, L"tw", 0, held_path)) {
+	if (n == 0 || n >= MAX_PATH || !GetTempFileNameW(dir, L"tw", 0, con.held_path)) {
 		return;
 	}
-	if (point_stderr_at(held_path) == -1) {
-		DeleteFileW(held_path);
+	if (point_stderr_at(con.held_path) == -1) {
+		DeleteFileW(con.held_path);
 		return;
 	}
-	holding = 1;
+	con.holding = 1;
 }
 
 static void box(const char *text, UINT icon)
@@ -110,17 +116,21 @@ static void box(const char *text, UINT icon)
 	free(w);
 }
 
-void console_show_errors(int kind)
+static void drop_held(void)
 {
-	if (!holding) {
-		return;
-	}
+	point_stderr_at(L"NUL");
+	DeleteFileW(con.held_path);
+	con.holding = 0;
+}
+
+// What was kept, up to box_lines lines and a count of the rest, in text (size bytes);
+// its length.
+static size_t read_held(char *text, size_t size)
+{
 	fflush(stderr);
-	FILE *fp = _wfopen(held_path, L"rb");
+	FILE *fp = _wfopen(con.held_path, L"rb");
+	size_t len = 0;
 	if (fp) {
-		// the first lines, then how many more there were
-		char text[box_lines * 256 + 64];
-		size_t len = 0;
 		int lines = 0, more = 0, c;
 		while ((c = getc(fp)) != EOF) {
 			if (lines >= box_lines) {
@@ -130,7 +140,7 @@ void console_show_errors(int kind)
 			if (c == '\r') {
 				continue;
 			}
-			if (len < sizeof text - 64) {
+			if (len < size - 64) {
 				text[len++] = (char)c;
 			}
 			lines += c == '\n';
@@ -139,22 +149,56 @@ void console_show_errors(int kind)
 		if (more) {
 			len += (size_t)snprintf(text + len, 64, "(%d more lines)\n", more);
 		}
-		text[len] = 0;
-		if (len) {
-			box(text, kind == CONSOLE_NOTE ? MB_ICONINFORMATION : MB_ICONERROR);
-		}
 	}
-	console_release_errors();
+	text[len] = 0;
+	return len;
+}
+
+void console_show_errors(int kind)
+{
+	if (!con.holding) {
+		return;
+	}
+	if (read_held(con.text, sizeof con.text)) {
+		box(con.text, kind == CONSOLE_NOTE ? MB_ICONINFORMATION : MB_ICONERROR);
+	}
+	drop_held();
+}
+
+static DWORD WINAPI warn_thread(LPVOID text)
+{
+	box((const char *)text, MB_ICONWARNING);
+	free(text);
+	return 0;
+}
+
+void console_warn(const char *text)
+{
+	if (!con.unread) {
+		fputs(text, stderr);
+		return;
+	}
+	// on a thread of its own, so that the wallpaper goes on while the box waits for the user
+	size_t n = strlen(text) + 1;
+	char *copy = (char *)malloc(n);
+	HANDLE t = copy ? CreateThread(nullptr, 0, warn_thread, memcpy(copy, text, n), 0, nullptr) : nullptr;
+	if (t) {
+		CloseHandle(t);
+	} else {
+		free(copy);
+	}
 }
 
 void console_release_errors(void)
 {
-	if (!holding) {
+	if (!con.holding) {
 		return;
 	}
-	point_stderr_at(L"NUL");
-	DeleteFileW(held_path);
-	holding = 0;
+	int warned = read_held(con.text, sizeof con.text) > 0;
+	drop_held();
+	if (warned) {
+		console_warn(con.text);
+	}
 }
 
 void console_print(const char *text, const char *box_text)

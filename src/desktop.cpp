@@ -63,3 +63,19 @@ int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int nc
 	}
 	return any;
 }
+
+int desktop_session_away(int away, int notice)
+{
+	switch (notice) {
+	case 2: // WTS_CONSOLE_DISCONNECT
+	case 4: // WTS_REMOTE_DISCONNECT
+	case 7: // WTS_SESSION_LOCK
+		return 1;
+	case 1: // WTS_CONSOLE_CONNECT
+	case 3: // WTS_REMOTE_CONNECT
+	case 8: // WTS_SESSION_UNLOCK
+		return 0;
+	default: // logon, logoff, remote control: nothing about being there
+		return away;
+	}
+}

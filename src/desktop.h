@@ -83,4 +83,10 @@ void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *ou
 // as covered, and no targets at all as not covered.
 int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int ncovers);
 
+// Whether the session is away (locked, or its console or remote connection gone) after
+// a session notice of this kind (WM_WTSSESSION_CHANGE's codes: 1 console connect,
+// 2 console disconnect, 3 remote connect, 4 remote disconnect, 7 lock, 8 unlock), given
+// whether it was away before: a connect or an unlock brings it back, others change nothing.
+int desktop_session_away(int away, int notice);
+
 #endif

@@ -12,14 +12,15 @@
 // A hidden, unowned top-level window hears "TaskbarCreated", which the shell broadcasts
 // to top-level windows when Explorer (re)starts; broadcasts never reach child windows.
 // For the same reason it passes WM_DISPLAYCHANGE on to a wallpaper that is a child.
-// Whether the wallpaper is seen: the session locked (the input desktop is not ours), the
-// display off (the power notice the listener hears), or visible windows above the
+// Whether the wallpaper is seen: the session locked (the input desktop is not ours, or
+// the session notice said so), disconnected (the session notice), the display off (the
+// power notice the listener hears), or visible windows above the
 // desktop that cover every monitor the wallpaper spans (maximized ones count for their
 // monitor; cloaked, minimized, click-through and tool windows do not).
 // Only user32 and kernel32 calls: the program's imports stay the system's few; what
-// lives elsewhere (the power notice is Vista's, the cloaking dwmapi's) is looked up at
-// run time (syslib.h: from the system folder only), and without it the wallpaper
-// counts as seen.
+// lives elsewhere (the power notice is Vista's, the cloaking dwmapi's, the session
+// notices wtsapi32's) is looked up at run time (syslib.h: from the system folder only),
+// and without it the wallpaper counts as seen.
 #include "desktop.h"
 #include "messages.h"
 #include "syslib.h"
@@ -43,13 +44,18 @@ static struct {
 	UINT taskbar_created;
 	int moved;
 	int display_off;
+	int away; // the session is locked or disconnected (the session notices)
+	BOOL(WINAPI *session_unregister)(HWND);
 	int dwm_looked;
 	HRESULT(WINAPI *dwm_attribute)(HWND, DWORD, PVOID, DWORD);
 	int looked; // desktop_find has run before
 } dt;
 
-// GUID_CONSOLE_DISPLAY_STATE, and the notice's record (POWERBROADCAST_SETTING)
+// GUID_CONSOLE_DISPLAY_STATE (Windows 8 and later; 0 off, 1 on, 2 dimmed) and, on 7,
+// GUID_MONITOR_POWER_ON (0 off, 1 on); and the notice's record (POWERBROADCAST_SETTING)
 static const GUID display_state = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+static const GUID monitor_power = {0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}};
+static const UINT wm_session_change = 0x02B1; // WM_WTSSESSION_CHANGE
 struct power_setting {
 	GUID setting;
 	DWORD length;
@@ -70,15 +76,22 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 	}
 	if (msg == WM_POWERBROADCAST && wparam == 0x8013 /* PBT_POWERSETTINGCHANGE */ && lparam) {
 		const power_setting *ps = (const power_setting *)lparam;
-		if (IsEqualGUID(ps->setting, display_state) && ps->length >= sizeof(DWORD)) {
+		if ((IsEqualGUID(ps->setting, display_state) || IsEqualGUID(ps->setting, monitor_power)) &&
+			ps->length >= sizeof(DWORD)) {
 			DWORD state;
 			memcpy(&state, ps->data, sizeof state);
 			dt.display_off = state == 0; // 1 on, 2 dimmed
 		}
 		return TRUE;
 	}
+	if (msg == wm_session_change) {
+		dt.away = desktop_session_away(dt.away, (int)wparam);
+		return 0;
+	}
 	return DefWindowProcA(w, msg, wparam, lparam);
 }
+
+static int windows_version(void);
 
 static void listen_to_shell(void)
 {
@@ -97,7 +110,17 @@ static void listen_to_shell(void)
 	typedef void *(WINAPI * register_fn)(HANDLE, const GUID *, DWORD);
 	register_fn notify =
 		(register_fn)(void (*)(void))GetProcAddress(GetModuleHandleA("user32.dll"), "RegisterPowerSettingNotification");
-	if (notify && dt.listener) notify(dt.listener, &display_state, 0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
+	if (notify && dt.listener) {
+		notify(dt.listener, windows_version() >= 602 ? &display_state : &monitor_power, 0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
+	}
+	// OpenInputDesktop still answers in a disconnected session: the session's own notices tell
+	HMODULE wts = dt.listener ? load_system_dll("wtsapi32.dll") : nullptr;
+	typedef BOOL(WINAPI * session_fn)(HWND, DWORD);
+	session_fn session = wts ? (session_fn)(void (*)(void))GetProcAddress(wts, "WTSRegisterSessionNotification") : nullptr;
+	if (session && session(dt.listener, 0 /* NOTIFY_FOR_THIS_SESSION */)) {
+		dt.session_unregister =
+			(BOOL(WINAPI *)(HWND))(void (*)(void))GetProcAddress(wts, "WTSUnRegisterSessionNotification");
+	}
 }
 
 static int has_class(HWND w, const char *cls)
@@ -275,7 +298,8 @@ static BOOL CALLBACK add_cover(HWND w, LPARAM lparam)
 
 int desktop_covered(HWND win, const desktop_place *)
 {
-	if (!win || dt.display_off) return dt.display_off;
+	if (dt.display_off || dt.away) return 1;
+	if (!win) return 0;
 	HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_SWITCHDESKTOP);
 	if (!input) return 1; // locked, or the secure desktop is up
 	CloseDesktop(input);
@@ -314,6 +338,7 @@ int desktop_present(HDC dc, const desktop_place *, const RECT *)
 void desktop_release(void)
 {
 	if (dt.listener) {
+		if (dt.session_unregister) dt.session_unregister(dt.listener);
 		DestroyWindow(dt.listener);
 		UnregisterClassA(listener_class, GetModuleHandleA(nullptr));
 	}

@@ -395,7 +395,21 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		}
 		return -1;
 	}
-	// Starting again is how the picture changes: this one takes the old one's place.
+	// Starting again is how the picture changes: this one takes the old one's place, but
+	// paths that name nothing to show (none a file or a folder) leave the old one showing.
+	int named = running ? opt->path_count : 0, usable = !named;
+	for (int i = 0; i < named; i++) {
+		int kind = file_kind_of(opt->paths[i]);
+		usable += kind == FILE_KIND_REGULAR || kind == FILE_KIND_DIR;
+	}
+	for (int i = 0; !usable && i < named; i++) {
+		fprintf(stderr, file_kind_of(opt->paths[i]) == -1 ? MSG_CORE_STAT_FAILED : MSG_FILE_NOT_REGULAR, opt->paths[i]);
+	}
+	if (!usable) {
+		if (named > 1) fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, named);
+		else fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt->path);
+		return 1;
+	}
 	if (running && close_running(running) == -1) {
 		fprintf(stderr, MSG_HOST_BESIDE);
 	}

@@ -90,4 +90,25 @@ TEST(DesktopPauseRule, hidden_only_when_every_target_is_covered)
 	}
 }
 
+// A lock or a lost connection pauses; only an unlock or a new connection resumes;
+// the notices about logging on and off or remote control leave it as it was.
+TEST(DesktopPauseRule, session_away_from_lock_or_disconnect_until_unlock_or_reconnect)
+{
+	const struct {
+		int away, notice, want;
+	} cases[] = {
+		{0, 7, 1}, {1, 8, 0},         // lock, unlock
+		{0, 2, 1}, {1, 1, 0},         // console disconnect, connect
+		{0, 4, 1}, {1, 3, 0},         // remote disconnect, connect
+		{1, 7, 1}, {0, 8, 0},         // twice the same
+		{1, 2, 1}, {1, 4, 1},         // locked, then disconnected: still away
+		{1, 5, 1}, {0, 5, 0},         // logon
+		{1, 6, 1}, {0, 9, 0},         // logoff, remote control
+		{1, 0, 1}, {0, 12345, 0},     // none the system sends
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(desktop_session_away(c.away, c.notice), c.want) << "away " << c.away << ", notice " << c.notice;
+	}
+}
+
 } // namespace

@@ -984,6 +984,7 @@ struct command_case {
 	std::string init_path; // empty: the GL display was not started; several paths joined by "|"
 	lines calls;           // the calls of the filter below, in order
 	bool foo_lbm_here = true;
+	lines files = {};       // made in the run's working folder too; a name ending in / is a folder
 };
 
 class HostCommand : public testing::TestWithParam<command_case> {};
@@ -1004,6 +1005,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	s.init_result = c.init_result;
 	s.actions = {close_after(1)};
 	s.foo_lbm_here = c.foo_lbm_here;
+	s.files = c.files;
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -1060,7 +1062,24 @@ const command_case command_cases[] = {
 	{"quit_when_it_stays", "--quit", 1, -1, 0, 1, "the running tintwall did not close\n", "", {close_other}},
 	{"second_start_takes_the_place_of_the_first", "other.lbm", 2, 3, 0, 0, gl_line, "other.lbm",
 		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
-			"UnregisterClassA fenwix_test inst"}},
+			"UnregisterClassA fenwix_test inst"},
+		true, {"other.lbm"}},
+	{"second_start_with_a_folder_takes_the_place_of_the_first", "pics", 2, 3, 0, 0, "", "pics",
+		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		true, {"pics/"}},
+	{"second_start_with_one_good_path_of_two_takes_the_place", "gone.lbm other.lbm", 2, 3, 0, 0, "",
+		"gone.lbm|other.lbm",
+		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
+			"UnregisterClassA fenwix_test inst"},
+		true, {"other.lbm"}},
+	// a mistyped path must not cost the user the wallpaper that runs
+	{"second_start_with_a_missing_path_leaves_the_first", "gone.lbm", 2, 3, 0, 1,
+		"failed to stat path: gone.lbm\nnothing to show: gone.lbm\n", "", {}},
+	{"second_start_with_neither_file_nor_folder_leaves_the_first", "/dev/null", 2, 3, 0, 1,
+		"not a regular file: /dev/null\nnothing to show: /dev/null\n", "", {}},
+	{"second_start_with_two_paths_naming_nothing_leaves_the_first", "gone.lbm /dev/null", 2, 3, 0, 1,
+		"failed to stat path: gone.lbm\nnot a regular file: /dev/null\nnothing to show in the 2 paths\n", "", {}},
 	{"second_start_goes_on_when_the_first_stays", "", 1, -1, 0, 0,
 		"the running tintwall did not close; starting beside it\n" + gl_line, "foo.lbm",
 		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -747,6 +748,14 @@ fake_result fake_run_host(const fake_script &s)
 	if (foof) {
 		fclose(foof);
 	}
+	for (const std::string &f : s.files) {
+		std::string path = std::string(cwd) + "/" + f;
+		if (f.back() == '/') {
+			mkdir(path.c_str(), 0700);
+		} else if (FILE *fp = fopen(path.c_str(), "wb")) {
+			fclose(fp);
+		}
+	}
 	if (!errf) {
 		munmap(mem, sizeof(shared_area));
 		return res;
@@ -776,6 +785,7 @@ fake_result fake_run_host(const fake_script &s)
 	res.returned = area->returned;
 	res.init_path = area->init_path;
 	remove(foo.c_str());
+	for (const std::string &f : s.files) remove((std::string(cwd) + "/" + f).c_str()); // a folder too, when empty
 	rmdir(cwd);
 
 	std::string text(area->log, area->len);

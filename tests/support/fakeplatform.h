@@ -77,6 +77,8 @@ struct fake_script {
 	std::vector<int> covered;
 	std::string cmdline; // the arguments WinMain gets
 	bool foo_lbm_here = true; // the run's working directory holds a foo.lbm
+	// more files in that working directory: names, one ending in / a folder
+	std::vector<std::string> files;
 	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
 	// a top-level window (found by FindWindowExA under it).
 	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;
