@@ -89,7 +89,7 @@ check "wine: DLLs planted beside it and in its working folder never load; the pi
 	timeout -k 10 300 tests/e2e/wine.sh planted "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 check "wine: without winmm.dll the clock is GetTickCount's and the picture cycles" \
 	timeout -k 10 300 tests/e2e/wine.sh nowinmm "$win" "$win/native/tests/shotcheck" text "$win/e2e"
-for case in first path several slide fill replace fail; do
+for case in first path several slide fill folder replace fail; do
 	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
 done
 # the desktop of each Windows version, then an Explorer restart
@@ -112,6 +112,8 @@ check "wine: a picture per monitor Wine reports, following a display change" tim
 check "wine: a still picture draws once" timeout -k 10 300 tests/e2e/wine_idle.sh idle "$win" "$win/e2e"
 check "wine: no frames under a maximized window; DLLs planted in its folder never load" \
 	timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
+check "wine: no frames while the session is locked or disconnected; a wtsapi32.dll planted in its folder never loads" \
+	timeout -k 10 300 tests/e2e/wine_idle.sh session "$win" "$win/e2e"
 check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
 	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 echo "screenshots in $win/e2e"

@@ -63,8 +63,8 @@ if(TARGET tintwall)
 	add_test(NAME e2e_run_sh COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_sh.sh ${CMAKE_BINARY_DIR})
 	set_tests_properties(e2e_run_sh PROPERTIES RUN_SERIAL TRUE TIMEOUT 200 LABELS display)
 
-	# What a user does: a path, --slide, --fit fill, a second start and --quit, failures.
-	foreach(case first path several slide fill replace fail)
+	# What a user does: a path, --slide, --fit fill, a folder, a second start and --quit, failures.
+	foreach(case first path several slide fill folder replace fail)
 		add_test(NAME e2e_linux_use_${case}
 			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)

@@ -9,15 +9,21 @@
 #   slide    --slide 2 on a folder of two pictures with non-ASCII names: the second
 #            shows after 2 s (the fades take 1.2 s), and neither name fails to load
 #   fill     --fit fill leaves no black on the window (the default fit leaves bars)
+#   folder   a folder written with a trailing separator ("show\", as Explorer and tab
+#            completion write it) is shown, and under Wine a drive's root ("T:\") too
 #   replace  a second start closes the first (exit 0) and takes its place: one window;
-#            --quit then ends it with exit 0, and --quit with none running exits 1
+#            a start with a path that names nothing then exits 1 with its lines and
+#            leaves that one showing; --quit then ends it with exit 0, and --quit with
+#            none running exits 1
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage; a bad --renderer value the same.
 #            Under Wine without opengl32.dll, with --renderer gl: its line and the one of
 #            a missing OpenGL context, exit 0; with auto: its line, then it runs on the
 #            CPU and says so; with cpu it never looks for it. Without a standard error
 #            (tintwall_dialog.exe starts it so): one message box (#32770) with them,
-#            and --help without a standard output shows the help in one.
+#            and --help without a standard output shows the help in one; a warning of
+#            a start that goes on (the running one did not close) shows in one box
+#            while the new wallpaper runs.
 #
 #   use.sh linux|wine <case> <tintwall or the dir with the .exe files> <shotcheck> <output dir>
 set -euo pipefail
@@ -33,7 +39,7 @@ export LC_ALL=C.UTF-8
 
 if [ "$kind" = wine ]; then
 	e2e_wine_prefix
-	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$work/"
+	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$bin/tintwall_cover.exe" "$work/"
 	tw() { wine tintwall.exe "$@"; }
 else
 	tw() { "$bin" "$@"; }
@@ -190,6 +196,29 @@ fill)
 	quit_it
 	;;
 
+folder)
+	mkdir -p "$work/show"
+	e2e_text_picture "$work/show/a.lbm"
+	sep=$([ "$kind" = wine ] && echo '\' || echo /)
+	start run "show$sep"
+	find_window
+	wait_colour "$red" 10 || e2e_fail "a folder written as show$sep is not shown"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit "tintwall on show$sep" 0 20
+	if [ "$kind" = wine ]; then
+		# a drive of the test's own whose root is that folder
+		drive="$WINEPREFIX/dosdevices/t:"
+		[ ! -e "$drive" ] || e2e_fail "the prefix has a drive T: already"
+		ln -s "$work/show" "$drive"
+		trap 'rm -f "$drive"; e2e_cleanup' EXIT
+		start root 'T:\'
+		find_window
+		wait_colour "$red" 10 || e2e_fail "the drive root T:\ is not shown"
+		(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+		expect_exit "tintwall on T:\\" 0 20
+	fi
+	;;
+
 replace)
 	e2e_text_picture "$work/a.lbm"
 	second_picture "$work/b.lbm"
@@ -206,6 +235,14 @@ replace)
 	[ "$(count_windows)" -eq 1 ] || e2e_fail "$(count_windows) fenwix_test windows, not one"
 	wait_colour "$cyan" 10 || e2e_fail "the second picture is not shown"
 	kill -0 "$second_pid" || e2e_fail "the second tintwall is gone"
+	start mistyped nothere.lbm
+	expect_exit "a start with a path that names nothing" 1 30
+	msgs=$(tr -d '\r' <"$work/mistyped.err" | grep -v '^[0-9a-f]*:err:')
+	[ "$msgs" = "$(printf 'failed to stat path: nothere.lbm\nnothing to show: nothere.lbm')" ] \
+		|| e2e_fail "not the lines of a path that names nothing: $msgs"
+	kill -0 "$second_pid" || e2e_fail "the running tintwall is gone after a start with a path that names nothing"
+	[ "$(count_windows)" -eq 1 ] || e2e_fail "$(count_windows) fenwix_test windows, not one"
+	wait_colour "$cyan" 5 || e2e_fail "the running picture is not shown after a start with a path that names nothing"
 	rc=0
 	(cd "$work" && tw --quit 2>"$work/quit.err") || rc=$?
 	[ "$rc" -eq 0 ] || e2e_fail "--quit exited $rc"
@@ -294,6 +331,22 @@ fail)
 				grep -q '^exit code: 2$' "$work/dialog.out" || e2e_fail "not exit code 2 after the box"
 			fi
 		done
+		# a wallpaper that does not close: the new one starts beside it and says so once
+		e2e_text_picture "$work/pic.lbm"
+		(cd "$work" && WINEDEBUG=-all exec wine tintwall_cover.exe stop stuck >"$work/stuck.out" 2>&1) &
+		spid=$!
+		pids+=($spid)
+		for _ in $(seq 300); do grep -q "maximized" "$work/stuck.out" 2>/dev/null && break; sleep 0.1; done
+		(cd "$work" && wine tintwall_dialog.exe tintwall.exe pic.lbm) | tr -d '\r' >"$work/dialog.out" || true
+		touch "$work/stop"
+		e2e_wait_exit "$spid" 30 || e2e_fail "the stuck wallpaper did not go"
+		cat "$work/dialog.out"
+		[ "$(grep -c '^box: #32770 "tintwall"$' "$work/dialog.out")" -eq 1 ] || e2e_fail "not one box for the warning"
+		grep -q '^text: the running tintwall did not close; starting beside it$' "$work/dialog.out" \
+			|| e2e_fail "the box lacks the warning"
+		grep -q '^tintwall: running after the box, window closed$' "$work/dialog.out" \
+			|| e2e_fail "the wallpaper did not run on after the warning"
+		grep -q '^exit code: 0$' "$work/dialog.out" || e2e_fail "not exit code 0 after the warning and a close"
 	fi
 	;;
 
