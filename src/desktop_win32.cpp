@@ -37,10 +37,21 @@
 static const UINT msg_spawn_worker = 0x052C;
 static const int max_monitors = 32;
 
+// The shell's windows that decide the place: compared between looks, to wait for a tree
+// that holds still and to tell a rebuilt one.
+struct tree_shape {
+	HWND progman, defview, inner_worker, icon_host, wall_worker;
+};
+
 static struct {
 	HWND defview, worker; // of the raised tree: the icon view and the wallpaper layer
 	HWND listener;
-	HWND child; // the wallpaper when it is a child window, which hears no broadcasts
+	HWND child;        // the wallpaper when it is a child window, which hears no broadcasts
+	desktop_kind kind; // of the place it was attached in
+	HWINEVENTHOOK hook;
+	int layer_missing; // looks in a row that found no wallpaper layer where one belongs
+	int ticks;         // of the listener's timer since the start
+	tree_shape shape;  // what the last look found
 	UINT taskbar_created;
 	int moved;
 	int display_off;
@@ -63,6 +74,13 @@ struct power_setting {
 };
 
 static const char listener_class[] = "tintwall_shell";
+// The listener's timer: the backstop that checks the wallpaper's slot (the shell's own
+// events do not reach us across processes everywhere), and in the first minute the look
+// for a desktop that the popup waits for.
+static const UINT tick_msec = 1000;
+static const int early_ticks = 60, popup_look_ticks = 3;
+
+static void check_slot(void);
 
 static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lparam)
 {
@@ -83,6 +101,11 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 			dt.display_off = state == 0; // 1 on, 2 dimmed
 		}
 		return TRUE;
+	}
+	if (msg == WM_TIMER) {
+		dt.ticks++;
+		check_slot();
+		return 0;
 	}
 	if (msg == wm_session_change) {
 		dt.away = desktop_session_away(dt.away, (int)wparam);
@@ -107,6 +130,7 @@ static void listen_to_shell(void)
 	// top-level and unowned, or the broadcast passes it by; never shown
 	dt.listener = CreateWindowExA(
 		WS_EX_TOOLWINDOW, listener_class, listener_class, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, inst, nullptr);
+	if (dt.listener) SetTimer(dt.listener, 1, tick_msec, nullptr);
 	typedef void *(WINAPI * register_fn)(HANDLE, const GUID *, DWORD);
 	register_fn notify =
 		(register_fn)(void (*)(void))GetProcAddress(GetModuleHandleA("user32.dll"), "RegisterPowerSettingNotification");
@@ -142,10 +166,75 @@ static HWND find_progman(void)
 static BOOL CALLBACK find_icon_host(HWND top, LPARAM lparam)
 {
 	if (has_class(top, "WorkerW") && FindWindowExA(top, nullptr, "SHELLDLL_DefView", nullptr)) {
-		*(HWND *)lparam = FindWindowExA(nullptr, top, "WorkerW", nullptr);
+		tree_shape *t = (tree_shape *)lparam;
+		t->icon_host = top;
+		t->wall_worker = FindWindowExA(nullptr, top, "WorkerW", nullptr);
 		return FALSE;
 	}
 	return TRUE;
+}
+
+static tree_shape shape_of(HWND progman)
+{
+	tree_shape t = {progman, nullptr, nullptr, nullptr, nullptr};
+	if (!progman) return t;
+	t.defview = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
+	t.inner_worker = FindWindowExA(progman, nullptr, "WorkerW", nullptr);
+	EnumWindows(find_icon_host, (LPARAM)&t);
+	return t;
+}
+
+static int same_shape(const tree_shape &a, const tree_shape &b)
+{
+	return a.progman == b.progman && a.defview == b.defview && a.inner_worker == b.inner_worker &&
+		a.icon_host == b.icon_host && a.wall_worker == b.wall_worker;
+}
+
+static int answers(HWND w, UINT msg, WPARAM wparam, LPARAM lparam, UINT timeout_msec)
+{
+	DWORD_PTR answer = 0;
+	return w && SendMessageTimeoutA(w, msg, wparam, lparam, SMTO_NORMAL, timeout_msec, &answer) != 0;
+}
+
+// The shell's Progman once it answers. At the first look a Progman that does not answer
+// may be an Explorer still starting at logon: tried again, briefly each time, for up to
+// a minute, hearing "TaskbarCreated" meanwhile; without any Progman the answer is at once.
+static HWND answering_progman(void)
+{
+	const UINT try_msec = 500, pause_msec = 250, patience_msec = 60000;
+	HWND progman = find_progman();
+	if (!progman || dt.looked) return answers(progman, WM_NULL, 0, 0, 1000) ? progman : nullptr;
+	DWORD start = GetTickCount();
+	while (!answers(progman, WM_NULL, 0, 0, try_msec)) {
+		if (GetTickCount() - start >= patience_msec) return nullptr;
+		MsgWaitForMultipleObjects(0, nullptr, FALSE, pause_msec, QS_ALLINPUT);
+		MSG msg;
+		while (PeekMessageA(&msg, dt.listener, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+		progman = find_progman(); // a new one after "TaskbarCreated", or the same
+		if (!progman) return nullptr;
+	}
+	return progman;
+}
+
+// The shell's tree once it has held still: the same windows twice, a moment apart, so
+// that a WorkerW that comes late in a rebuild is not missed. A tree like the one last
+// seen is taken at once (a display change, a look again).
+static tree_shape settled_shape(HWND progman)
+{
+	const DWORD still_msec = 250;
+	tree_shape t = shape_of(progman);
+	for (int i = 0; i < 8 && !same_shape(t, dt.shape); i++) {
+		dt.shape = t;
+		Sleep(still_msec);
+		t = shape_of(progman);
+	}
+	return dt.shape = t;
+}
+
+// Whether the layer that paints the wallpaper, which 0x052C makes, is there.
+static int has_layer(const tree_shape &t)
+{
+	return t.inner_worker || t.wall_worker;
 }
 
 struct monitor_list {
@@ -198,35 +287,37 @@ int desktop_find(desktop_place *place, int width, int height)
 	*place = desktop_place{};
 	// A shell that does not answer is tearing its windows down (Explorer restarting; its
 	// handles stay valid for a while) or hung: no place in it for now.
-	HWND progman = find_progman();
-	DWORD_PTR answer = 0;
-	if (!progman || !SendMessageTimeoutA(progman, msg_spawn_worker, 0xD, 1, SMTO_NORMAL, 1000, &answer)) {
+	HWND progman = answering_progman();
+	if (!progman) {
 		place->kind = DESKTOP_NONE;
 		place->style = WS_POPUP | WS_VISIBLE;
+		place->exstyle = WS_EX_TOOLWINDOW; // no taskbar button for a wallpaper
 		place->rect = RECT{0, 0, width, height};
+		dt.looked = 1;
 		return -1;
 	}
+	// Asked for only when it is missing: repeated asks have crashed an Explorer early in
+	// its start, and make the raised desktop flash.
+	tree_shape t = settled_shape(progman);
+	if (!has_layer(t) && answers(progman, msg_spawn_worker, 0xD, 1, 1000)) t = settled_shape(progman);
 
-	HWND defview = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
-	HWND inner_worker = FindWindowExA(progman, nullptr, "WorkerW", nullptr);
-	HWND worker = nullptr;
 	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
-	if (noredir || (defview && inner_worker)) {
+	if (noredir || (t.defview && t.inner_worker)) {
 		// layered (alpha 255) so that the compositor takes our pixels in between
 		place->kind = DESKTOP_RAISED;
 		place->parent = progman;
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 		place->exstyle = WS_EX_LAYERED;
-		dt.defview = defview;
-		dt.worker = inner_worker;
-	} else if (EnumWindows(find_icon_host, (LPARAM)&worker), worker) {
+		dt.defview = t.defview;
+		dt.worker = t.inner_worker;
+	} else if (t.wall_worker) {
 		if (windows_version() == 601) {
-			ShowWindow(worker, SW_HIDE);
+			ShowWindow(t.wall_worker, SW_HIDE);
 			place->kind = DESKTOP_AERO7;
 			place->parent = progman;
 		} else {
 			place->kind = DESKTOP_CLASSIC;
-			place->parent = worker;
+			place->parent = t.wall_worker;
 		}
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 	} else {
@@ -245,16 +336,80 @@ int desktop_find(desktop_place *place, int width, int height)
 	return 0;
 }
 
+// The raised order: the icon view, the wallpaper, the wallpaper layer, one after the
+// other; 1 when it holds (or when the windows it names are missing).
+static int in_raised_order(HWND win, HWND defview, HWND worker)
+{
+	return (!defview || GetWindow(win, GW_HWNDPREV) == defview) && (!worker || GetWindow(win, GW_HWNDNEXT) == worker);
+}
+
+static void slot_raised(HWND win, HWND defview, HWND worker)
+{
+	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+	// a new child starts at the bottom, under the wallpaper layer: lift it to just
+	// under the icons, and put the layer under it
+	SetWindowPos(win, defview ? defview : HWND_TOP, 0, 0, 0, 0, keep);
+	if (worker) SetWindowPos(worker, win, 0, 0, 0, 0, keep);
+}
+
+// The shell destroys and remakes its wallpaper layer without a word (a new wallpaper, a
+// theme, the slideshow), and may stack it anew: the slot is checked again, and mended in
+// place with the same window, at once when the shell's events say something changed and
+// once a second in any case. A layer missing for two looks in a row (it is not being
+// remade) is asked for. A popup looks for a desktop every few seconds in the first minute.
+static void check_slot(void)
+{
+	HWND win = dt.child;
+	if (dt.kind == DESKTOP_NONE) {
+		if (dt.ticks <= early_ticks && dt.ticks % popup_look_ticks == 0 && find_progman()) dt.moved = 1;
+		return;
+	}
+	if (!win || !IsWindow(win)) return;
+	HWND parent = GetParent(win);
+	if (dt.kind == DESKTOP_RAISED) {
+		HWND defview = FindWindowExA(parent, nullptr, "SHELLDLL_DefView", nullptr);
+		HWND worker = FindWindowExA(parent, nullptr, "WorkerW", nullptr);
+		dt.layer_missing = worker ? 0 : dt.layer_missing + 1;
+		if (dt.layer_missing == 2) {
+			answers(parent, msg_spawn_worker, 0xD, 1, 1000);
+			worker = FindWindowExA(parent, nullptr, "WorkerW", nullptr);
+		}
+		dt.worker = worker;
+		if (!in_raised_order(win, defview, worker)) slot_raised(win, defview, worker);
+	} else if (dt.kind == DESKTOP_CLASSIC) {
+		// ours right behind the WorkerW of the icons
+		tree_shape t = {};
+		EnumWindows(find_icon_host, (LPARAM)&t);
+		if (t.icon_host && t.wall_worker != parent) {
+			SetWindowPos(parent, t.icon_host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+		}
+	}
+}
+
+static void CALLBACK shell_event(HWINEVENTHOOK, DWORD, HWND w, LONG object, LONG, DWORD, DWORD)
+{
+	if (object == 0 /* OBJID_WINDOW */ && w && (w == dt.worker || has_class(w, "WorkerW") || w == dt.child)) {
+		check_slot();
+	}
+}
+
 void desktop_attach(HWND win, const desktop_place *place)
 {
 	dt.child = place->parent ? win : nullptr;
+	dt.kind = place->kind;
+	dt.layer_missing = 0;
+	if (dt.hook) UnhookWinEvent(dt.hook);
+	dt.hook = nullptr;
+	if (place->kind == DESKTOP_RAISED || place->kind == DESKTOP_CLASSIC) {
+		// the shell's window events: made, destroyed, shown, hidden, stacked anew
+		DWORD pid = 0;
+		GetWindowThreadProcessId(place->parent, &pid);
+		dt.hook = SetWinEventHook(0x8000 /* EVENT_OBJECT_CREATE */, 0x8004 /* EVENT_OBJECT_REORDER */, nullptr,
+			shell_event, pid, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+	}
 	if (place->kind != DESKTOP_RAISED) return;
-	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 	SetLayeredWindowAttributes(win, 0, 255, LWA_ALPHA);
-	// a new child starts at the bottom, under the wallpaper layer: lift it to just
-	// under the icons, and put the layer under it
-	if (dt.defview) SetWindowPos(win, dt.defview, 0, 0, 0, 0, keep);
-	if (dt.worker) SetWindowPos(dt.worker, win, 0, 0, 0, 0, keep);
+	slot_raised(win, dt.defview, dt.worker);
 }
 
 int desktop_moved(const desktop_place *)
@@ -337,6 +492,7 @@ int desktop_present(HDC dc, const desktop_place *, const RECT *)
 
 void desktop_release(void)
 {
+	if (dt.hook) UnhookWinEvent(dt.hook);
 	if (dt.listener) {
 		if (dt.session_unregister) dt.session_unregister(dt.listener);
 		DestroyWindow(dt.listener);

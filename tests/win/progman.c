@@ -49,8 +49,9 @@ static void spawn_worker(void)
 	RECT r;
 	GetWindowRect(progman, &r);
 	if (!strcmp(layout, "classic") && !worker) {
-		worker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
+		/* made from the bottom up: Wine stacks each window it maps on top of the others */
 		wallworker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
+		worker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
 		SetParent(defview, worker);
 		SetWindowPos(wallworker, worker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 		SetWindowPos(progman, wallworker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
