@@ -106,6 +106,12 @@ for layout in basic classic aero7 raised; do
 		env TINT_E2E_RENDERER=cpu timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e-cpu"
 done
+# the shell changing under the wallpaper: its layer made again, its WorkerW restacked,
+# a restart whose WorkerW comes late, an Explorer slow to answer at logon
+for layout in remake reorder late slow; do
+	check "wine: back in place after the shell's change ($layout)" timeout -k 10 300 \
+		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
+done
 # on a two-monitor Xorg of its own: the monitors Wine reports, and a display change
 check "wine: a picture per monitor Wine reports, following a display change" timeout -k 10 300 \
 	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"

@@ -14,9 +14,14 @@
 # and tintwall must be in the same slot of the new windows, still drawing; WM_CLOSE
 # then ends it with exit code 0. Wine keeps the OpenGL image of a child window owned
 # by another process in an offscreen X window of its own; that is the one looked at.
+# remake, reorder: in place of the restart the shell makes its wallpaper layer again
+# above the wallpaper (raised), or raises the wallpaper's WorkerW above the icons'
+# (classic), and says nothing: tintwall must be back in its slot with the same window.
+# late: the restart's WorkerW comes 500 ms after Progman. slow: at logon Progman does
+# not answer for 5 s: no popup meanwhile, and the right place at the end.
 #
-#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised <dir with the .exe files> <shotcheck>
-#           <picture or "text"> <output dir>
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|remake|reorder|late|slow
+#           <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
 . "$(dirname "$0")/lib.sh"
@@ -90,10 +95,15 @@ else
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	aero7) layout=classic version=win7
 		want="parent=progman above=none below=none layered=no full=yes spawn=1 wallworker=hidden" ;;
-	raised) layout=raised version=win10
+	raised | remake | late | slow) layout=$mode version=win10
 		want="parent=progman above=defview below=worker layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
+	reorder) layout=reorder version=win10
+		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	*) e2e_fail "unknown case $mode" ;;
 	esac
+	want2=$want
+	# the restart's late WorkerW: asked for before it came (and ignored), or found
+	[ "$mode" != late ] || want2=${want/spawn=1/spawn=[01]}
 	# The version tintwall.exe is told; and the shell's windows left to Wine alone, since
 	# without a window manager Wine waits 2 s for one at each full-screen window's end.
 	printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall.exe]' \
@@ -109,7 +119,8 @@ else
 	gl_drawables() {
 		xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${sw}x${sh}+0+0 .*/\1/p"
 	}
-	# report <n>: the n-th placement report is in and right, and the picture is drawn
+	# report <n> <pattern>: the n-th placement report is in and matches, and the
+	# picture is drawn
 	report() {
 		local i line gl
 		for i in $(seq 300); do
@@ -118,7 +129,7 @@ else
 			sleep 0.1
 		done
 		echo "$line"
-		[ "$line" = "placed: $want" ] || e2e_fail "placement $1 is not: placed: $want"
+		[[ $line == "placed: "$2 ]] || e2e_fail "placement $1 is not: placed: $2"
 		tr -d '\r' <"$work/helper.out" | grep '^window: ' | sed -n "${1}p" | grep -q "${sw}x${sh} at 0,0," \
 			|| e2e_fail "tintwall's window does not cover the screen"
 		if [ "$e2e_renderer" = gl ]; then
@@ -140,13 +151,24 @@ else
 			|| e2e_fail "the window does not show the picture as it should (placement $1)"
 		echo "screenshots: $out/wine-$mode-$1a.png $out/wine-$mode-$1b.png"
 	}
-	report 1
+	report 1 "$want"
 	touch "$work/go1"
-	report 2
+	report 2 "$want2"
 	touch "$work/go2"
 	e2e_wait_exit "$tpid" 60 || e2e_fail "tintwall_progman.exe did not finish"
 	tr -d '\r' <"$work/helper.out" | grep -v '^placed: \|^window: \|^tree: ' || true
 	grep -q "tintwall: exit code 0" "$work/helper.out" || e2e_fail "tintwall.exe did not exit with 0 on WM_CLOSE"
+	case $mode in
+	remake | reorder)
+		grep -q '^handle: same' "$work/helper.out" || e2e_fail "not the same window after the shell's change"
+		healed=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^healed: \([0-9]*\) ms$/\1/p')
+		[ -n "$healed" ] && [ "$healed" -le 2000 ] || e2e_fail "not back in the slot within 2 s of the shell's change" ;;&
+	reorder)
+		[ "$(tr -d '\r' <"$work/helper.out" | grep -c '^order: wallworker behind worker$')" -eq 2 ] \
+			|| e2e_fail "the wallpaper's WorkerW is not back behind the icons'" ;;
+	slow)
+		grep -q '^logon: no popup' "$work/helper.out" || e2e_fail "a popup came while the shell was slow at logon" ;;
+	esac
 	# only a Windows 8 or later desktop that made no wallpaper layer is worth a word
 	said=$(tr -d '\r' <"$work/stderr" | grep -c '^the desktop made no wallpaper layer' || true)
 	[ "$said" -eq "$([ "$mode" = basic ] && echo 1 || echo 0)" ] \
