@@ -492,6 +492,15 @@ int desktop_present(HDC dc, const desktop_place *, const RECT *)
 
 void desktop_release(void)
 {
+	// The classic WorkerW may keep showing our last frame: the shell paints its wallpaper
+	// again when it is set again (the same one, for this session only). Not on the
+	// raised desktop, where setting the wallpaper destroys the layer.
+	if (dt.kind == DESKTOP_CLASSIC) {
+		wchar_t wallpaper[MAX_PATH] = L"";
+		if (SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, wallpaper, 0)) {
+			SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, wallpaper, SPIF_SENDCHANGE);
+		}
+	}
 	if (dt.hook) UnhookWinEvent(dt.hook);
 	if (dt.listener) {
 		if (dt.session_unregister) dt.session_unregister(dt.listener);

@@ -111,7 +111,9 @@ else
 		'[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall_progman.exe\X11 Driver]' '"Managed"="N"' \
 		>"$work/settings.reg"
 	(cd "$work" && wine regedit /S settings.reg) || e2e_fail "cannot set the Windows version"
-	(cd "$work" && exec wine tintwall_progman.exe "$layout" tintwall.exe . "--renderer $e2e_renderer --trace" \
+	# Wine's trace of SystemParametersInfo tells whether the wallpaper was set again
+	(cd "$work" && WINEDEBUG="$WINEDEBUG,trace+system" exec wine tintwall_progman.exe "$layout" tintwall.exe . \
+		"--renderer $e2e_renderer --trace" \
 		>"$work/helper.out" 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
@@ -158,6 +160,13 @@ else
 	e2e_wait_exit "$tpid" 60 || e2e_fail "tintwall_progman.exe did not finish"
 	tr -d '\r' <"$work/helper.out" | grep -v '^placed: \|^window: \|^tree: ' || true
 	grep -q "tintwall: exit code 0" "$work/helper.out" || e2e_fail "tintwall.exe did not exit with 0 on WM_CLOSE"
+	# the wallpaper set again on leaving, so that the shell paints it over the last
+	# frame: only from the classic tree (Wine's trace of the call, which sends the change)
+	set_again=$(grep -c 'trace:system:NtUserSystemParametersInfo (20, 0, 0x[0-9a-f]*, 2)' "$work/stderr" || true)
+	sed -i '/:trace:system:/d' "$work/stderr"
+	echo "wallpaper set again on leaving: $set_again"
+	[ "$set_again" -eq "$(case $mode in classic | reorder) echo 1 ;; *) echo 0 ;; esac)" ] \
+		|| e2e_fail "the wallpaper was set again $set_again times on leaving the $mode desktop"
 	case $mode in
 	remake | reorder)
 		grep -q '^handle: same' "$work/helper.out" || e2e_fail "not the same window after the shell's change"

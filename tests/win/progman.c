@@ -44,6 +44,7 @@ static int spawned;
 static int starting; /* the late layout's restart: 0x052C makes nothing yet */
 static HWND first_wall;
 
+
 static LRESULT CALLBACK plain_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	return DefWindowProcA(win, msg, wparam, lparam);
@@ -79,6 +80,7 @@ static void complete_shell(void);
 
 static LRESULT CALLBACK progman_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
+
 	if (msg == 0x052C) {
 		if (!progman) progman = win; /* still inside CreateWindowEx */
 		spawned++;
@@ -357,6 +359,7 @@ int main(int argc, char **argv)
 	}
 	GetExitCodeProcess(pi.hProcess, &code);
 	printf("tintwall: exit code %lu\n", (unsigned long)code);
+
 	if (code != 0) ok = 0;
 	if (tw && IsWindow(tw)) {
 		printf("window: still there after exit\n");
