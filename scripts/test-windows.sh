@@ -107,8 +107,9 @@ for layout in basic classic aero7 raised; do
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e-cpu"
 done
 # the shell changing under the wallpaper: its layer made again, its WorkerW restacked,
-# a restart whose WorkerW comes late, an Explorer slow to answer at logon
-for layout in remake reorder late slow; do
+# a restart whose WorkerW comes late, an Explorer slow to answer at logon, and one that
+# comes after the wallpaper started
+for layout in remake reorder late slow appear; do
 	check "wine: back in place after the shell's change ($layout)" timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 done

@@ -18,9 +18,11 @@
 # above the wallpaper (raised), or raises the wallpaper's WorkerW above the icons'
 # (classic), and says nothing: tintwall must be back in its slot with the same window.
 # late: the restart's WorkerW comes 500 ms after Progman. slow: at logon Progman does
-# not answer for 5 s: no popup meanwhile, and the right place at the end.
+# not answer for 5 s: no popup meanwhile, and the right place at the end. appear: the
+# shell comes only after tintwall started, and says nothing: from its popup (which has
+# no taskbar button) tintwall must move onto the desktop by itself.
 #
-#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|remake|reorder|late|slow
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|remake|reorder|late|slow|appear
 #           <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
@@ -95,7 +97,7 @@ else
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	aero7) layout=classic version=win7
 		want="parent=progman above=none below=none layered=no full=yes spawn=1 wallworker=hidden" ;;
-	raised | remake | late | slow) layout=$mode version=win10
+	raised | remake | late | slow | appear) layout=$mode version=win10
 		want="parent=progman above=defview below=worker layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
 	reorder) layout=reorder version=win10
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
@@ -177,6 +179,9 @@ else
 			|| e2e_fail "the wallpaper's WorkerW is not back behind the icons'" ;;
 	slow)
 		grep -q '^logon: no popup' "$work/helper.out" || e2e_fail "a popup came while the shell was slow at logon" ;;
+	appear)
+		grep -q '^before the shell: popup without a taskbar button' "$work/helper.out" \
+			|| e2e_fail "no popup without a taskbar button before the shell came" ;;
 	esac
 	# only a Windows 8 or later desktop that made no wallpaper layer is worth a word
 	said=$(tr -d '\r' <"$work/stderr" | grep -c '^the desktop made no wallpaper layer' || true)

@@ -27,6 +27,8 @@
  *           slow    raised; at logon Progman answers nothing for 5 s, and the helper
  *                   says whether a popup came meanwhile ("logon: ..."); then the restart
  *           reorder classic; the wallpaper's WorkerW is raised above the icons' one
+ *           appear  raised, but made only once tintwall shows its popup (reported as
+ *                   "before the shell: ..."), and nothing said; then the restart
  * Exits 0 when tintwall was found each time and ended with exit code 0.
  */
 #include <windows.h>
@@ -276,12 +278,15 @@ int main(int argc, char **argv)
 		wc.lpszClassName = others[i];
 		RegisterClassExA(&wc);
 	}
-	make_shell();
-	if (!progman || !defview) {
-		fprintf(stderr, "cannot create the desktop windows\n");
-		return 2;
+	int appear = !strcmp(layout, "appear");
+	if (!appear) {
+		make_shell();
+		if (!progman || !defview) {
+			fprintf(stderr, "cannot create the desktop windows\n");
+			return 2;
+		}
+		pump(200);
 	}
-	pump(200);
 
 	STARTUPINFOA si;
 	PROCESS_INFORMATION pi;
@@ -299,6 +304,24 @@ int main(int argc, char **argv)
 		return 2;
 	}
 
+	if (appear) {
+		HWND popup = 0;
+		for (int i = 0; i < 600 && !popup; i++) {
+			pump(50);
+			popup = FindWindowA("fenwix_test", 0);
+		}
+		printf("before the shell: %s\n",
+			!popup ? "no popup"
+			: GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOOLWINDOW ? "popup without a taskbar button"
+																	: "popup with a taskbar button");
+		fflush(stdout);
+		make_shell();
+		/* nothing is said: tintwall must look by itself */
+		DWORD start = GetTickCount();
+		while (!FindWindowExA(progman, 0, "fenwix_test", 0) && GetTickCount() - start < 15000) pump(50);
+		printf("moved onto the desktop after %lu ms\n", (unsigned long)(GetTickCount() - start));
+		fflush(stdout);
+	}
 	if (!strcmp(layout, "slow")) {
 		/* busy: the messages tintwall sends wait, and it must not give up on the desktop */
 		int popup = 0;
