@@ -113,6 +113,9 @@ for layout in remake reorder late slow appear; do
 	check "wine: back in place after the shell's change ($layout)" timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 done
+for case in covered icons; do
+	check "wine: the screen check ($case)" timeout -k 10 300 tests/e2e/seen.sh wine $case "$win" none "$win/e2e"
+done
 # on a two-monitor Xorg of its own: the monitors Wine reports, and a display change
 check "wine: a picture per monitor Wine reports, following a display change" timeout -k 10 300 \
 	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"

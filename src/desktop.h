@@ -40,7 +40,8 @@ int desktop_find(desktop_place *place, int width, int height);
 void desktop_attach(HWND win, const desktop_place *place);
 
 // 1 when the wallpaper should look for its place again because the desktop was rebuilt
-// (Explorer restarted) since the last call or the last desktop_find; 0 otherwise.
+// (Explorer restarted), or its slot was mended in place (the shell made its layers
+// anew), since the last call or the last desktop_find; 0 otherwise.
 int desktop_moved(const desktop_place *place);
 
 // The monitors as the system has them now, in screen coordinates: writes at most max of
@@ -92,6 +93,10 @@ const char *desktop_where(const desktop_place *place);
 
 // The system and the build, for the user's message: "Windows 10.0 build 26100".
 void desktop_system(char *out, int size);
+
+// What usually helps when the wallpaper is not seen, as a sentence for the user that
+// begins with a space.
+const char *desktop_hint(void);
 
 // ---- seen on screen (portable) ----
 

@@ -44,12 +44,13 @@ struct tree_shape {
 };
 
 static struct {
-	HWND defview, worker; // of the raised tree: the icon view and the wallpaper layer
+	HWND worker; // of the raised tree: the wallpaper layer
 	HWND listener;
 	HWND child;        // the wallpaper when it is a child window, which hears no broadcasts
 	desktop_kind kind; // of the place it was attached in
 	HWINEVENTHOOK hook;
 	int layer_missing; // looks in a row that found no wallpaper layer where one belongs
+	int had_layer;     // ... since this place was attached, in a tree that had one
 	int ticks;         // of the listener's timer since the start
 	tree_shape shape;  // what the last look found
 	UINT taskbar_created;
@@ -282,7 +283,6 @@ static int windows_version(void)
 int desktop_find(desktop_place *place, int width, int height)
 {
 	listen_to_shell();
-	dt.defview = dt.worker = nullptr;
 	dt.moved = 0; // this look covers any rebuild announced so far
 	*place = desktop_place{};
 	// A shell that does not answer is tearing its windows down (Explorer restarting; its
@@ -308,11 +308,8 @@ int desktop_find(desktop_place *place, int width, int height)
 		place->parent = progman;
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 		place->exstyle = WS_EX_LAYERED;
-		dt.defview = t.defview;
-		dt.worker = t.inner_worker;
 	} else if (t.wall_worker) {
 		if (windows_version() == 601) {
-			ShowWindow(t.wall_worker, SW_HIDE);
 			place->kind = DESKTOP_AERO7;
 			place->parent = progman;
 		} else {
@@ -369,19 +366,25 @@ static void check_slot(void)
 	if (dt.kind == DESKTOP_RAISED) {
 		HWND defview = FindWindowExA(parent, nullptr, "SHELLDLL_DefView", nullptr);
 		HWND worker = FindWindowExA(parent, nullptr, "WorkerW", nullptr);
-		dt.layer_missing = worker ? 0 : dt.layer_missing + 1;
+		// asked for only once it was there and went: a shell that never made one is not pressed
+		dt.layer_missing = worker || !dt.had_layer ? 0 : dt.layer_missing + 1;
+		dt.had_layer = dt.had_layer || worker;
 		if (dt.layer_missing == 2) {
 			answers(parent, msg_spawn_worker, 0xD, 1, 1000);
 			worker = FindWindowExA(parent, nullptr, "WorkerW", nullptr);
 		}
 		dt.worker = worker;
-		if (!in_raised_order(win, defview, worker)) slot_raised(win, defview, worker);
+		if (!in_raised_order(win, defview, worker)) {
+			slot_raised(win, defview, worker);
+			dt.moved = 1; // mended: the host looks at the screen again
+		}
 	} else if (dt.kind == DESKTOP_CLASSIC) {
 		// ours right behind the WorkerW of the icons
 		tree_shape t = {};
 		EnumWindows(find_icon_host, (LPARAM)&t);
 		if (t.icon_host && t.wall_worker != parent) {
 			SetWindowPos(parent, t.icon_host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+			dt.moved = 1;
 		}
 	}
 }
@@ -397,7 +400,7 @@ void desktop_attach(HWND win, const desktop_place *place)
 {
 	dt.child = place->parent ? win : nullptr;
 	dt.kind = place->kind;
-	dt.layer_missing = 0;
+	dt.layer_missing = dt.had_layer = 0;
 	if (dt.hook) UnhookWinEvent(dt.hook);
 	dt.hook = nullptr;
 	if (place->kind == DESKTOP_RAISED || place->kind == DESKTOP_CLASSIC) {
@@ -407,9 +410,16 @@ void desktop_attach(HWND win, const desktop_place *place)
 		dt.hook = SetWinEventHook(0x8000 /* EVENT_OBJECT_CREATE */, 0x8004 /* EVENT_OBJECT_REORDER */, nullptr,
 			shell_event, pid, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
 	}
+	if (place->kind == DESKTOP_AERO7) {
+		// Windows 7 shows the wallpaper as a child of Progman only with that WorkerW hidden
+		HWND wall = shape_of(place->parent).wall_worker;
+		if (wall) ShowWindow(wall, SW_HIDE);
+	}
 	if (place->kind != DESKTOP_RAISED) return;
 	SetLayeredWindowAttributes(win, 0, 255, LWA_ALPHA);
-	slot_raised(win, dt.defview, dt.worker);
+	dt.worker = FindWindowExA(place->parent, nullptr, "WorkerW", nullptr);
+	dt.had_layer = dt.worker != nullptr;
+	slot_raised(win, FindWindowExA(place->parent, nullptr, "SHELLDLL_DefView", nullptr), dt.worker);
 }
 
 int desktop_moved(const desktop_place *)
@@ -451,6 +461,37 @@ static BOOL CALLBACK add_cover(HWND w, LPARAM lparam)
 	return TRUE;
 }
 
+static void look_up_dwm(void)
+{
+	if (dt.dwm_looked) return;
+	dt.dwm_looked = 1;
+	HMODULE dwm = load_system_dll("dwmapi.dll");
+	if (dwm) {
+		dt.dwm_attribute =
+			(HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD))(void (*)(void))GetProcAddress(dwm, "DwmGetWindowAttribute");
+	}
+}
+
+// The parts of the monitors that the wallpaper shows on (screen coordinates), into
+// mons (max_monitors), and the visible windows above it into s; how many parts, or -1.
+static int shown_parts(HWND win, RECT *mons, cover_search *s)
+{
+	look_up_dwm();
+	RECT ours;
+	int count = desktop_monitors(mons, max_monitors);
+	if (!GetWindowRect(win, &ours)) return -1;
+	for (int i = 0; i < count; i++) {
+		RECT &m = mons[i];
+		if (m.left < ours.left) m.left = ours.left;
+		if (m.top < ours.top) m.top = ours.top;
+		if (m.right > ours.right) m.right = ours.right;
+		if (m.bottom > ours.bottom) m.bottom = ours.bottom;
+	}
+	s->stop = GetAncestor(win, GA_ROOT);
+	EnumWindows(add_cover, (LPARAM)s);
+	return count;
+}
+
 int desktop_covered(HWND win, const desktop_place *)
 {
 	if (dt.display_off || dt.away) return 1;
@@ -459,29 +500,111 @@ int desktop_covered(HWND win, const desktop_place *)
 	if (!input) return 1; // locked, or the secure desktop is up
 	CloseDesktop(input);
 
-	if (!dt.dwm_looked) {
-		dt.dwm_looked = 1;
-		HMODULE dwm = load_system_dll("dwmapi.dll");
-		if (dwm) {
-			dt.dwm_attribute = (HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD))(void (*)(void))GetProcAddress(
-				dwm, "DwmGetWindowAttribute");
-		}
-	}
-	// the parts of the monitors that the wallpaper shows on
-	RECT mons[max_monitors], ours;
-	int count = desktop_monitors(mons, max_monitors);
-	if (!GetWindowRect(win, &ours)) return 0;
-	for (int i = 0; i < count; i++) {
-		RECT &m = mons[i];
-		if (m.left < ours.left) m.left = ours.left;
-		if (m.top < ours.top) m.top = ours.top;
-		if (m.right > ours.right) m.right = ours.right;
-		if (m.bottom > ours.bottom) m.bottom = ours.bottom;
-	}
+	RECT mons[max_monitors];
 	cover_search s = {};
-	s.stop = GetAncestor(win, GA_ROOT);
-	EnumWindows(add_cover, (LPARAM)&s);
-	return desktop_hidden_by(mons, count, s.rect, s.count);
+	int count = shown_parts(win, mons, &s);
+	return count >= 0 && desktop_hidden_by(mons, count, s.rect, s.count);
+}
+
+int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)
+{
+	RECT mons[max_monitors];
+	cover_search s = {};
+	int count = shown_parts(win, mons, &s);
+	POINT origin = {0, 0};
+	if (count < 0 || !ClientToScreen(win, &origin)) return 0;
+	desktop_monitors_in(mons, count, origin, mons);
+	desktop_monitors_in(s.rect, s.count, origin, s.rect);
+	return desktop_patch_grid(mons, count, s.rect, s.count, out, max);
+}
+
+int desktop_read_screen(HWND win, const desktop_place *, const RECT *patches, int count, unsigned char *rgb)
+{
+	const int size = desktop_patch_size;
+	POINT origin = {0, 0};
+	if (!ClientToScreen(win, &origin)) return -1;
+	// the screen's DC gives what the compositor shows (Windows 8 and later)
+	HDC screen = GetDC(nullptr);
+	HDC mem = screen ? CreateCompatibleDC(screen) : nullptr;
+	BITMAPINFO bi = {};
+	bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+	bi.bmiHeader.biWidth = size;
+	bi.bmiHeader.biHeight = -size; // rows from the top
+	bi.bmiHeader.biPlanes = 1;
+	bi.bmiHeader.biBitCount = 32;
+	bi.bmiHeader.biCompression = BI_RGB;
+	void *bits = nullptr;
+	HBITMAP bmp = mem ? CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+	int rc = bmp ? 0 : -1;
+	if (bmp) {
+		HGDIOBJ old = SelectObject(mem, bmp);
+		for (int i = 0; i < count && rc == 0; i++) {
+			if (!BitBlt(mem, 0, 0, size, size, screen, origin.x + patches[i].left, origin.y + patches[i].top, SRCCOPY)) {
+				rc = -1;
+			}
+			GdiFlush();
+			const unsigned char *px = (const unsigned char *)bits; // blue, green, red, unused
+			for (int k = 0; k < size * size; k++, px += 4, rgb += 3) {
+				rgb[0] = px[2];
+				rgb[1] = px[1];
+				rgb[2] = px[0];
+			}
+		}
+		SelectObject(mem, old);
+		DeleteObject(bmp);
+	}
+	if (mem) DeleteDC(mem);
+	if (screen) ReleaseDC(nullptr, screen);
+	return rc;
+}
+
+int desktop_find_as(desktop_place *place, desktop_kind kind)
+{
+	*place = desktop_place{};
+	HWND progman = find_progman();
+	tree_shape t = shape_of(progman);
+	if (kind == DESKTOP_RAISED && t.defview) {
+		place->parent = progman;
+		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+		place->exstyle = WS_EX_LAYERED;
+	} else if (kind == DESKTOP_CLASSIC && t.wall_worker) {
+		ShowWindow(t.wall_worker, SW_SHOWNA); // the Windows 7 place hides it
+		place->parent = t.wall_worker;
+		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+	} else if (kind == DESKTOP_BASIC && progman) {
+		place->parent = progman;
+		place->style = WS_CHILD | WS_VISIBLE;
+	} else {
+		return -1;
+	}
+	place->kind = kind;
+	place->rect = span_of(place->parent);
+	return 0;
+}
+
+const char *desktop_where(const desktop_place *place)
+{
+	switch (place->kind) {
+	case DESKTOP_RAISED: return "layered child of Progman (raised)";
+	case DESKTOP_CLASSIC: return "child of WorkerW (classic)";
+	case DESKTOP_AERO7: return "child of Progman, its WorkerW hidden (aero7)";
+	case DESKTOP_BASIC: return "child of Progman (basic)";
+	default: return "popup without a desktop";
+	}
+}
+
+const char *desktop_hint(void)
+{
+	return " Turning on \"Show desktop icons\", or \"Animate controls and elements inside windows\" (System, "
+		   "Advanced system settings, Performance), usually helps.";
+}
+
+void desktop_system(char *out, int size)
+{
+	OSVERSIONINFOA v = {};
+	v.dwOSVersionInfoSize = sizeof v;
+	if (!GetVersionExA(&v)) v = OSVERSIONINFOA{};
+	snprintf(out, (size_t)size, "Windows %lu.%lu build %lu", v.dwMajorVersion, v.dwMinorVersion, v.dwBuildNumber);
 }
 
 int desktop_present(HDC dc, const desktop_place *, const RECT *)

@@ -108,6 +108,10 @@
 #define MSG_HOST_FIRST_START "Drop a picture or a folder onto tintwall.exe\n"
 // which display draws, and why: "renderer: cpu (GL_RENDERER is llvmpipe)"
 #define MSG_HOST_RENDERER "renderer: %s (%s)\n"
+// where each placement put the wallpaper, and whether the screen showed it
+#define MSG_HOST_PLACED "wallpaper: %s, %s\n"
+// once a run, for the user: the system and build, where the wallpaper stays, what helps
+#define MSG_HOST_NOT_SEEN "the wallpaper does not show on this desktop (%s); it stays where it is: %s.%s\n"
 
 // The system's DLLs on Windows (syslib_win32.cpp)
 #define MSG_SYSLIB_LOAD_FAILED "failed to load %s from the system folder (error %lu)\n"

@@ -293,3 +293,19 @@ void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rec
 		*changed = part;
 	}
 }
+
+int softdisplay_read_patches(const soft_frame *f, const tint_rect *patches, int count, unsigned char *rgb)
+{
+	for (int i = 0; i < count; i++) {
+		const tint_rect &p = patches[i];
+		for (int y = p.y; y < p.y + p.h; y++) {
+			for (int x = p.x; x < p.x + p.w; x++, rgb += 3) {
+				uint32_t c = x >= 0 && y >= 0 && x < f->width && y < f->height ? f->pixels[(size_t)y * f->stride + x] : 0;
+				rgb[0] = (unsigned char)(c >> 16);
+				rgb[1] = (unsigned char)(c >> 8);
+				rgb[2] = (unsigned char)c;
+			}
+		}
+	}
+	return 0;
+}

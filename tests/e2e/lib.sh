@@ -15,8 +15,8 @@ e2e_fail() {
 	for f in "${e2e_logs[@]}"; do
 		[ -f "$f" ] || continue
 		n=$(tr -d '\r' <"$f" | grep -c '^wait_msec: ' || true)
-		echo "--- $(basename "$f") ($n wait_msec lines left out), last 40 other lines:" >&2
-		tr -d '\r' <"$f" | grep -v '^wait_msec: ' | tail -n 40 >&2 || true
+		echo "--- $(basename "$f") ($n wait_msec lines and Wine's traces left out), last 40 other lines:" >&2
+		tr -d '\r' <"$f" | grep -v -e '^wait_msec: ' -e '^[0-9a-f]*:trace:' | tail -n 40 >&2 || true
 	done
 	exit 1
 }

@@ -14,6 +14,9 @@
 # and tintwall must be in the same slot of the new windows, still drawing; WM_CLOSE
 # then ends it with exit code 0. Wine keeps the OpenGL image of a child window owned
 # by another process in an offscreen X window of its own; that is the one looked at.
+# That image never reaches the screen, so tintwall's own check finds it not seen each
+# time: it tries the other places in their order and comes back to the shell's choice,
+# saying so once; the helper reports only after that.
 # remake, reorder: in place of the restart the shell makes its wallpaper layer again
 # above the wallpaper (raised), or raises the wallpaper's WorkerW above the icons'
 # (classic), and says nothing: tintwall must be back in its slot with the same window.
@@ -87,6 +90,9 @@ if [ "$mode" = popup ] || [ "$mode" = planted ] || [ "$mode" = nowinmm ]; then
 		grep -qx 'failed to load winmm.dll from the system folder: timing by GetTickCount' <(tr -d '\r' <"$work/stderr") \
 			|| e2e_fail "no line about the missing winmm.dll"
 	fi
+	# a top-level window reaches the screen under Wine: its check sees it
+	grep -q '^wallpaper: popup without a desktop, seen on screen' <(tr -d '\r' <"$work/stderr") \
+		|| e2e_fail "the popup was not seen on screen"
 else
 	# case: the shell's layout, the Windows version tintwall.exe is told, and where its
 	# window must be (see tests/win/progman.c for the words)
@@ -104,6 +110,15 @@ else
 	*) e2e_fail "unknown case $mode" ;;
 	esac
 	want2=$want
+	# Under Wine no child of another process's window reaches the screen: each placement
+	# is not seen, the other places are tried in their order (so many lines each time
+	# the shell changes), and the wallpaper goes back to the structural choice
+	case $mode in
+	basic) home="child of Progman (basic)" per=3 ;;
+	classic | reorder) home="child of WorkerW (classic)" per=3 ;;
+	aero7) home="child of Progman, its WorkerW hidden (aero7)" per=4 ;;
+	*) home="layered child of Progman (raised)" per=3 ;;
+	esac
 	# the restart's late WorkerW: asked for before it came (and ignored), or found
 	[ "$mode" != late ] || want2=${want/spawn=1/spawn=[01]}
 	# The version tintwall.exe is told; and the shell's windows left to Wine alone, since
@@ -123,10 +138,27 @@ else
 	gl_drawables() {
 		xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${sw}x${sh}+0+0 .*/\1/p"
 	}
+	placed_lines() {
+		tr -d '\r' <"$work/stderr" | grep '^wallpaper: .*child of' || true
+	}
+	# settle <n>: waits for the n-th round of tries to end where the shell's windows say
+	settle() {
+		local i
+		for i in $(seq 900); do
+			[ "$(placed_lines | wc -l)" -ge $(($1 * per)) ] && break
+			sleep 0.1
+		done
+		placed_lines
+		[ "$(placed_lines | wc -l)" -eq $(($1 * per)) ] || e2e_fail "not $((per * $1)) placement lines"
+		[ "$(placed_lines | tail -n 1)" = "wallpaper: $home, not seen on screen" ] \
+			|| e2e_fail "round $1 did not end as a $home"
+		touch "$work/ready$1"
+	}
 	# report <n> <pattern>: the n-th placement report is in and matches, and the
 	# picture is drawn
 	report() {
 		local i line gl
+		settle "$1"
 		for i in $(seq 300); do
 			line=$(tr -d '\r' <"$work/helper.out" | grep '^placed: ' | sed -n "${1}p" || true)
 			[ -n "$line" ] && break
@@ -171,8 +203,7 @@ else
 		|| e2e_fail "the wallpaper was set again $set_again times on leaving the $mode desktop"
 	case $mode in
 	remake | reorder)
-		grep -q '^handle: same' "$work/helper.out" || e2e_fail "not the same window after the shell's change"
-		healed=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^healed: \([0-9]*\) ms$/\1/p')
+		healed=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^healed: \([0-9]*\) ms, the same window$/\1/p')
 		[ -n "$healed" ] && [ "$healed" -le 2000 ] || e2e_fail "not back in the slot within 2 s of the shell's change" ;;&
 	reorder)
 		[ "$(tr -d '\r' <"$work/helper.out" | grep -c '^order: wallworker behind worker$')" -eq 2 ] \
@@ -183,6 +214,9 @@ else
 		grep -q '^before the shell: popup without a taskbar button' "$work/helper.out" \
 			|| e2e_fail "no popup without a taskbar button before the shell came" ;;
 	esac
+	# said once, in words for the user, naming the system and where the wallpaper stays
+	told=$(tr -d '\r' <"$work/stderr" | grep -c '^the wallpaper does not show on this desktop (Windows [0-9.]* build [0-9]*); it stays where it is: .*"Show desktop icons"' || true)
+	[ "$told" -eq 1 ] || e2e_fail "the user was told $told times that the wallpaper does not show"
 	# only a Windows 8 or later desktop that made no wallpaper layer is worth a word
 	said=$(tr -d '\r' <"$work/stderr" | grep -c '^the desktop made no wallpaper layer' || true)
 	[ "$said" -eq "$([ "$mode" = basic ] && echo 1 || echo 0)" ] \

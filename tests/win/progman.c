@@ -11,7 +11,8 @@
  * this Progman got. After the first report a "handle:" line says whether tintwall's
  * window is the one of the first report, and on the classic tree an "order:" line
  * whether the WorkerW behind the icons' is the wallpaper's. The caller paces it with
- * files: after each report it waits for <dir>\go1, then <dir>\go2.
+ * files: before the first report it waits for <dir>\ready1 (tintwall has settled on
+ * its place), after it for <dir>\go1, then ready2 and go2 around the second one.
  *
  *   tintwall_progman <layout> <tintwall.exe> <dir>
  *   layout: basic   Progman{SHELLDLL_DefView{SysListView32}}, 0x052C ignored (7 without Aero)
@@ -175,7 +176,7 @@ static void time_healing(HWND tw)
 	DWORD start = GetTickCount();
 	while (!in_slot(tw) && GetTickCount() - start < 10000) pump(10);
 	if (in_slot(tw))
-		printf("healed: %lu ms\n", (unsigned long)(GetTickCount() - start));
+		printf("healed: %lu ms, the same window\n", (unsigned long)(GetTickCount() - start));
 	else
 		printf("healed: no\n");
 	fflush(stdout);
@@ -191,9 +192,11 @@ static HWND find_wall(void)
 	return FindWindowA("fenwix_test", 0);
 }
 
-/* Waits for tintwall's window in the current tree, lets it settle and reports. */
-static HWND report(void)
+/* Waits for the caller's word that tintwall has settled, then for its window in the
+ * current tree, lets it settle and reports. */
+static HWND report(const char *dir, const char *ready)
 {
+	wait_file(dir, ready);
 	HWND tw = 0;
 	for (int i = 0; i < 300 && !tw; i++) {
 		pump(50);
@@ -329,7 +332,7 @@ int main(int argc, char **argv)
 		printf("logon: %s\n", popup ? "popup seen" : "no popup");
 		fflush(stdout);
 	}
-	int ok = report() != 0;
+	int ok = report(dir, "ready1") != 0;
 	wait_file(dir, "go1");
 
 	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
@@ -364,7 +367,7 @@ int main(int argc, char **argv)
 			SetWindowPos(worker, defview, 0, 0, 0, 0, keep);
 		}
 	}
-	HWND tw = report();
+	HWND tw = report(dir, "ready2");
 	ok = ok && tw;
 	wait_file(dir, "go2");
 
