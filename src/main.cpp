@@ -304,7 +304,8 @@ static void seen_move_on(void)
 {
 	seen.tried |= 1u << host.place.kind;
 	desktop_place next;
-	for (desktop_kind k; !seen.settled && (k = desktop_next_try(seen.tried)) != DESKTOP_NONE;) {
+	// a popup has no other place: it moves onto a desktop when one comes
+	for (desktop_kind k; !seen.settled && host.place.parent && (k = desktop_next_try(seen.tried)) != DESKTOP_NONE;) {
 		seen.tried |= 1u << k;
 		if (desktop_find_as(&next, k) == 0 && (next.parent != host.place.parent || next.kind != host.place.kind)) {
 			move_to(next);

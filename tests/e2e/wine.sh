@@ -116,7 +116,8 @@ else
 	case $mode in
 	basic) home="child of Progman (basic)" per=3 ;;
 	classic | reorder) home="child of WorkerW (classic)" per=3 ;;
-	aero7) home="child of Progman, its WorkerW hidden (aero7)" per=4 ;;
+	# (classic is not tried on Windows 7: Wine stacks the WorkerW it hides elsewhere)
+	aero7) home="child of Progman, its WorkerW hidden (aero7)" per=3 ;;
 	*) home="layered child of Progman (raised)" per=3 ;;
 	esac
 	# the restart's late WorkerW: asked for before it came (and ignored), or found

@@ -33,7 +33,9 @@ int main(int argc, char **argv)
 	wc.hbrBackground = CreateSolidBrush(RGB((c >> 16) & 255, (c >> 8) & 255, c & 255));
 	wc.lpszClassName = "tintwall_paint";
 	RegisterClassExA(&wc);
-	int pointer = 0;
+	int pointer = 0, count = 0;
+	HWND seen_wall = 0;
+	HWND wins[32];
 	for (int i = 3; i < argc; i++) {
 		int x, y, w, h;
 		if (!strcmp(argv[i], "pointer")) {
@@ -43,6 +45,7 @@ int main(int argc, char **argv)
 				WS_POPUP, x, y, w, h, 0, 0, inst, 0);
 			ShowWindow(win, SW_SHOWNOACTIVATE);
 			UpdateWindow(win);
+			if (count < 32) wins[count++] = win;
 		}
 	}
 	printf("painted\n");
@@ -53,6 +56,16 @@ int main(int argc, char **argv)
 		while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
 			TranslateMessage(&msg);
 			DispatchMessageA(&msg);
+		}
+		/* on top of tintwall's window too, which comes later: Wine without a window
+		   manager stacks each new window on top, and a window shown again */
+		HWND wall = FindWindowA("fenwix_test", 0);
+		if (wall != seen_wall) {
+			seen_wall = wall;
+			for (int k = 0; k < count; k++) {
+				ShowWindow(wins[k], SW_HIDE);
+				ShowWindow(wins[k], SW_SHOWNOACTIVATE);
+			}
 		}
 		if (pointer) SetCursorPos((int)(sw / 2 + sw / 3 * cos(t * 0.1)), (int)(sh / 2 + sh / 3 * sin(t * 0.1)));
 		Sleep(20);
