@@ -136,12 +136,14 @@ static void listen_to_shell(void)
 	register_fn notify =
 		(register_fn)(void (*)(void))GetProcAddress(GetModuleHandleA("user32.dll"), "RegisterPowerSettingNotification");
 	if (notify && dt.listener) {
-		notify(dt.listener, windows_version() >= 602 ? &display_state : &monitor_power, 0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
+		notify(dt.listener, windows_version() >= 602 ? &display_state : &monitor_power,
+			0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
 	}
 	// OpenInputDesktop still answers in a disconnected session: the session's own notices tell
 	HMODULE wts = dt.listener ? load_system_dll("wtsapi32.dll") : nullptr;
 	typedef BOOL(WINAPI * session_fn)(HWND, DWORD);
-	session_fn session = wts ? (session_fn)(void (*)(void))GetProcAddress(wts, "WTSRegisterSessionNotification") : nullptr;
+	session_fn session =
+		wts ? (session_fn)(void (*)(void))GetProcAddress(wts, "WTSRegisterSessionNotification") : nullptr;
 	if (session && session(dt.listener, 0 /* NOTIFY_FOR_THIS_SESSION */)) {
 		dt.session_unregister =
 			(BOOL(WINAPI *)(HWND))(void (*)(void))GetProcAddress(wts, "WTSUnRegisterSessionNotification");
@@ -539,7 +541,8 @@ int desktop_read_screen(HWND win, const desktop_place *, const RECT *patches, in
 	if (bmp) {
 		HGDIOBJ old = SelectObject(mem, bmp);
 		for (int i = 0; i < count && rc == 0; i++) {
-			if (!BitBlt(mem, 0, 0, size, size, screen, origin.x + patches[i].left, origin.y + patches[i].top, SRCCOPY)) {
+			if (!BitBlt(
+					mem, 0, 0, size, size, screen, origin.x + patches[i].left, origin.y + patches[i].top, SRCCOPY)) {
 				rc = -1;
 			}
 			GdiFlush();
@@ -585,11 +588,16 @@ int desktop_find_as(desktop_place *place, desktop_kind kind)
 const char *desktop_where(const desktop_place *place)
 {
 	switch (place->kind) {
-	case DESKTOP_RAISED: return "layered child of Progman (raised)";
-	case DESKTOP_CLASSIC: return "child of WorkerW (classic)";
-	case DESKTOP_AERO7: return "child of Progman, its WorkerW hidden (aero7)";
-	case DESKTOP_BASIC: return "child of Progman (basic)";
-	default: return "popup without a desktop";
+	case DESKTOP_RAISED:
+		return "layered child of Progman (raised)";
+	case DESKTOP_CLASSIC:
+		return "child of WorkerW (classic)";
+	case DESKTOP_AERO7:
+		return "child of Progman, its WorkerW hidden (aero7)";
+	case DESKTOP_BASIC:
+		return "child of Progman (basic)";
+	default:
+		return "popup without a desktop";
 	}
 }
 

@@ -266,9 +266,12 @@ int desktop_find_as(desktop_place *place, desktop_kind kind)
 const char *desktop_where(const desktop_place *place)
 {
 	switch (place->kind) {
-	case DESKTOP_BASIC: return "child of the desktop window (basic)";
-	case DESKTOP_OWN: return "child of its own desktop window (own)";
-	default: return "popup without a desktop";
+	case DESKTOP_BASIC:
+		return "child of the desktop window (basic)";
+	case DESKTOP_OWN:
+		return "child of its own desktop window (own)";
+	default:
+		return "popup without a desktop";
 	}
 }
 

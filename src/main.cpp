@@ -67,15 +67,15 @@ static struct {
 // shell starts the tries afresh.
 enum seen_step { SEEN_IDLE, SEEN_TAKE, SEEN_READ };
 static struct {
-	int due;     // a check is wanted at `at`
-	int wake;    // ... drawing a frame for it (after a placement); otherwise with the next frame due
+	int due;  // a check is wanted at `at`
+	int wake; // ... drawing a frame for it (after a placement); otherwise with the next frame due
 	uint32_t at;
 	seen_step step;
-	int fails;     // looks in a row that did not see this place
-	int said;      // this placement's line is printed
-	int told;      // the user has heard that nothing is seen
-	int settled;   // every place tried: no more moves until the shell changes
-	unsigned tried; // the kinds tried since then, 1 << kind
+	int fails;          // looks in a row that did not see this place
+	int said;           // this placement's line is printed
+	int told;           // the user has heard that nothing is seen
+	int settled;        // every place tried: no more moves until the shell changes
+	unsigned tried;     // the kinds tried since then, 1 << kind
 	desktop_place home; // the shell's structural choice, where the wallpaper stays when nothing is seen
 	int count;
 	RECT patches[desktop_max_patches];
@@ -347,8 +347,9 @@ static void seen_look(uint32_t now)
 	if (!seen.said) {
 		seen.said = 1;
 		fprintf(stderr, MSG_HOST_PLACED, desktop_where(&host.place),
-			sight == DESKTOP_SEEN ? "seen on screen" : sight == DESKTOP_NOT_SEEN ? "not seen on screen"
-																				 : "unsure whether seen on screen");
+			sight == DESKTOP_SEEN           ? "seen on screen"
+				: sight == DESKTOP_NOT_SEEN ? "not seen on screen"
+											: "unsure whether seen on screen");
 	}
 	seen.wake = 0;
 	seen.at = now + seen_every_msec;
@@ -543,8 +544,10 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		fprintf(stderr, file_kind_of(opt->paths[i]) == -1 ? MSG_CORE_STAT_FAILED : MSG_FILE_NOT_REGULAR, opt->paths[i]);
 	}
 	if (!usable) {
-		if (named > 1) fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, named);
-		else fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt->path);
+		if (named > 1)
+			fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, named);
+		else
+			fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt->path);
 		return 1;
 	}
 	if (running && close_running(running) == -1) {
@@ -696,7 +699,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		}
 		if (!host.win || desktop_moved(&host.place)) {
 			reattach();
-			host.pace.repaint = true; // a new window shows nothing yet
+			host.pace.repaint = true;     // a new window shows nothing yet
 			if (host.win) seen_placed(1); // the shell changed: a new look at every place
 			continue;
 		}
@@ -730,7 +733,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 				if (desktop_patches(host.win, &host.place, seen.patches, desktop_max_patches) > 0) {
 					seen.step = SEEN_TAKE;
 					host.pace.repaint = true; // the whole frame, for its patches
-				} else { // nowhere to look now
+				} else {                      // nowhere to look now
 					seen.wake = 0;
 					seen.at = now + seen_every_msec;
 				}

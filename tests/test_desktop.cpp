@@ -98,14 +98,14 @@ TEST(DesktopPauseRule, session_away_from_lock_or_disconnect_until_unlock_or_reco
 	const struct {
 		int away, notice, want;
 	} cases[] = {
-		{0, 7, 1}, {1, 8, 0},         // lock, unlock
-		{0, 2, 1}, {1, 1, 0},         // console disconnect, connect
-		{0, 4, 1}, {1, 3, 0},         // remote disconnect, connect
-		{1, 7, 1}, {0, 8, 0},         // twice the same
-		{1, 2, 1}, {1, 4, 1},         // locked, then disconnected: still away
-		{1, 5, 1}, {0, 5, 0},         // logon
-		{1, 6, 1}, {0, 9, 0},         // logoff, remote control
-		{1, 0, 1}, {0, 12345, 0},     // none the system sends
+		{0, 7, 1}, {1, 8, 0},     // lock, unlock
+		{0, 2, 1}, {1, 1, 0},     // console disconnect, connect
+		{0, 4, 1}, {1, 3, 0},     // remote disconnect, connect
+		{1, 7, 1}, {0, 8, 0},     // twice the same
+		{1, 2, 1}, {1, 4, 1},     // locked, then disconnected: still away
+		{1, 5, 1}, {0, 5, 0},     // logon
+		{1, 6, 1}, {0, 9, 0},     // logoff, remote control
+		{1, 0, 1}, {0, 12345, 0}, // none the system sends
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ(desktop_session_away(c.away, c.notice), c.want) << "away " << c.away << ", notice " << c.notice;
@@ -143,7 +143,8 @@ template <class F> patch_set changed(patch_set p, int from, int to, F f)
 	for (int k = from; k < to; k++) {
 		for (int i = 0; i < patch_bytes; i++) {
 			unsigned char &c = p.at((size_t)k * patch_bytes + i);
-			c = (unsigned char)std::min(255, std::max(0, f(c, (i / 3) % desktop_patch_size, (i / 3) / desktop_patch_size)));
+			c = (unsigned char)std::min(
+				255, std::max(0, f(c, (i / 3) % desktop_patch_size, (i / 3) / desktop_patch_size)));
 		}
 	}
 	return p;
@@ -175,8 +176,8 @@ TEST(DesktopSeen, tells_the_frame_on_screen_from_anything_else)
 		{"icons over 7 of 16 patches", frame, changed(frame, 0, 7, icon), DESKTOP_SEEN},
 		{"icons over 8 of 16 patches", frame, changed(frame, 0, 8, icon), DESKTOP_NOT_SEEN},
 		{"the pointer over every patch", frame, changed(frame, 0, n, pointer), DESKTOP_SEEN},
-		{"a frame that moved on a step", frame, changed(frame, 0, n, [](int c, int x, int) { return x >= 8 ? c + 8 : c; }),
-			DESKTOP_SEEN},
+		{"a frame that moved on a step", frame,
+			changed(frame, 0, n, [](int c, int x, int) { return x >= 8 ? c + 8 : c; }), DESKTOP_SEEN},
 		{"another picture (the static wallpaper)", frame, frame_patches(n, 1), DESKTOP_NOT_SEEN},
 		{"a plain grey (the shell's own background)", frame, changed(frame, 0, n, flat(128)), DESKTOP_NOT_SEEN},
 		{"black (nothing composed)", frame, black, DESKTOP_NOT_SEEN},
@@ -228,7 +229,8 @@ TEST(DesktopSeen, patches_lie_on_a_grid_off_the_covers)
 	};
 	for (const auto &c : cases) {
 		RECT out[desktop_max_patches];
-		int n = desktop_patch_grid(c.areas.data(), (int)c.areas.size(), c.covers.data(), (int)c.covers.size(), out, c.max);
+		int n =
+			desktop_patch_grid(c.areas.data(), (int)c.areas.size(), c.covers.data(), (int)c.covers.size(), out, c.max);
 		EXPECT_EQ(rects(out, n), c.want) << c.name;
 		for (int i = 0; i < n; i++) {
 			EXPECT_EQ(out[i].right - out[i].left, desktop_patch_size) << c.name;

@@ -53,8 +53,10 @@ int main(int argc, char **argv)
 		bool pointer = false;
 		for (int i = 3; i < argc; i++) {
 			int x, y, pw, ph;
-			if (std::string(argv[i]) == "pointer") pointer = true;
-			else if (sscanf(argv[i], "%d,%d,%d,%d", &x, &y, &pw, &ph) == 4) make(dpy, x, y, pw, ph, colour, "paint");
+			if (std::string(argv[i]) == "pointer")
+				pointer = true;
+			else if (sscanf(argv[i], "%d,%d,%d,%d", &x, &y, &pw, &ph) == 4)
+				make(dpy, x, y, pw, ph, colour, "paint");
 		}
 		printf("painted\n");
 		fflush(stdout);

@@ -256,7 +256,9 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
 BOOL IsWindow(HWND win)
 {
 	if (win == fake_other && other_closing) other_checks++;
-	bool alive = win == fake_other ? other_alive() : win == fake_win ? win_alive : win == fake_top || win == fake_progman;
+	bool alive = win == fake_other ? other_alive()
+		: win == fake_win          ? win_alive
+								   : win == fake_top || win == fake_progman;
 	logf("IsWindow %s %d", hname(win), alive ? 1 : 0);
 	return alive;
 }

@@ -37,9 +37,8 @@ int main(int argc, char **argv)
 	wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
 	wc.lpszClassName = cls;
 	RegisterClassExA(&wc);
-	HWND win = CreateWindowExA(0, cls, stuck ? cls : "cover", stuck ? WS_POPUP : WS_OVERLAPPEDWINDOW, stuck ? 0 : CW_USEDEFAULT,
-		stuck ? 0 : CW_USEDEFAULT, 300, 200,
-		0, 0, inst, 0);
+	HWND win = CreateWindowExA(0, cls, stuck ? cls : "cover", stuck ? WS_POPUP : WS_OVERLAPPEDWINDOW,
+		stuck ? 0 : CW_USEDEFAULT, stuck ? 0 : CW_USEDEFAULT, 300, 200, 0, 0, inst, 0);
 	if (!win) {
 		fprintf(stderr, "cannot create the window\n");
 		return 2;
