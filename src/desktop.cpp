@@ -47,6 +47,17 @@ void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *ou
 	}
 }
 
+void desktop_clip(RECT *rects, int count, RECT to)
+{
+	for (int i = 0; i < count; i++) {
+		RECT &r = rects[i];
+		if (r.left < to.left) r.left = to.left;
+		if (r.top < to.top) r.top = to.top;
+		if (r.right > to.right) r.right = to.right;
+		if (r.bottom > to.bottom) r.bottom = to.bottom;
+	}
+}
+
 int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int ncovers)
 {
 	int any = 0;

@@ -133,6 +133,10 @@ RECT desktop_span(const RECT *monitors, int count, POINT client_origin, int clie
 // screen: out[i] = monitors[i] moved by -origin.
 void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *out);
 
+// Each of the count rectangles cut down to its part inside `to` (an empty rectangle
+// when it lies outside).
+void desktop_clip(RECT *rects, int count, RECT to);
+
 // 1 when each of the `count` target rectangles lies wholly inside one of the `ncovers`
 // covering rectangles (all in one coordinate system), 0 otherwise; empty targets count
 // as covered, and no targets at all as not covered.

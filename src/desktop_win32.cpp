@@ -482,13 +482,7 @@ static int shown_parts(HWND win, RECT *mons, cover_search *s)
 	RECT ours;
 	int count = desktop_monitors(mons, max_monitors);
 	if (!GetWindowRect(win, &ours)) return -1;
-	for (int i = 0; i < count; i++) {
-		RECT &m = mons[i];
-		if (m.left < ours.left) m.left = ours.left;
-		if (m.top < ours.top) m.top = ours.top;
-		if (m.right > ours.right) m.right = ours.right;
-		if (m.bottom > ours.bottom) m.bottom = ours.bottom;
-	}
+	desktop_clip(mons, count, ours);
 	s->stop = GetAncestor(win, GA_ROOT);
 	EnumWindows(add_cover, (LPARAM)s);
 	return count;

@@ -207,13 +207,7 @@ int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)
 		if (!list.passing[i]) covers[ncovers++] = list.rect[i];
 	}
 	int count = desktop_monitors(mons, 16);
-	for (int i = 0; i < count; i++) {
-		RECT &m = mons[i];
-		if (m.left < ours.left) m.left = ours.left;
-		if (m.top < ours.top) m.top = ours.top;
-		if (m.right > ours.right) m.right = ours.right;
-		if (m.bottom > ours.bottom) m.bottom = ours.bottom;
-	}
+	desktop_clip(mons, count, ours);
 	POINT origin = {ours.left, ours.top};
 	desktop_monitors_in(mons, count, origin, mons);
 	desktop_monitors_in(covers, ncovers, origin, covers);

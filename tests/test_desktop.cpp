@@ -63,6 +63,17 @@ TEST(DesktopGeometryMonitors, are_moved_into_the_window_coordinates)
 	EXPECT_EQ(str(out[1]), "0,0,1280,1024");
 }
 
+// The monitors' parts inside the wallpaper's window: cut at its edges, nothing of one
+// outside it.
+TEST(DesktopGeometryMonitors, are_cut_to_the_window)
+{
+	RECT r[] = {{-1920, 0, 0, 1080}, {0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
+	desktop_clip(r, 3, RECT{-100, 10, 1920, 1000});
+	EXPECT_EQ(str(r[0]), "-100,10,0,1000");
+	EXPECT_EQ(str(r[1]), "0,10,1920,1000");
+	EXPECT_LE(r[2].right, r[2].left); // empty: the part of no area
+}
+
 // When the wallpaper counts as hidden: every monitor (or the window) it spans lies
 // inside one covering window.
 TEST(DesktopPauseRule, hidden_only_when_every_target_is_covered)
