@@ -131,7 +131,7 @@ first)
 	check_moving first "$demo" "a first start does not show the demo picture moving"
 	quit_it
 	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' \
-		-e "^renderer: $e2e_renderer (asked for)\$" || true)
+		-e "^renderer: $e2e_renderer (asked for)\$" -e '^wallpaper: .*, seen on screen$' || true)
 	[ "$said" = "Drop a picture or a folder onto tintwall.exe" ] || e2e_fail "a first start said: $said"
 	;;
 
