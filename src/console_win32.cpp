@@ -176,6 +176,7 @@ void console_warn(const char *text)
 {
 	if (!con.unread) {
 		fputs(text, stderr);
+		fflush(stderr); // msvcrt keeps what fputs writes to a file until a flush
 		return;
 	}
 	// on a thread of its own, so that the wallpaper goes on while the box waits for the user
