@@ -139,20 +139,9 @@ else
 	gl_drawables() {
 		xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${sw}x${sh}+0+0 .*/\1/p"
 	}
-	placed_lines() {
-		tr -d '\r' <"$work/stderr" | grep '^wallpaper: .*child of' || true
-	}
-	# settle <n>: waits for the n-th round of tries to end where the shell's windows say
+	# settle <n>: the n-th round of tries has ended where the shell's windows say
 	settle() {
-		local i
-		for i in $(seq 900); do
-			[ "$(placed_lines | wc -l)" -ge $(($1 * per)) ] && break
-			sleep 0.1
-		done
-		placed_lines
-		[ "$(placed_lines | wc -l)" -eq $(($1 * per)) ] || e2e_fail "not $((per * $1)) placement lines"
-		[ "$(placed_lines | tail -n 1)" = "wallpaper: $home, not seen on screen" ] \
-			|| e2e_fail "round $1 did not end as a $home"
+		e2e_wine_settled "$work/stderr" $(($1 * per)) "$home"
 		touch "$work/ready$1"
 	}
 	# report <n> <pattern>: the n-th placement report is in and matches, and the
