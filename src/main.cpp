@@ -396,7 +396,8 @@ static void take_patches(const soft_frame *f, uint32_t tmsec)
 		const RECT &p = seen.patches[i];
 		at[i] = tint_rect{(int)p.left, (int)p.top, (int)(p.right - p.left), (int)(p.bottom - p.top)};
 	}
-	int failed = f ? softdisplay_read_patches(f, at, seen.count, seen.frame) : tintloop_read_patches(at, seen.count, seen.frame);
+	int failed =
+		f ? softdisplay_read_patches(f, at, seen.count, seen.frame) : tintloop_read_patches(at, seen.count, seen.frame);
 	if (seen.count > 0 && failed) seen.count = 0;
 	seen.step = SEEN_READ;
 	seen.at = tmsec + seen_read_msec;

@@ -84,8 +84,7 @@ void screen_check(benchmark::State &state)
 	desktop_place place = {};
 	RECT patches[desktop_max_patches];
 	tint_rect at[desktop_max_patches];
-	static unsigned char frame[desktop_max_patches * desktop_patch_size * desktop_patch_size * 3],
-		screen[sizeof frame];
+	static unsigned char frame[desktop_max_patches * desktop_patch_size * desktop_patch_size * 3], screen[sizeof frame];
 	int t = 0, seen = 0;
 	for (auto _ : state) {
 		tintloop_draw(t, TINTLOOP_REDRAW);

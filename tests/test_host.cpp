@@ -1064,11 +1064,11 @@ const command_case command_cases[] = {
 		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
 		true, {"other.lbm"}},
-	{"second_start_with_a_folder_takes_the_place_of_the_first", "pics", 2, 3, 0, 0, "", "pics",
+	{"second_start_with_a_folder_takes_the_place_of_the_first", "pics", 2, 3, 0, 0, gl_line, "pics",
 		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
 		true, {"pics/"}},
-	{"second_start_with_one_good_path_of_two_takes_the_place", "gone.lbm other.lbm", 2, 3, 0, 0, "",
+	{"second_start_with_one_good_path_of_two_takes_the_place", "gone.lbm other.lbm", 2, 3, 0, 0, gl_line,
 		"gone.lbm|other.lbm",
 		{close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
@@ -1118,14 +1118,14 @@ TEST(HostCommandPacing, max_fps_goes_to_the_core_before_it_starts)
 
 // ---- the screen check ----
 
-// The lines a run wrote other than the waits.
+// The lines a run wrote other than the waits and the start's renderer line.
 std::string said(const std::string &err)
 {
 	std::string out, line;
 	for (char ch : err) {
 		line += ch;
 		if (ch != '\n') continue;
-		if (line.rfind("wait_msec: ", 0) != 0) out += line;
+		if (line.rfind("wait_msec: ", 0) != 0 && line.rfind("renderer: ", 0) != 0) out += line;
 		line.clear();
 	}
 	return out;
@@ -1176,6 +1176,28 @@ TEST(HostSeen, looks_at_the_screen_and_moves_on_when_not_seen)
 			}
 		}
 	}
+}
+
+// The software presenter's frame gives the patches of the frame it drew, before it
+// shows it.
+TEST(HostSeen, the_software_presenter_gives_its_patches)
+{
+	fake_script s;
+	s.cmdline = "--renderer cpu";
+	s.places = {raised_hd};
+	s.screen_shows = {1};
+	s.next_frame = {33};
+	s.frame_msec = {1};
+	s.actions = {close_after(100)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n");
+	lines calls = fake_filter(r.log, {"softdisplay_read_patches", "tintloop_read_patches", "softpresent_show"});
+	auto take = std::find(calls.begin(), calls.end(), "softdisplay_read_patches 4");
+	ASSERT_NE(take, calls.end());
+	ASSERT_NE(take + 1, calls.end());
+	EXPECT_EQ((take + 1)->rfind("softpresent_show", 0), 0u);
+	EXPECT_EQ(std::count(calls.begin(), calls.end(), "tintloop_read_patches 4 current=ctx"), 0);
 }
 
 // Nobody sees a covered wallpaper: no look at the screen then; once it is uncovered

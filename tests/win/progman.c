@@ -47,7 +47,6 @@ static int spawned;
 static int starting; /* the late layout's restart: 0x052C makes nothing yet */
 static HWND first_wall;
 
-
 static LRESULT CALLBACK plain_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	return DefWindowProcA(win, msg, wparam, lparam);
@@ -250,7 +249,8 @@ static HWND report(const char *dir, const char *ready)
 	if (first_wall) printf("handle: %s\n", tw == first_wall ? "same" : "new");
 	first_wall = tw;
 	if (classic_tree && worker) {
-		printf("order: wallworker %sbehind worker\n", FindWindowExA(0, worker, "WorkerW", 0) == wallworker ? "" : "not ");
+		printf(
+			"order: wallworker %sbehind worker\n", FindWindowExA(0, worker, "WorkerW", 0) == wallworker ? "" : "not ");
 	}
 	fflush(stdout);
 	return tw;
@@ -259,8 +259,9 @@ static HWND report(const char *dir, const char *ready)
 int main(int argc, char **argv)
 {
 	if (argc < 4) {
-		fprintf(stderr, "usage: tintwall_progman <basic|classic|raised|remake|late|slow|reorder> <tintwall.exe> <dir> "
-						"[ARGUMENTS]\n");
+		fprintf(stderr,
+			"usage: tintwall_progman <basic|classic|raised|remake|late|slow|reorder> <tintwall.exe> <dir> "
+			"[ARGUMENTS]\n");
 		return 2;
 	}
 	layout = argv[1];
@@ -314,9 +315,9 @@ int main(int argc, char **argv)
 			popup = FindWindowA("fenwix_test", 0);
 		}
 		printf("before the shell: %s\n",
-			!popup ? "no popup"
-			: GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOOLWINDOW ? "popup without a taskbar button"
-																	: "popup with a taskbar button");
+			!popup                                                      ? "no popup"
+				: GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOOLWINDOW ? "popup without a taskbar button"
+																		: "popup with a taskbar button");
 		fflush(stdout);
 		make_shell();
 		/* nothing is said: tintwall must look by itself */
