@@ -73,6 +73,16 @@ add_executable(tintwall_cover tests/win/cover.c)
 target_link_libraries(tintwall_cover PRIVATE user32 gdi32)
 target_link_options(tintwall_cover PRIVATE ${TINT_WIN_STATIC})
 
+# Overlays in one colour that the wallpaper's screen check does not know of.
+add_executable(tintwall_paint tests/win/paint.c)
+target_link_libraries(tintwall_paint PRIVATE user32 gdi32)
+target_link_options(tintwall_paint PRIVATE ${TINT_WIN_STATIC})
+
+# Posts a session notice (lock, unlock, disconnect, connect) to tintwall.
+add_executable(tintwall_session tests/win/session.c)
+target_link_libraries(tintwall_session PRIVATE user32)
+target_link_options(tintwall_session PRIVATE ${TINT_WIN_STATIC})
+
 # Lists the monitors and changes the display mode, as a program does.
 add_executable(tintwall_display tests/win/display.c)
 target_link_libraries(tintwall_display PRIVATE user32)

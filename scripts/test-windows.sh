@@ -90,7 +90,7 @@ check "wine: DLLs planted beside it and in its working folder never load; the pi
 	timeout -k 10 300 tests/e2e/wine.sh planted "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 check "wine: without winmm.dll the clock is GetTickCount's and the picture cycles" \
 	timeout -k 10 300 tests/e2e/wine.sh nowinmm "$win" "$win/native/tests/shotcheck" text "$win/e2e"
-for case in first path several slide fill handover commands autostart tray problems fail; do
+for case in first path several slide fill folder handover commands autostart tray problems fail; do
 	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
 done
 # the desktop of each Windows version, then an Explorer restart
@@ -107,12 +107,24 @@ for layout in basic classic aero7 raised; do
 		env TINT_E2E_RENDERER=cpu timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e-cpu"
 done
+# the shell changing under the wallpaper: its layer made again, its WorkerW restacked,
+# a restart whose WorkerW comes late, an Explorer slow to answer at logon, and one that
+# comes after the wallpaper started
+for layout in remake reorder late slow appear; do
+	check "wine: back in place after the shell's change ($layout)" timeout -k 10 300 \
+		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
+done
+for case in covered icons; do
+	check "wine: the screen check ($case)" timeout -k 10 300 tests/e2e/seen.sh wine $case "$win" none "$win/e2e"
+done
 # on a two-monitor Xorg of its own: the monitors Wine reports, and a display change
 check "wine: a picture per monitor Wine reports, following a display change" timeout -k 10 300 \
 	tests/e2e/wine_monitors.sh "$win" "$win/native/tests/shotcheck" "$win/e2e"
 check "wine: a still picture draws once" timeout -k 10 300 tests/e2e/wine_idle.sh idle "$win" "$win/e2e"
 check "wine: no frames under a maximized window; DLLs planted in its folder never load" \
 	timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
+check "wine: no frames while the session is locked or disconnected; a wtsapi32.dll planted in its folder never loads" \
+	timeout -k 10 300 tests/e2e/wine_idle.sh session "$win" "$win/e2e"
 check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
 	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 echo "screenshots in $win/e2e"

@@ -20,7 +20,8 @@ void console_hold_errors(void);
 // or an information icon.
 enum console_kind { CONSOLE_ERROR, CONSOLE_NOTE };
 void console_show_errors(int kind);
-// Started: kept lines are dropped, and later ones go nowhere when nobody reads them.
+// Started: what was kept (warnings: the start went on) shows as console_warn shows it,
+// and later lines go nowhere when nobody reads them.
 void console_release_errors(void);
 // Started with somewhere to show them (the tray): as console_release_errors, but when
 // standard error is not usable, what is written to it from here on is kept for
@@ -29,6 +30,9 @@ void console_keep_errors(void);
 // What was written to standard error since the last call, when it is kept: at most
 // room bytes into buf; how many (0 when nothing waits). Never blocks.
 size_t console_read_errors(char *buf, size_t room);
+// A warning for the user while the program runs: to standard error, or, when there is
+// none, in a message box that does not hold up the program.
+void console_warn(const char *text);
 
 // Text for the user (the help, the version): text to standard output, or box_text
 // (the same words laid out for a proportional font) in a box when there is none.

@@ -24,6 +24,11 @@ size_t console_read_errors(char *, size_t)
 	return 0;
 }
 
+void console_warn(const char *text)
+{
+	fputs(text, stderr);
+}
+
 void console_print(const char *text, const char *)
 {
 	fputs(text, stdout);

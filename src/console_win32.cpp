@@ -1,9 +1,10 @@
 // The console on Windows. The arguments come from the wide command line, so that
 // any path arrives whole. A GUI program started from Explorer has no standard error:
 // its messages are then written to a temporary file (standard error and descriptor
-// 2, which perror uses, both pointed at it), and a start that fails shows them in
-// one message box. A wallpaper with a tray keeps what it writes after the start in a
-// pipe that the host drains, for the tray's problems list.
+// 2, which perror uses, both pointed at it); a start that fails shows them in one
+// message box, and one that goes on shows what it warned of in one box beside the
+// running wallpaper. A wallpaper with a tray instead keeps what it writes after the
+// start in a pipe that the host drains, for the tray's problems list.
 #include "console.h"
 
 #include <cstdio>
@@ -20,9 +21,13 @@
 // Lines shown in the box at most; a folder of many bad files would make it taller than the screen.
 static constexpr int box_lines = 40;
 
-static wchar_t held_path[MAX_PATH];
-static int holding;
-static HANDLE kept_read; // the pipe's end that console_read_errors reads
+static struct {
+	wchar_t held_path[MAX_PATH];
+	int holding;
+	int unread;       // started without a standard error: nobody reads what goes there
+	HANDLE kept_read; // the tray keeps it: the pipe's end that console_read_errors reads
+	char text[box_lines * 256 + 64];
+} con;
 
 static wchar_t *widen(const char *s)
 {
@@ -90,19 +95,20 @@ static int point_stderr_at(const wchar_t *path)
 
 void console_hold_errors(void)
 {
-	if (holding || usable(STD_ERROR_HANDLE)) {
+	if (con.holding || usable(STD_ERROR_HANDLE)) {
 		return;
 	}
+	con.unread = 1;
 	wchar_t dir[MAX_PATH];
 	DWORD n = GetTempPathW(MAX_PATH, dir);
-	if (n == 0 || n >= MAX_PATH || !GetTempFileNameW(dir, L"tw", 0, held_path)) {
+	if (n == 0 || n >= MAX_PATH || !GetTempFileNameW(dir, L"tw", 0, con.held_path)) {
 		return;
 	}
-	if (point_stderr_at(held_path) == -1) {
-		DeleteFileW(held_path);
+	if (point_stderr_at(con.held_path) == -1) {
+		DeleteFileW(con.held_path);
 		return;
 	}
-	holding = 1;
+	con.holding = 1;
 }
 
 static void box(const char *text, UINT icon)
@@ -117,17 +123,21 @@ static void box(const char *text, UINT icon)
 	free(w);
 }
 
-void console_show_errors(int kind)
+static void drop_held(void)
 {
-	if (!holding) {
-		return;
-	}
+	point_stderr_at(L"NUL");
+	DeleteFileW(con.held_path);
+	con.holding = 0;
+}
+
+// What was kept, up to box_lines lines and a count of the rest, in text (size bytes);
+// its length.
+static size_t read_held(char *text, size_t size)
+{
 	fflush(stderr);
-	FILE *fp = _wfopen(held_path, L"rb");
+	FILE *fp = _wfopen(con.held_path, L"rb");
+	size_t len = 0;
 	if (fp) {
-		// the first lines, then how many more there were
-		char text[box_lines * 256 + 64];
-		size_t len = 0;
 		int lines = 0, more = 0, c;
 		while ((c = getc(fp)) != EOF) {
 			if (lines >= box_lines) {
@@ -137,7 +147,7 @@ void console_show_errors(int kind)
 			if (c == '\r') {
 				continue;
 			}
-			if (len < sizeof text - 64) {
+			if (len < size - 64) {
 				text[len++] = (char)c;
 			}
 			lines += c == '\n';
@@ -146,29 +156,65 @@ void console_show_errors(int kind)
 		if (more) {
 			len += (size_t)snprintf(text + len, 64, "(%d more lines)\n", more);
 		}
-		text[len] = 0;
-		if (len) {
-			box(text, kind == CONSOLE_NOTE ? MB_ICONINFORMATION : MB_ICONERROR);
-		}
 	}
-	console_release_errors();
+	text[len] = 0;
+	return len;
+}
+
+void console_show_errors(int kind)
+{
+	if (!con.holding) {
+		return;
+	}
+	if (read_held(con.text, sizeof con.text)) {
+		box(con.text, kind == CONSOLE_NOTE ? MB_ICONINFORMATION : MB_ICONERROR);
+	}
+	drop_held();
+}
+
+static DWORD WINAPI warn_thread(LPVOID text)
+{
+	box((const char *)text, MB_ICONWARNING);
+	free(text);
+	return 0;
+}
+
+void console_warn(const char *text)
+{
+	if (!con.unread) {
+		fputs(text, stderr);
+		fflush(stderr); // msvcrt keeps what fputs writes to a file until a flush
+		return;
+	}
+	// on a thread of its own, so that the wallpaper goes on while the box waits for the user
+	size_t n = strlen(text) + 1;
+	char *copy = (char *)malloc(n);
+	HANDLE t = copy ? CreateThread(nullptr, 0, warn_thread, memcpy(copy, text, n), 0, nullptr) : nullptr;
+	if (t) {
+		CloseHandle(t);
+	} else {
+		free(copy);
+	}
 }
 
 void console_release_errors(void)
 {
-	if (!holding) {
+	if (!con.holding) {
 		return;
 	}
-	point_stderr_at(L"NUL");
-	DeleteFileW(held_path);
-	holding = 0;
+	int warned = read_held(con.text, sizeof con.text) > 0;
+	drop_held();
+	if (warned) {
+		console_warn(con.text);
+	}
 }
 
 void console_keep_errors(void)
 {
-	if (!holding) {
+	if (!con.holding) {
 		return; // a console: the user reads it there
 	}
+	int warned = read_held(con.text, sizeof con.text) > 0;
 	// room for what a slow turn of the loop leaves before it drains the pipe
 	HANDLE r = nullptr, w = nullptr;
 	if (!CreatePipe(&r, &w, nullptr, 1 << 16)) {
@@ -184,18 +230,22 @@ void console_keep_errors(void)
 		console_release_errors();
 		return;
 	}
-	DeleteFileW(held_path);
-	holding = 0;
-	kept_read = r;
+	DeleteFileW(con.held_path);
+	con.holding = 0;
+	con.unread = 0; // the tray reads it from here on
+	con.kept_read = r;
+	if (warned) {
+		console_warn(con.text); // what the start warned of joins the problems
+	}
 }
 
 size_t console_read_errors(char *buf, size_t room)
 {
 	DWORD avail = 0, got = 0;
-	if (!kept_read || !PeekNamedPipe(kept_read, nullptr, 0, nullptr, &avail, nullptr) || !avail) {
+	if (!con.kept_read || !PeekNamedPipe(con.kept_read, nullptr, 0, nullptr, &avail, nullptr) || !avail) {
 		return 0;
 	}
-	if (!ReadFile(kept_read, buf, avail < room ? avail : (DWORD)room, &got, nullptr)) {
+	if (!ReadFile(con.kept_read, buf, avail < room ? avail : (DWORD)room, &got, nullptr)) {
 		return 0;
 	}
 	return got;

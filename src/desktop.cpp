@@ -47,6 +47,17 @@ void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *ou
 	}
 }
 
+void desktop_clip(RECT *rects, int count, RECT to)
+{
+	for (int i = 0; i < count; i++) {
+		RECT &r = rects[i];
+		if (r.left < to.left) r.left = to.left;
+		if (r.top < to.top) r.top = to.top;
+		if (r.right > to.right) r.right = to.right;
+		if (r.bottom > to.bottom) r.bottom = to.bottom;
+	}
+}
+
 int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int ncovers)
 {
 	int any = 0;
@@ -62,4 +73,81 @@ int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int nc
 		if (!hidden) return 0;
 	}
 	return any;
+}
+
+int desktop_session_away(int away, int notice)
+{
+	switch (notice) {
+	case 2: // WTS_CONSOLE_DISCONNECT
+	case 4: // WTS_REMOTE_DISCONNECT
+	case 7: // WTS_SESSION_LOCK
+		return 1;
+	case 1: // WTS_CONSOLE_CONNECT
+	case 3: // WTS_REMOTE_CONNECT
+	case 8: // WTS_SESSION_UNLOCK
+		return 0;
+	default: // logon, logoff, remote control: nothing about being there
+		return away;
+	}
+}
+
+int desktop_seen(const unsigned char *frame, const unsigned char *screen, int count)
+{
+	const int pixels = desktop_patch_size * desktop_patch_size, tolerance = 40, dark = 24;
+	int telling = 0, matching = 0;
+	for (int p = 0; p < count; p++) {
+		const unsigned char *f = frame + p * pixels * 3, *s = screen + p * pixels * 3;
+		int close = 0, hi = 0;
+		for (int i = 0; i < pixels * 3; i += 3) {
+			int worst = 0;
+			for (int c = 0; c < 3; c++) {
+				int d = f[i + c] > s[i + c] ? f[i + c] - s[i + c] : s[i + c] - f[i + c];
+				if (d > worst) worst = d;
+				if (f[i + c] > hi) hi = f[i + c];
+			}
+			close += worst <= tolerance;
+		}
+		if (hi <= dark) continue; // flat and nearly black
+		telling++;
+		matching += close * 4 >= pixels * 3;
+	}
+	if (!telling) return DESKTOP_UNSURE;
+	return matching * 2 > telling ? DESKTOP_SEEN : DESKTOP_NOT_SEEN;
+}
+
+static int touches(const RECT &a, const RECT &b)
+{
+	return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int desktop_patch_grid(const RECT *areas, int count, const RECT *covers, int ncovers, RECT *out, int max)
+{
+	const int n = count == 1 ? 4 : count == 2 ? 3 : 2, half = desktop_patch_size / 2;
+	int written = 0;
+	for (int a = 0; a < count; a++) {
+		const RECT &r = areas[a];
+		long w = r.right - r.left, h = r.bottom - r.top;
+		if (w < desktop_patch_size || h < desktop_patch_size) continue;
+		for (int j = 0; j < n; j++) {
+			for (int i = 0; i < n && written < max; i++) {
+				// centres at 1/2n, 3/2n, ... of the area
+				long x = r.left + w * (2 * i + 1) / (2 * n) - half, y = r.top + h * (2 * j + 1) / (2 * n) - half;
+				RECT p = {x, y, x + desktop_patch_size, y + desktop_patch_size};
+				if (p.left < r.left || p.top < r.top || p.right > r.right || p.bottom > r.bottom) continue;
+				int covered = 0;
+				for (int c = 0; c < ncovers && !covered; c++) covered = touches(p, covers[c]);
+				if (!covered) out[written++] = p;
+			}
+		}
+	}
+	return written;
+}
+
+desktop_kind desktop_next_try(unsigned tried)
+{
+	const desktop_kind order[] = {DESKTOP_RAISED, DESKTOP_CLASSIC, DESKTOP_BASIC};
+	for (desktop_kind k : order) {
+		if (!(tried & (1u << k))) return k;
+	}
+	return DESKTOP_NONE;
 }

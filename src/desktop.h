@@ -40,7 +40,8 @@ int desktop_find(desktop_place *place, int width, int height);
 void desktop_attach(HWND win, const desktop_place *place);
 
 // 1 when the wallpaper should look for its place again because the desktop was rebuilt
-// (Explorer restarted) since the last call or the last desktop_find; 0 otherwise.
+// (Explorer restarted), or its slot was mended in place (the shell made its layers
+// anew), since the last call or the last desktop_find; 0 otherwise.
 int desktop_moved(const desktop_place *place);
 
 // The monitors as the system has them now, in screen coordinates: writes at most max of
@@ -65,6 +66,60 @@ int desktop_present(HDC dc, const desktop_place *place, const RECT *part);
 // Releases what desktop_find set up (the shell listener, our own desktop window).
 void desktop_release(void);
 
+// ---- seen on screen ----
+// The host checks now and then that what it drew is what the screen shows: it takes
+// small square patches of the frame it drew from the back-end, reads the same patches
+// of the composed screen here, and compares them (desktop_seen). When the place is not
+// seen it tries the others (desktop_next_try, desktop_find_as).
+
+enum { desktop_patch_size = 16, desktop_max_patches = 16 };
+
+// Where to look: up to max patches (client coordinates of the wallpaper window, each
+// desktop_patch_size square) on the monitors it spans and not under a visible window
+// known to lie above it. How many it wrote; 0 when there is nowhere to look.
+int desktop_patches(HWND win, const desktop_place *place, RECT *out, int max);
+
+// The composed screen at those patches of the window, as 8-bit RGB rows from the top,
+// patch after patch, into rgb (count * size * size * 3 bytes). 0, or -1 when the
+// screen cannot be read.
+int desktop_read_screen(HWND win, const desktop_place *place, const RECT *patches, int count, unsigned char *rgb);
+
+// The place of this kind, when the windows it needs exist now (for a kind that is not
+// the structural choice: raised, classic, basic). 0, or -1 with no such place.
+int desktop_find_as(desktop_place *place, desktop_kind kind);
+
+// Where the place is, in words for the placement line: "child of WorkerW (classic)".
+const char *desktop_where(const desktop_place *place);
+
+// The system and the build, for the user's message: "Windows 10.0 build 26100".
+void desktop_system(char *out, int size);
+
+// What usually helps when the wallpaper is not seen, as a sentence for the user that
+// begins with a space.
+const char *desktop_hint(void);
+
+// ---- seen on screen (portable) ----
+
+enum desktop_sight { DESKTOP_UNSURE = -1, DESKTOP_NOT_SEEN = 0, DESKTOP_SEEN = 1 };
+
+// Whether the screen shows the frame, from count patches of each (as desktop_read_screen
+// writes them). A patch matches when at least three quarters of its pixels are within
+// 40 levels in every channel: icon labels over part of it, the pointer, colour
+// management or HDR shifting colours, or a frame that moved on a little between the
+// draw and the read-back leave that. Seen when more than half of the patches that tell
+// anything match; a patch of the frame that is flat and nearly black tells nothing
+// (an empty screen is black too). Unsure without any such patch.
+int desktop_seen(const unsigned char *frame, const unsigned char *screen, int count);
+
+// Patch squares on a grid over each area (client coordinates: the monitor parts of the
+// window), 4 x 4 on one area, 3 x 3 on two, 2 x 2 on more, kept away from the edges
+// where taskbars sit; those touching a cover left out. How many it wrote (at most max).
+int desktop_patch_grid(const RECT *areas, int count, const RECT *covers, int ncovers, RECT *out, int max);
+
+// The next place to try when `now` is not seen, in the fixed order raised, classic,
+// basic, skipping the kinds in `tried` (bit 1 << kind); DESKTOP_NONE when none is left.
+desktop_kind desktop_next_try(unsigned tried);
+
 // ---- geometry (portable) ----
 
 // The wallpaper's rectangle in its parent's client coordinates: the bounding box of the
@@ -78,9 +133,19 @@ RECT desktop_span(const RECT *monitors, int count, POINT client_origin, int clie
 // screen: out[i] = monitors[i] moved by -origin.
 void desktop_monitors_in(const RECT *monitors, int count, POINT origin, RECT *out);
 
+// Each of the count rectangles cut down to its part inside `to` (an empty rectangle
+// when it lies outside).
+void desktop_clip(RECT *rects, int count, RECT to);
+
 // 1 when each of the `count` target rectangles lies wholly inside one of the `ncovers`
 // covering rectangles (all in one coordinate system), 0 otherwise; empty targets count
 // as covered, and no targets at all as not covered.
 int desktop_hidden_by(const RECT *targets, int count, const RECT *covers, int ncovers);
+
+// Whether the session is away (locked, or its console or remote connection gone) after
+// a session notice of this kind (WM_WTSSESSION_CHANGE's codes: 1 console connect,
+// 2 console disconnect, 3 remote connect, 4 remote disconnect, 7 lock, 8 unlock), given
+// whether it was away before: a connect or an unlock brings it back, others change nothing.
+int desktop_session_away(int away, int notice);
 
 #endif

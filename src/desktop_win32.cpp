@@ -12,14 +12,15 @@
 // A hidden, unowned top-level window hears "TaskbarCreated", which the shell broadcasts
 // to top-level windows when Explorer (re)starts; broadcasts never reach child windows.
 // For the same reason it passes WM_DISPLAYCHANGE on to a wallpaper that is a child.
-// Whether the wallpaper is seen: the session locked (the input desktop is not ours), the
-// display off (the power notice the listener hears), or visible windows above the
+// Whether the wallpaper is seen: the session locked (the input desktop is not ours, or
+// the session notice said so), disconnected (the session notice), the display off (the
+// power notice the listener hears), or visible windows above the
 // desktop that cover every monitor the wallpaper spans (maximized ones count for their
 // monitor; cloaked, minimized, click-through and tool windows do not).
 // Only user32 and kernel32 calls: the program's imports stay the system's few; what
-// lives elsewhere (the power notice is Vista's, the cloaking dwmapi's) is looked up at
-// run time (syslib.h: from the system folder only), and without it the wallpaper
-// counts as seen.
+// lives elsewhere (the power notice is Vista's, the cloaking dwmapi's, the session
+// notices wtsapi32's) is looked up at run time (syslib.h: from the system folder only),
+// and without it the wallpaper counts as seen.
 #include "desktop.h"
 #include "messages.h"
 #include "syslib.h"
@@ -36,20 +37,37 @@
 static const UINT msg_spawn_worker = 0x052C;
 static const int max_monitors = 32;
 
+// The shell's windows that decide the place: compared between looks, to wait for a tree
+// that holds still and to tell a rebuilt one.
+struct tree_shape {
+	HWND progman, defview, inner_worker, icon_host, wall_worker;
+};
+
 static struct {
-	HWND defview, worker; // of the raised tree: the icon view and the wallpaper layer
+	HWND worker; // of the raised tree: the wallpaper layer
 	HWND listener;
-	HWND child; // the wallpaper when it is a child window, which hears no broadcasts
+	HWND child;        // the wallpaper when it is a child window, which hears no broadcasts
+	desktop_kind kind; // of the place it was attached in
+	HWINEVENTHOOK hook;
+	int layer_missing; // looks in a row that found no wallpaper layer where one belongs
+	int had_layer;     // ... since this place was attached, in a tree that had one
+	int ticks;         // of the listener's timer since the start
+	tree_shape shape;  // what the last look found
 	UINT taskbar_created;
 	int moved;
 	int display_off;
+	int away; // the session is locked or disconnected (the session notices)
+	BOOL(WINAPI *session_unregister)(HWND);
 	int dwm_looked;
 	HRESULT(WINAPI *dwm_attribute)(HWND, DWORD, PVOID, DWORD);
 	int looked; // desktop_find has run before
 } dt;
 
-// GUID_CONSOLE_DISPLAY_STATE, and the notice's record (POWERBROADCAST_SETTING)
+// GUID_CONSOLE_DISPLAY_STATE (Windows 8 and later; 0 off, 1 on, 2 dimmed) and, on 7,
+// GUID_MONITOR_POWER_ON (0 off, 1 on); and the notice's record (POWERBROADCAST_SETTING)
 static const GUID display_state = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+static const GUID monitor_power = {0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}};
+static const UINT wm_session_change = 0x02B1; // WM_WTSSESSION_CHANGE
 struct power_setting {
 	GUID setting;
 	DWORD length;
@@ -57,6 +75,13 @@ struct power_setting {
 };
 
 static const char listener_class[] = "tintwall_shell";
+// The listener's timer: the backstop that checks the wallpaper's slot (the shell's own
+// events do not reach us across processes everywhere), and in the first minute the look
+// for a desktop that the popup waits for.
+static const UINT tick_msec = 1000;
+static const int early_ticks = 60, popup_look_ticks = 3;
+
+static void check_slot(void);
 
 static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lparam)
 {
@@ -70,15 +95,27 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 	}
 	if (msg == WM_POWERBROADCAST && wparam == 0x8013 /* PBT_POWERSETTINGCHANGE */ && lparam) {
 		const power_setting *ps = (const power_setting *)lparam;
-		if (IsEqualGUID(ps->setting, display_state) && ps->length >= sizeof(DWORD)) {
+		if ((IsEqualGUID(ps->setting, display_state) || IsEqualGUID(ps->setting, monitor_power)) &&
+			ps->length >= sizeof(DWORD)) {
 			DWORD state;
 			memcpy(&state, ps->data, sizeof state);
 			dt.display_off = state == 0; // 1 on, 2 dimmed
 		}
 		return TRUE;
 	}
+	if (msg == WM_TIMER) {
+		dt.ticks++;
+		check_slot();
+		return 0;
+	}
+	if (msg == wm_session_change) {
+		dt.away = desktop_session_away(dt.away, (int)wparam);
+		return 0;
+	}
 	return DefWindowProcA(w, msg, wparam, lparam);
 }
+
+static int windows_version(void);
 
 static void listen_to_shell(void)
 {
@@ -94,10 +131,23 @@ static void listen_to_shell(void)
 	// top-level and unowned, or the broadcast passes it by; never shown
 	dt.listener = CreateWindowExA(
 		WS_EX_TOOLWINDOW, listener_class, listener_class, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, inst, nullptr);
+	if (dt.listener) SetTimer(dt.listener, 1, tick_msec, nullptr);
 	typedef void *(WINAPI * register_fn)(HANDLE, const GUID *, DWORD);
 	register_fn notify =
 		(register_fn)(void (*)(void))GetProcAddress(GetModuleHandleA("user32.dll"), "RegisterPowerSettingNotification");
-	if (notify && dt.listener) notify(dt.listener, &display_state, 0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
+	if (notify && dt.listener) {
+		notify(dt.listener, windows_version() >= 602 ? &display_state : &monitor_power,
+			0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
+	}
+	// OpenInputDesktop still answers in a disconnected session: the session's own notices tell
+	HMODULE wts = dt.listener ? load_system_dll("wtsapi32.dll") : nullptr;
+	typedef BOOL(WINAPI * session_fn)(HWND, DWORD);
+	session_fn session =
+		wts ? (session_fn)(void (*)(void))GetProcAddress(wts, "WTSRegisterSessionNotification") : nullptr;
+	if (session && session(dt.listener, 0 /* NOTIFY_FOR_THIS_SESSION */)) {
+		dt.session_unregister =
+			(BOOL(WINAPI *)(HWND))(void (*)(void))GetProcAddress(wts, "WTSUnRegisterSessionNotification");
+	}
 }
 
 static int has_class(HWND w, const char *cls)
@@ -119,10 +169,75 @@ static HWND find_progman(void)
 static BOOL CALLBACK find_icon_host(HWND top, LPARAM lparam)
 {
 	if (has_class(top, "WorkerW") && FindWindowExA(top, nullptr, "SHELLDLL_DefView", nullptr)) {
-		*(HWND *)lparam = FindWindowExA(nullptr, top, "WorkerW", nullptr);
+		tree_shape *t = (tree_shape *)lparam;
+		t->icon_host = top;
+		t->wall_worker = FindWindowExA(nullptr, top, "WorkerW", nullptr);
 		return FALSE;
 	}
 	return TRUE;
+}
+
+static tree_shape shape_of(HWND progman)
+{
+	tree_shape t = {progman, nullptr, nullptr, nullptr, nullptr};
+	if (!progman) return t;
+	t.defview = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
+	t.inner_worker = FindWindowExA(progman, nullptr, "WorkerW", nullptr);
+	EnumWindows(find_icon_host, (LPARAM)&t);
+	return t;
+}
+
+static int same_shape(const tree_shape &a, const tree_shape &b)
+{
+	return a.progman == b.progman && a.defview == b.defview && a.inner_worker == b.inner_worker &&
+		a.icon_host == b.icon_host && a.wall_worker == b.wall_worker;
+}
+
+static int answers(HWND w, UINT msg, WPARAM wparam, LPARAM lparam, UINT timeout_msec)
+{
+	DWORD_PTR answer = 0;
+	return w && SendMessageTimeoutA(w, msg, wparam, lparam, SMTO_NORMAL, timeout_msec, &answer) != 0;
+}
+
+// The shell's Progman once it answers. At the first look a Progman that does not answer
+// may be an Explorer still starting at logon: tried again, briefly each time, for up to
+// a minute, hearing "TaskbarCreated" meanwhile; without any Progman the answer is at once.
+static HWND answering_progman(void)
+{
+	const UINT try_msec = 500, pause_msec = 250, patience_msec = 60000;
+	HWND progman = find_progman();
+	if (!progman || dt.looked) return answers(progman, WM_NULL, 0, 0, 1000) ? progman : nullptr;
+	DWORD start = GetTickCount();
+	while (!answers(progman, WM_NULL, 0, 0, try_msec)) {
+		if (GetTickCount() - start >= patience_msec) return nullptr;
+		MsgWaitForMultipleObjects(0, nullptr, FALSE, pause_msec, QS_ALLINPUT);
+		MSG msg;
+		while (PeekMessageA(&msg, dt.listener, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+		progman = find_progman(); // a new one after "TaskbarCreated", or the same
+		if (!progman) return nullptr;
+	}
+	return progman;
+}
+
+// The shell's tree once it has held still: the same windows twice, a moment apart, so
+// that a WorkerW that comes late in a rebuild is not missed. A tree like the one last
+// seen is taken at once (a display change, a look again).
+static tree_shape settled_shape(HWND progman)
+{
+	const DWORD still_msec = 250;
+	tree_shape t = shape_of(progman);
+	for (int i = 0; i < 8 && !same_shape(t, dt.shape); i++) {
+		dt.shape = t;
+		Sleep(still_msec);
+		t = shape_of(progman);
+	}
+	return dt.shape = t;
+}
+
+// Whether the layer that paints the wallpaper, which 0x052C makes, is there.
+static int has_layer(const tree_shape &t)
+{
+	return t.inner_worker || t.wall_worker;
 }
 
 struct monitor_list {
@@ -170,40 +285,38 @@ static int windows_version(void)
 int desktop_find(desktop_place *place, int width, int height)
 {
 	listen_to_shell();
-	dt.defview = dt.worker = nullptr;
 	dt.moved = 0; // this look covers any rebuild announced so far
 	*place = desktop_place{};
 	// A shell that does not answer is tearing its windows down (Explorer restarting; its
 	// handles stay valid for a while) or hung: no place in it for now.
-	HWND progman = find_progman();
-	DWORD_PTR answer = 0;
-	if (!progman || !SendMessageTimeoutA(progman, msg_spawn_worker, 0xD, 1, SMTO_NORMAL, 1000, &answer)) {
+	HWND progman = answering_progman();
+	if (!progman) {
 		place->kind = DESKTOP_NONE;
 		place->style = WS_POPUP | WS_VISIBLE;
+		place->exstyle = WS_EX_TOOLWINDOW; // no taskbar button for a wallpaper
 		place->rect = RECT{0, 0, width, height};
+		dt.looked = 1;
 		return -1;
 	}
+	// Asked for only when it is missing: repeated asks have crashed an Explorer early in
+	// its start, and make the raised desktop flash.
+	tree_shape t = settled_shape(progman);
+	if (!has_layer(t) && answers(progman, msg_spawn_worker, 0xD, 1, 1000)) t = settled_shape(progman);
 
-	HWND defview = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
-	HWND inner_worker = FindWindowExA(progman, nullptr, "WorkerW", nullptr);
-	HWND worker = nullptr;
 	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
-	if (noredir || (defview && inner_worker)) {
+	if (noredir || (t.defview && t.inner_worker)) {
 		// layered (alpha 255) so that the compositor takes our pixels in between
 		place->kind = DESKTOP_RAISED;
 		place->parent = progman;
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 		place->exstyle = WS_EX_LAYERED;
-		dt.defview = defview;
-		dt.worker = inner_worker;
-	} else if (EnumWindows(find_icon_host, (LPARAM)&worker), worker) {
+	} else if (t.wall_worker) {
 		if (windows_version() == 601) {
-			ShowWindow(worker, SW_HIDE);
 			place->kind = DESKTOP_AERO7;
 			place->parent = progman;
 		} else {
 			place->kind = DESKTOP_CLASSIC;
-			place->parent = worker;
+			place->parent = t.wall_worker;
 		}
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 	} else {
@@ -222,16 +335,93 @@ int desktop_find(desktop_place *place, int width, int height)
 	return 0;
 }
 
+// The raised order: the icon view, the wallpaper, the wallpaper layer, one after the
+// other; 1 when it holds (or when the windows it names are missing).
+static int in_raised_order(HWND win, HWND defview, HWND worker)
+{
+	return (!defview || GetWindow(win, GW_HWNDPREV) == defview) && (!worker || GetWindow(win, GW_HWNDNEXT) == worker);
+}
+
+static void slot_raised(HWND win, HWND defview, HWND worker)
+{
+	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+	// a new child starts at the bottom, under the wallpaper layer: lift it to just
+	// under the icons, and put the layer under it
+	SetWindowPos(win, defview ? defview : HWND_TOP, 0, 0, 0, 0, keep);
+	if (worker) SetWindowPos(worker, win, 0, 0, 0, 0, keep);
+}
+
+// The shell destroys and remakes its wallpaper layer without a word (a new wallpaper, a
+// theme, the slideshow), and may stack it anew: the slot is checked again, and mended in
+// place with the same window, at once when the shell's events say something changed and
+// once a second in any case. A layer missing for two looks in a row (it is not being
+// remade) is asked for. A popup looks for a desktop every few seconds in the first minute.
+static void check_slot(void)
+{
+	HWND win = dt.child;
+	if (dt.kind == DESKTOP_NONE) {
+		if (dt.ticks <= early_ticks && dt.ticks % popup_look_ticks == 0 && find_progman()) dt.moved = 1;
+		return;
+	}
+	if (!win || !IsWindow(win)) return;
+	HWND parent = GetParent(win);
+	if (dt.kind == DESKTOP_RAISED) {
+		HWND defview = FindWindowExA(parent, nullptr, "SHELLDLL_DefView", nullptr);
+		HWND worker = FindWindowExA(parent, nullptr, "WorkerW", nullptr);
+		// asked for only once it was there and went: a shell that never made one is not pressed
+		dt.layer_missing = worker || !dt.had_layer ? 0 : dt.layer_missing + 1;
+		dt.had_layer = dt.had_layer || worker;
+		if (dt.layer_missing == 2) {
+			answers(parent, msg_spawn_worker, 0xD, 1, 1000);
+			worker = FindWindowExA(parent, nullptr, "WorkerW", nullptr);
+		}
+		dt.worker = worker;
+		if (!in_raised_order(win, defview, worker)) {
+			slot_raised(win, defview, worker);
+			dt.moved = 1; // mended: the host looks at the screen again
+		}
+	} else if (dt.kind == DESKTOP_CLASSIC) {
+		// ours right behind the WorkerW of the icons
+		tree_shape t = {};
+		EnumWindows(find_icon_host, (LPARAM)&t);
+		if (t.icon_host && t.wall_worker != parent) {
+			SetWindowPos(parent, t.icon_host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+			dt.moved = 1;
+		}
+	}
+}
+
+static void CALLBACK shell_event(HWINEVENTHOOK, DWORD, HWND w, LONG object, LONG, DWORD, DWORD)
+{
+	if (object == 0 /* OBJID_WINDOW */ && w && (w == dt.worker || has_class(w, "WorkerW") || w == dt.child)) {
+		check_slot();
+	}
+}
+
 void desktop_attach(HWND win, const desktop_place *place)
 {
 	dt.child = place->parent ? win : nullptr;
+	dt.kind = place->kind;
+	dt.layer_missing = dt.had_layer = 0;
+	if (dt.hook) UnhookWinEvent(dt.hook);
+	dt.hook = nullptr;
+	if (place->kind == DESKTOP_RAISED || place->kind == DESKTOP_CLASSIC) {
+		// the shell's window events: made, destroyed, shown, hidden, stacked anew
+		DWORD pid = 0;
+		GetWindowThreadProcessId(place->parent, &pid);
+		dt.hook = SetWinEventHook(0x8000 /* EVENT_OBJECT_CREATE */, 0x8004 /* EVENT_OBJECT_REORDER */, nullptr,
+			shell_event, pid, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+	}
+	if (place->kind == DESKTOP_AERO7) {
+		// Windows 7 shows the wallpaper as a child of Progman only with that WorkerW hidden
+		HWND wall = shape_of(place->parent).wall_worker;
+		if (wall) ShowWindow(wall, SW_HIDE);
+	}
 	if (place->kind != DESKTOP_RAISED) return;
-	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 	SetLayeredWindowAttributes(win, 0, 255, LWA_ALPHA);
-	// a new child starts at the bottom, under the wallpaper layer: lift it to just
-	// under the icons, and put the layer under it
-	if (dt.defview) SetWindowPos(win, dt.defview, 0, 0, 0, 0, keep);
-	if (dt.worker) SetWindowPos(dt.worker, win, 0, 0, 0, 0, keep);
+	dt.worker = FindWindowExA(place->parent, nullptr, "WorkerW", nullptr);
+	dt.had_layer = dt.worker != nullptr;
+	slot_raised(win, FindWindowExA(place->parent, nullptr, "SHELLDLL_DefView", nullptr), dt.worker);
 }
 
 int desktop_moved(const desktop_place *)
@@ -273,36 +463,150 @@ static BOOL CALLBACK add_cover(HWND w, LPARAM lparam)
 	return TRUE;
 }
 
+static void look_up_dwm(void)
+{
+	if (dt.dwm_looked) return;
+	dt.dwm_looked = 1;
+	HMODULE dwm = load_system_dll("dwmapi.dll");
+	if (dwm) {
+		dt.dwm_attribute =
+			(HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD))(void (*)(void))GetProcAddress(dwm, "DwmGetWindowAttribute");
+	}
+}
+
+// The parts of the monitors that the wallpaper shows on (screen coordinates), into
+// mons (max_monitors), and the visible windows above it into s; how many parts, or -1.
+static int shown_parts(HWND win, RECT *mons, cover_search *s)
+{
+	look_up_dwm();
+	RECT ours;
+	int count = desktop_monitors(mons, max_monitors);
+	if (!GetWindowRect(win, &ours)) return -1;
+	desktop_clip(mons, count, ours);
+	s->stop = GetAncestor(win, GA_ROOT);
+	EnumWindows(add_cover, (LPARAM)s);
+	return count;
+}
+
 int desktop_covered(HWND win, const desktop_place *)
 {
-	if (!win || dt.display_off) return dt.display_off;
+	if (dt.display_off || dt.away) return 1;
+	if (!win) return 0;
 	HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_SWITCHDESKTOP);
 	if (!input) return 1; // locked, or the secure desktop is up
 	CloseDesktop(input);
 
-	if (!dt.dwm_looked) {
-		dt.dwm_looked = 1;
-		HMODULE dwm = load_system_dll("dwmapi.dll");
-		if (dwm) {
-			dt.dwm_attribute = (HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD))(void (*)(void))GetProcAddress(
-				dwm, "DwmGetWindowAttribute");
-		}
-	}
-	// the parts of the monitors that the wallpaper shows on
-	RECT mons[max_monitors], ours;
-	int count = desktop_monitors(mons, max_monitors);
-	if (!GetWindowRect(win, &ours)) return 0;
-	for (int i = 0; i < count; i++) {
-		RECT &m = mons[i];
-		if (m.left < ours.left) m.left = ours.left;
-		if (m.top < ours.top) m.top = ours.top;
-		if (m.right > ours.right) m.right = ours.right;
-		if (m.bottom > ours.bottom) m.bottom = ours.bottom;
-	}
+	RECT mons[max_monitors];
 	cover_search s = {};
-	s.stop = GetAncestor(win, GA_ROOT);
-	EnumWindows(add_cover, (LPARAM)&s);
-	return desktop_hidden_by(mons, count, s.rect, s.count);
+	int count = shown_parts(win, mons, &s);
+	return count >= 0 && desktop_hidden_by(mons, count, s.rect, s.count);
+}
+
+int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)
+{
+	RECT mons[max_monitors];
+	cover_search s = {};
+	int count = shown_parts(win, mons, &s);
+	POINT origin = {0, 0};
+	if (count < 0 || !ClientToScreen(win, &origin)) return 0;
+	desktop_monitors_in(mons, count, origin, mons);
+	desktop_monitors_in(s.rect, s.count, origin, s.rect);
+	return desktop_patch_grid(mons, count, s.rect, s.count, out, max);
+}
+
+int desktop_read_screen(HWND win, const desktop_place *, const RECT *patches, int count, unsigned char *rgb)
+{
+	const int size = desktop_patch_size;
+	POINT origin = {0, 0};
+	if (!ClientToScreen(win, &origin)) return -1;
+	// the screen's DC gives what the compositor shows (Windows 8 and later)
+	HDC screen = GetDC(nullptr);
+	HDC mem = screen ? CreateCompatibleDC(screen) : nullptr;
+	BITMAPINFO bi = {};
+	bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+	bi.bmiHeader.biWidth = size;
+	bi.bmiHeader.biHeight = -size; // rows from the top
+	bi.bmiHeader.biPlanes = 1;
+	bi.bmiHeader.biBitCount = 32;
+	bi.bmiHeader.biCompression = BI_RGB;
+	void *bits = nullptr;
+	HBITMAP bmp = mem ? CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+	int rc = bmp ? 0 : -1;
+	if (bmp) {
+		HGDIOBJ old = SelectObject(mem, bmp);
+		for (int i = 0; i < count && rc == 0; i++) {
+			if (!BitBlt(
+					mem, 0, 0, size, size, screen, origin.x + patches[i].left, origin.y + patches[i].top, SRCCOPY)) {
+				rc = -1;
+			}
+			GdiFlush();
+			const unsigned char *px = (const unsigned char *)bits; // blue, green, red, unused
+			for (int k = 0; k < size * size; k++, px += 4, rgb += 3) {
+				rgb[0] = px[2];
+				rgb[1] = px[1];
+				rgb[2] = px[0];
+			}
+		}
+		SelectObject(mem, old);
+		DeleteObject(bmp);
+	}
+	if (mem) DeleteDC(mem);
+	if (screen) ReleaseDC(nullptr, screen);
+	return rc;
+}
+
+int desktop_find_as(desktop_place *place, desktop_kind kind)
+{
+	*place = desktop_place{};
+	HWND progman = find_progman();
+	tree_shape t = shape_of(progman);
+	if (kind == DESKTOP_RAISED && t.defview) {
+		place->parent = progman;
+		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+		place->exstyle = WS_EX_LAYERED;
+	} else if (kind == DESKTOP_CLASSIC && t.wall_worker) {
+		ShowWindow(t.wall_worker, SW_SHOWNA); // the Windows 7 place hides it
+		place->parent = t.wall_worker;
+		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+	} else if (kind == DESKTOP_BASIC && progman) {
+		place->parent = progman;
+		place->style = WS_CHILD | WS_VISIBLE;
+	} else {
+		return -1;
+	}
+	place->kind = kind;
+	place->rect = span_of(place->parent);
+	return 0;
+}
+
+const char *desktop_where(const desktop_place *place)
+{
+	switch (place->kind) {
+	case DESKTOP_RAISED:
+		return "layered child of Progman (raised)";
+	case DESKTOP_CLASSIC:
+		return "child of WorkerW (classic)";
+	case DESKTOP_AERO7:
+		return "child of Progman, its WorkerW hidden (aero7)";
+	case DESKTOP_BASIC:
+		return "child of Progman (basic)";
+	default:
+		return "popup without a desktop";
+	}
+}
+
+const char *desktop_hint(void)
+{
+	return " Turning on \"Show desktop icons\", or \"Animate controls and elements inside windows\" (System, "
+		   "Advanced system settings, Performance), usually helps.";
+}
+
+void desktop_system(char *out, int size)
+{
+	OSVERSIONINFOA v = {};
+	v.dwOSVersionInfoSize = sizeof v;
+	if (!GetVersionExA(&v)) v = OSVERSIONINFOA{};
+	snprintf(out, (size_t)size, "Windows %lu.%lu build %lu", v.dwMajorVersion, v.dwMinorVersion, v.dwBuildNumber);
 }
 
 int desktop_present(HDC dc, const desktop_place *, const RECT *)
@@ -313,7 +617,18 @@ int desktop_present(HDC dc, const desktop_place *, const RECT *)
 
 void desktop_release(void)
 {
+	// The classic WorkerW may keep showing our last frame: the shell paints its wallpaper
+	// again when it is set again (the same one, for this session only). Not on the
+	// raised desktop, where setting the wallpaper destroys the layer.
+	if (dt.kind == DESKTOP_CLASSIC) {
+		wchar_t wallpaper[MAX_PATH] = L"";
+		if (SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, wallpaper, 0)) {
+			SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, wallpaper, SPIF_SENDCHANGE);
+		}
+	}
+	if (dt.hook) UnhookWinEvent(dt.hook);
 	if (dt.listener) {
+		if (dt.session_unregister) dt.session_unregister(dt.listener);
 		DestroyWindow(dt.listener);
 		UnregisterClassA(listener_class, GetModuleHandleA(nullptr));
 	}

@@ -124,8 +124,9 @@ int desktop_moved(const desktop_place *)
 }
 
 // The rectangle of window w in root coordinates, border included; false when it is gone
-// or draws nothing that could hide another (unmapped, input-only).
-static bool hiding_rect(Display *d, Window w, Window root, RECT *out)
+// or draws nothing that could hide another (unmapped, input-only). *passing says it is
+// override-redirect: a menu, a tooltip, a notice, which come and go.
+static bool hiding_rect(Display *d, Window w, Window root, RECT *out, bool *passing)
 {
 	XWindowAttributes a;
 	if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.c_class != InputOutput) return false;
@@ -133,43 +134,150 @@ static bool hiding_rect(Display *d, Window w, Window root, RECT *out)
 	Window child;
 	if (!XTranslateCoordinates(d, w, root, -a.border_width, -a.border_width, &x, &y, &child)) return false;
 	*out = RECT{x, y, x + a.width + 2 * a.border_width, y + a.height + 2 * a.border_width};
+	*passing = a.override_redirect;
 	return true;
 }
 
-// Unmapped (or under an unmapped ancestor), or one window stacked above it or above one
-// of its ancestors covers all of it. Each level of the tree is one query of the server.
-int desktop_covered(HWND win, const desktop_place *)
+struct above_list {
+	RECT rect[64];
+	bool passing[64];
+	int count;
+};
+
+// The windows stacked above w or above one of its ancestors, into list; w's own
+// rectangle (root coordinates) into *ours. 0 when viewable, 1 when unmapped (or under
+// an unmapped ancestor), -1 when it cannot tell. Each level of the tree is one query.
+static int windows_above(Display *d, Window w, RECT *ours, above_list *list)
 {
-	Display *d = display();
-	Window w = (Window)x11_window_id(win);
 	XWindowAttributes a;
-	if (!d || !w || !XGetWindowAttributes(d, w, &a)) return 0;
+	list->count = 0;
+	if (!d || !w || !XGetWindowAttributes(d, w, &a)) return -1;
 	if (a.map_state != IsViewable) return 1;
 	Window root = a.root, child;
 	int x, y;
-	if (!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) return 0;
-	RECT ours = {x, y, x + a.width, y + a.height};
+	if (!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) return -1;
+	*ours = RECT{x, y, x + a.width, y + a.height};
 	Window r, parent, *kids = nullptr;
 	unsigned int n = 0;
-	if (!XQueryTree(d, w, &r, &parent, &kids, &n)) return 0;
+	if (!XQueryTree(d, w, &r, &parent, &kids, &n)) return -1;
 	if (kids) XFree(kids);
-	int hidden = 0;
-	for (Window cur = w; cur != root && !hidden;) {
+	const int max = (int)(sizeof list->rect / sizeof list->rect[0]);
+	for (Window cur = w; cur != root;) {
 		Window grand;
 		kids = nullptr;
 		if (!XQueryTree(d, parent, &r, &grand, &kids, &n)) break;
 		// children come bottom first: the ones after cur lie above it
 		bool above = false;
-		for (unsigned int i = 0; i < n && !hidden; i++) {
-			RECT cover;
-			if (above && hiding_rect(d, kids[i], root, &cover)) hidden = desktop_hidden_by(&ours, 1, &cover, 1);
+		for (unsigned int i = 0; i < n; i++) {
+			if (above && list->count < max &&
+				hiding_rect(d, kids[i], root, &list->rect[list->count], &list->passing[list->count])) {
+				list->count++;
+			}
 			if (kids[i] == cur) above = true;
 		}
 		if (kids) XFree(kids);
 		cur = parent;
 		parent = grand;
 	}
-	return hidden;
+	return 0;
+}
+
+// Unmapped (or under an unmapped ancestor), or one window stacked above it or above one
+// of its ancestors covers all of it.
+int desktop_covered(HWND win, const desktop_place *)
+{
+	RECT ours;
+	above_list list;
+	int state = windows_above(display(), (Window)x11_window_id(win), &ours, &list);
+	if (state != 0) return state == 1;
+	for (int i = 0; i < list.count; i++) {
+		if (desktop_hidden_by(&ours, 1, &list.rect[i], 1)) return 1;
+	}
+	return 0;
+}
+
+int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)
+{
+	RECT ours, mons[16], covers[64];
+	above_list list;
+	if (windows_above(display(), (Window)x11_window_id(win), &ours, &list) != 0) return 0;
+	// the windows that stay; those that come and go are what the comparison tolerates
+	int ncovers = 0;
+	for (int i = 0; i < list.count; i++) {
+		if (!list.passing[i]) covers[ncovers++] = list.rect[i];
+	}
+	int count = desktop_monitors(mons, 16);
+	desktop_clip(mons, count, ours);
+	POINT origin = {ours.left, ours.top};
+	desktop_monitors_in(mons, count, origin, mons);
+	desktop_monitors_in(covers, ncovers, origin, covers);
+	return desktop_patch_grid(mons, count, covers, ncovers, out, max);
+}
+
+// One colour channel of a pixel by the visual's mask, as 8 bits.
+static unsigned char channel(unsigned long pixel, unsigned long mask)
+{
+	if (!mask) return 0;
+	int shift = 0, bits = 0;
+	while (!(mask & 1)) mask >>= 1, shift++;
+	for (unsigned long m = mask; m & 1; m >>= 1) bits++;
+	unsigned long v = (pixel >> shift) & mask;
+	return (unsigned char)(bits >= 8 ? v >> (bits - 8) : v * 255 / mask);
+}
+
+int desktop_read_screen(HWND win, const desktop_place *, const RECT *patches, int count, unsigned char *rgb)
+{
+	Display *d = display();
+	Window w = (Window)x11_window_id(win), child;
+	int x, y;
+	if (!d || !w || !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return -1;
+	// the root holds what the screen shows, the windows on it included
+	Visual *v = DefaultVisual(d, DefaultScreen(d));
+	for (int i = 0; i < count; i++) {
+		const RECT &p = patches[i];
+		XImage *img = XGetImage(d, DefaultRootWindow(d), x + p.left, y + p.top, (unsigned)(p.right - p.left),
+			(unsigned)(p.bottom - p.top), AllPlanes, ZPixmap);
+		if (!img) return -1;
+		for (int py = 0; py < desktop_patch_size; py++) {
+			for (int px = 0; px < desktop_patch_size; px++, rgb += 3) {
+				unsigned long pixel = XGetPixel(img, px, py);
+				rgb[0] = channel(pixel, v->red_mask);
+				rgb[1] = channel(pixel, v->green_mask);
+				rgb[2] = channel(pixel, v->blue_mask);
+			}
+		}
+		XDestroyImage(img);
+	}
+	return 0;
+}
+
+int desktop_find_as(desktop_place *place, desktop_kind kind)
+{
+	// one place on X11: the desktop window's
+	return kind == DESKTOP_BASIC ? desktop_find(place, 400, 300) : -1;
+}
+
+const char *desktop_where(const desktop_place *place)
+{
+	switch (place->kind) {
+	case DESKTOP_BASIC:
+		return "child of the desktop window (basic)";
+	case DESKTOP_OWN:
+		return "child of its own desktop window (own)";
+	default:
+		return "popup without a desktop";
+	}
+}
+
+const char *desktop_hint(void)
+{
+	return " A desktop that draws its own window over the desktop window hides it; a compositor may too.";
+}
+
+void desktop_system(char *out, int size)
+{
+	Display *d = display();
+	snprintf(out, (size_t)size, "X11, %s %d", d ? ServerVendor(d) : "no display", d ? VendorRelease(d) : 0);
 }
 
 int desktop_present(HDC dc, const desktop_place *place, const RECT *part)

@@ -72,6 +72,12 @@ int file_kind_of(const char *path)
 	if (!wpath) {
 		return -1;
 	}
+	// msvcrt's stat fails on a folder written with a trailing backslash, as Explorer and
+	// tab completion write it ("D:\Pics\"); a drive's root keeps its own ("D:\")
+	size_t len = wcslen(wpath);
+	while (len > 1 && (wpath[len - 1] == L'\\' || wpath[len - 1] == L'/') && !(len == 3 && wpath[1] == L':')) {
+		wpath[--len] = 0;
+	}
 	struct _stat64 st;
 	int rc = _wstat64(wpath, &st);
 	int err = errno;

@@ -97,6 +97,10 @@ typedef char GLchar;
 	X(void, glGetIntegerv, (GLenum pname, GLint * params), gl_get_integerv)                                            \
 	X(const GLubyte *, glGetString, (GLenum name), gl_get_string)                                                      \
 	X(void, glPixelStorei, (GLenum pname, GLint param), gl_pixel_storei)                                               \
+	X(void, glReadBuffer, (GLenum mode), gl_read_buffer)                                                               \
+	X(void, glReadPixels,                                                                                              \
+		(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid * pixels),                \
+		gl_read_pixels)                                                                                                \
 	X(void, glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), gl_scissor)                                  \
 	X(void, glTexImage1D,                                                                                              \
 		(GLenum target, GLint level, GLint internalformat, GLsizei width, GLint border, GLenum format, GLenum type,    \

@@ -68,7 +68,33 @@ static struct {
 	int tray;            // the tray icon is there
 	int demo;            // the built-in demo picture shows (nothing named, no foo.lbm)
 	int problem_told;    // the balloon for the first problem has shown
+	int frames; // drawn since the screen was last checked
 } host;
+
+// The check that the screen shows the frame: after each placement (a second later, to
+// let the system show it), and then about once a minute while frames are drawn. Two
+// looks in a row must fail before the place counts as not seen; then the other places
+// are tried in their fixed order, and when none is seen the wallpaper goes back to the
+// shell's structural choice, stays there and the user is told once. A change of the
+// shell starts the tries afresh.
+enum seen_step { SEEN_IDLE, SEEN_TAKE, SEEN_READ };
+static struct {
+	int due;  // a check is wanted at `at`
+	int wake; // ... drawing a frame for it (after a placement); otherwise with the next frame due
+	uint32_t at;
+	seen_step step;
+	int fails;          // looks in a row that did not see this place
+	int said;           // this placement's line is printed
+	int told;           // the user has heard that nothing is seen
+	int settled;        // every place tried: no more moves until the shell changes
+	unsigned tried;     // the kinds tried since then, 1 << kind
+	desktop_place home; // the shell's structural choice, where the wallpaper stays when nothing is seen
+	int count;
+	RECT patches[desktop_max_patches];
+	unsigned char frame[desktop_max_patches * desktop_patch_size * desktop_patch_size * 3];
+	unsigned char screen[desktop_max_patches * desktop_patch_size * desktop_patch_size * 3];
+} seen;
+static const uint32_t seen_first_msec = 1000, seen_again_msec = 1000, seen_every_msec = 60000, seen_read_msec = 100;
 int scr_width, scr_height;
 int upd_interval; // written by the core whenever it puts an image up (microseconds)
 // The desktop's own windows may take their new size after we heard of the change: one
@@ -240,6 +266,9 @@ static void show_state(void)
 // (Explorer restarting) the host waits for one. A shell that is still tearing its windows
 // down may hand out a parent that is gone a moment later, so a failed attempt is tried
 // again for a few seconds before the program ends as a close would.
+static void move_to(const desktop_place &now);
+static void seen_placed(int afresh);
+
 static void reattach(void)
 {
 	desktop_place now;
@@ -251,6 +280,12 @@ static void reattach(void)
 		wait_for(250); // the shell is away; look again in a moment
 		return;
 	}
+	move_to(now);
+}
+
+// The window in place `now`, made anew; the program ends when that cannot be done.
+static void move_to(const desktop_place &now)
+{
 	HWND old = host.win;
 	host.win = nullptr;
 	host.dc = nullptr;
@@ -274,6 +309,87 @@ static void reattach(void)
 	}
 	host.attach_failures = 0;
 	show_state(); // the tray's commands go to the new window
+	host.pace.repaint = true; // a new window shows nothing yet
+	seen_placed(0);
+}
+
+// A new place, or the same one after a change of the shell (afresh: every place may be
+// tried again): looked at a moment from now.
+static void seen_placed(int afresh)
+{
+	if (afresh) {
+		seen.tried = 0;
+		seen.settled = 0;
+		seen.home = host.place;
+	}
+	// with nowhere to look (the window is covered), with the first frame drawn later
+	seen.due = 1;
+	seen.wake = host.win && desktop_patches(host.win, &host.place, seen.patches, desktop_max_patches) > 0;
+	seen.at = timeGetTime() - host.start_time + seen_first_msec;
+	seen.step = SEEN_IDLE;
+	seen.fails = 0;
+	seen.said = 0;
+}
+
+// After a look that did not see the place: the next place to try, or back to the
+// structural choice to stay there.
+static void seen_move_on(void)
+{
+	seen.tried |= 1u << host.place.kind;
+	desktop_place next;
+	// a popup has no other place: it moves onto a desktop when one comes
+	for (desktop_kind k; !seen.settled && host.place.parent && (k = desktop_next_try(seen.tried)) != DESKTOP_NONE;) {
+		seen.tried |= 1u << k;
+		if (desktop_find_as(&next, k) == 0 && (next.parent != host.place.parent || next.kind != host.place.kind)) {
+			move_to(next);
+			return;
+		}
+	}
+	// back where the shell's windows said, if they are still there (a restart starts afresh)
+	const desktop_place &home = seen.home;
+	int back = !seen.settled && (!home.parent || IsWindow(home.parent)) &&
+		(home.parent != host.place.parent || home.kind != host.place.kind);
+	seen.settled = 1;
+	if (back) {
+		move_to(home);
+		return;
+	}
+	seen.due = 0;
+	if (!seen.told) {
+		seen.told = 1;
+		char system[128], text[1024];
+		desktop_system(system, sizeof system);
+		snprintf(text, sizeof text, MSG_HOST_NOT_SEEN, system, desktop_where(&host.place), desktop_hint());
+		console_warn(text);
+	}
+}
+
+// The screen read a moment after the frame whose patches were taken was presented.
+static void seen_look(uint32_t now)
+{
+	int sight = DESKTOP_UNSURE;
+	if (seen.count > 0 && desktop_read_screen(host.win, &host.place, seen.patches, seen.count, seen.screen) == 0) {
+		sight = desktop_seen(seen.frame, seen.screen, seen.count);
+	}
+	seen.step = SEEN_IDLE;
+	host.frames = 0;
+	if (sight == DESKTOP_NOT_SEEN && ++seen.fails < 2) {
+		seen.at = now + seen_again_msec; // the frame may have moved on, a window passed over it
+		return;
+	}
+	if (!seen.said) {
+		seen.said = 1;
+		fprintf(stderr, MSG_HOST_PLACED, desktop_where(&host.place),
+			sight == DESKTOP_SEEN           ? "seen on screen"
+				: sight == DESKTOP_NOT_SEEN ? "not seen on screen"
+											: "unsure whether seen on screen");
+	}
+	seen.wake = 0;
+	seen.at = now + seen_every_msec;
+	if (sight == DESKTOP_NOT_SEEN) {
+		seen.fails = 0;
+		seen_move_on();
+	}
 }
 
 // The monitors or the resolution changed: the window takes the place's new rectangle
@@ -293,6 +409,7 @@ static void relay(void)
 	scr_height = r.bottom - r.top;
 	MoveWindow(host.win, r.left, r.top, scr_width, scr_height, 1); // and repaint
 	lay_out(host.win);
+	seen_placed(1);
 }
 
 // One frame: draw it and show at once what it changed (nothing when no colour on show
@@ -300,17 +417,38 @@ static void relay(void)
 // (all ask for a repaint) or a pause draws the whole frame again. The subtraction runs
 // on unsigned 32-bit values so that a wrapping timer gives the two's-complement
 // difference without overflow.
+// When a screen check asked for this frame (drawn whole for it): its patches, from the
+// display that drew it (the software frame f, or the GL back buffer), before it is
+// presented.
+static void take_patches(const soft_frame *f, uint32_t tmsec)
+{
+	if (seen.step != SEEN_TAKE || !host.dc) return;
+	seen.count = desktop_patches(host.win, &host.place, seen.patches, desktop_max_patches);
+	tint_rect at[desktop_max_patches];
+	for (int i = 0; i < seen.count; i++) {
+		const RECT &p = seen.patches[i];
+		at[i] = tint_rect{(int)p.left, (int)p.top, (int)(p.right - p.left), (int)(p.bottom - p.top)};
+	}
+	int failed =
+		f ? softdisplay_read_patches(f, at, seen.count, seen.frame) : tintloop_read_patches(at, seen.count, seen.frame);
+	if (seen.count > 0 && failed) seen.count = 0;
+	seen.step = SEEN_READ;
+	seen.at = tmsec + seen_read_msec;
+}
+
 static void draw(void)
 {
 	uint32_t tmsec = timeGetTime() - host.start_time;
 	tint_rect part = {};
 	int held = host.pace.repaint ? TINTLOOP_REDRAW : host.held;
 	RECT r = {};
+	host.frames++;
 	if (host.renderer == RENDERER_CPU) {
 		// the frame's memory keeps what was drawn into it, unless it is new
 		int fresh = 0;
 		const soft_frame *f = host.win ? softpresent_frame(host.win, host.dc, scr_width, scr_height, &fresh) : nullptr;
 		softdisplay_draw((int32_t)tmsec, fresh ? TINTLOOP_REDRAW : held, f, &part);
+		if (f) take_patches(f, tmsec);
 		r = RECT{part.x, part.y, part.x + part.w, part.y + part.h};
 		if (f && part.w > 0 && part.h > 0) {
 			softpresent_show(&r);
@@ -318,6 +456,7 @@ static void draw(void)
 		host.held = f ? TINTLOOP_KEPT : TINTLOOP_REDRAW;
 	} else {
 		tintloop_draw((int32_t)tmsec, held, &part);
+		take_patches(nullptr, tmsec);
 		r = RECT{part.x, part.y, part.x + part.w, part.y + part.h};
 		if (!host.dc) { // the window may have gone with its parent during the frame
 			host.held = TINTLOOP_REDRAW;
@@ -876,6 +1015,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 
 	host.start_time = timeGetTime();
 	host.pace = pace_start(0);
+	seen_placed(1);
 
 	while (!host.quit) {
 		take_problems();
@@ -890,7 +1030,8 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		}
 		if (!host.win || desktop_moved(&host.place)) {
 			reattach();
-			host.pace.repaint = true; // a new window shows nothing yet
+			host.pace.repaint = true;     // a new window shows nothing yet
+			if (host.win) seen_placed(1); // the shell changed: a new look at every place
 			continue;
 		}
 		uint32_t now = timeGetTime() - host.start_time;
@@ -914,6 +1055,26 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		int32_t wait_msec = pace_wait(&host.pace, now);
 		if (host.settle_due && (wait_msec == PACE_FOREVER || wait_msec > (int32_t)(host.settle_at - now))) {
 			wait_msec = (int32_t)(host.settle_at - now);
+		}
+		// the screen check: not while nobody sees the wallpaper, and once a minute only
+		// when frames are drawn anyway
+		int32_t seen_in = (int32_t)(seen.at - now);
+		if (seen.due && !host.pace.hidden && (seen.wake || (host.frames > 0 && wait_msec == 0))) {
+			if (seen_in <= 0 && seen.step == SEEN_READ) {
+				seen_look(now);
+				continue;
+			}
+			if (seen_in <= 0 && seen.step == SEEN_IDLE) {
+				if (desktop_patches(host.win, &host.place, seen.patches, desktop_max_patches) > 0) {
+					seen.step = SEEN_TAKE;
+					host.pace.repaint = true; // the whole frame, for its patches
+				} else {                      // nowhere to look now
+					seen.wake = 0;
+					seen.at = now + seen_every_msec;
+				}
+				continue;
+			}
+			if (seen_in > 0 && (wait_msec == PACE_FOREVER || wait_msec > seen_in)) wait_msec = seen_in;
 		}
 		if (wait_msec == 0) {
 			draw();

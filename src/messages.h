@@ -116,6 +116,10 @@
 #define MSG_HOST_RUNS_HERE "Its menu is on its icon here: a right click on it."
 #define MSG_HOST_NO_ANSWER "the running tintwall did not take the command\n"
 #define MSG_HOST_REFUSED "the running tintwall did not take it and shows what it showed\n"
+// where each placement put the wallpaper, and whether the screen showed it
+#define MSG_HOST_PLACED "wallpaper: %s, %s\n"
+// once a run, for the user: the system and build, where the wallpaper stays, what helps
+#define MSG_HOST_NOT_SEEN "the wallpaper does not show on this desktop (%s); it stays where it is: %s.%s\n"
 
 // The system's DLLs on Windows (syslib_win32.cpp)
 #define MSG_SYSLIB_LOAD_FAILED "failed to load %s from the system folder (error %lu)\n"

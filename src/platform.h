@@ -35,6 +35,8 @@ extern tint_gl_entries tint_gl;
 #define glGetIntegerv tint_gl.gl_get_integerv
 #define glGetString tint_gl.gl_get_string
 #define glPixelStorei tint_gl.gl_pixel_storei
+#define glReadBuffer tint_gl.gl_read_buffer
+#define glReadPixels tint_gl.gl_read_pixels
 #define glScissor tint_gl.gl_scissor
 #define glTexImage1D tint_gl.gl_tex_image_1d
 #define glTexImage2D tint_gl.gl_tex_image_2d

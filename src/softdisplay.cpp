@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 // Where one area's picture lands: per window column of the area the picture column it
 // shows, per window row the picture row, over the covered span [x0, x1) x [y0, y1)
 // (window coordinates); outside it the area is black.
@@ -125,8 +124,8 @@ void softdisplay_set_areas(const tint_rect *list, int count)
 // flip: rows, which GL counts from the bottom of the window (win_size high). Writes
 // the picture pixel of each of the area's `size` pixels (-1: not covered) and the
 // covered span in window coordinates.
-static void map_axis(int fb_size, float scale, float offset, int at, int size, int win_size, bool flip, int *map,
-	int *first, int *end)
+static void map_axis(
+	int fb_size, float scale, float offset, int at, int size, int win_size, bool flip, int *map, int *first, int *end)
 {
 	float half = (float)size * 0.5f;
 	float base = flip ? (float)(win_size - at - size) : (float)at; // the viewport's origin in GL terms
@@ -292,4 +291,21 @@ void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rec
 	if (changed) {
 		*changed = part;
 	}
+}
+
+int softdisplay_read_patches(const soft_frame *f, const tint_rect *patches, int count, unsigned char *rgb)
+{
+	for (int i = 0; i < count; i++) {
+		const tint_rect &p = patches[i];
+		for (int y = p.y; y < p.y + p.h; y++) {
+			for (int x = p.x; x < p.x + p.w; x++, rgb += 3) {
+				uint32_t c =
+					x >= 0 && y >= 0 && x < f->width && y < f->height ? f->pixels[(size_t)y * f->stride + x] : 0;
+				rgb[0] = (unsigned char)(c >> 16);
+				rgb[1] = (unsigned char)(c >> 8);
+				rgb[2] = (unsigned char)c;
+			}
+		}
+	}
+	return 0;
 }

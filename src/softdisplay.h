@@ -41,6 +41,10 @@ void softdisplay_set_areas(const tint_rect *areas, int count);
 // last one drawn) only where colours changed. Writes the rectangle drawn to *changed
 // (empty: nothing changed). With no frame the core runs and nothing is drawn.
 void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rect *changed);
+// The frame just drawn into f: each of count patches (frame coordinates, inside it) as
+// 8-bit RGB rows from the top, patch after patch, into rgb. For the host's check that
+// the screen shows what was drawn. 0.
+int softdisplay_read_patches(const soft_frame *f, const tint_rect *patches, int count, unsigned char *rgb);
 void softdisplay_cleanup(void);
 
 // The contract's resize and set_palette while the software presenter is in use.

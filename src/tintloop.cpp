@@ -345,6 +345,31 @@ static int start_core(int count, char *const *paths)
 	return 0;
 }
 
+int tintloop_read_patches(const tint_rect *patches, int count, unsigned char *rgb)
+{
+	// the frame is still in the back buffer until it is presented; GL counts rows from
+	// the bottom, the patches from the top
+	while (glGetError() != GL_NO_ERROR) {
+	}
+	glReadBuffer(GL_BACK);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	for (int i = 0; i < count; i++) {
+		const tint_rect &p = patches[i];
+		size_t row = (size_t)p.w * 3;
+		glReadPixels(p.x, scr_height - p.y - p.h, p.w, p.h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+		for (int y = 0; y < p.h / 2; y++) {
+			unsigned char *a = rgb + y * row, *b = rgb + (p.h - 1 - y) * row;
+			for (size_t k = 0; k < row; k++) {
+				unsigned char t = a[k];
+				a[k] = b[k];
+				b[k] = t;
+			}
+		}
+		rgb += row * p.h;
+	}
+	return glGetError() == GL_NO_ERROR ? 0 : -1;
+}
+
 void tintloop_cleanup(void)
 {
 	tint_cleanup();

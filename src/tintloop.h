@@ -65,6 +65,11 @@ enum tintloop_held {
 // empty one (w and h 0) when no colour on show changed, and nothing was drawn. A new
 // picture, a new size, layout or fit draws the whole frame.
 void tintloop_draw(int time_msec, int held = TINTLOOP_REDRAW, tint_rect *changed = nullptr);
+// The frame just drawn, before it is presented: each of count patches (window
+// coordinates, top-left origin) as 8-bit RGB rows from the top, patch after patch,
+// into rgb. For the host's check that the screen shows what was drawn. 0, or -1 when
+// the driver reported an error.
+int tintloop_read_patches(const tint_rect *patches, int count, unsigned char *rgb);
 void tintloop_cleanup(void);
 
 // The display contract's resize and set_palette (app.h) as the GL display does them;

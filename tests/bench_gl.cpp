@@ -5,6 +5,11 @@
 // does it. The window is 1280 x 1024; the argument is the viewport the display
 // fills. Run under an X display: DISPLAY=... LIBGL_ALWAYS_SOFTWARE=1 bench_gl [--sharp];
 // --sharp draws through the sharp filter.
+// screen_check is the host's look at the screen, which it makes about once a minute:
+// the whole frame drawn, its patches read from the back buffer, the buffer swapped,
+// the same patches read from the X root and compared. Its CPU time against that of
+// cycling_frame_and_swap at 1280 x 1024, in the same run, gives the CPU a minute costs
+// with and without the check.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app.h"
+#include "desktop.h"
 #include "gl_harness.h"
+#include "layout.h"
 #include "tintloop.h"
 
 namespace {
@@ -69,6 +76,32 @@ void cycling_frame_and_swap(benchmark::State &state)
 	run_frames(state, cycle, true);
 }
 
+void screen_check(benchmark::State &state)
+{
+	scr_width = 1280;
+	scr_height = 1024;
+	gl_harness::core.draw = cycle;
+	desktop_place place = {};
+	RECT patches[desktop_max_patches];
+	tint_rect at[desktop_max_patches];
+	static unsigned char frame[desktop_max_patches * desktop_patch_size * desktop_patch_size * 3], screen[sizeof frame];
+	int t = 0, seen = 0;
+	for (auto _ : state) {
+		tintloop_draw(t, TINTLOOP_REDRAW);
+		int n = desktop_patches(window.win, &place, patches, desktop_max_patches);
+		for (int i = 0; i < n; i++) {
+			at[i] = tint_rect{(int)patches[i].left, (int)patches[i].top, desktop_patch_size, desktop_patch_size};
+		}
+		tintloop_read_patches(at, n, frame);
+		SwapBuffers(window.dc);
+		desktop_read_screen(window.win, &place, patches, n, screen);
+		seen += desktop_seen(frame, screen, n) == DESKTOP_SEEN;
+		t += 16;
+	}
+	gl_harness::core.draw = nullptr;
+	state.counters["seen"] = benchmark::Counter(seen, benchmark::Counter::kAvgIterations);
+}
+
 void still_frame(benchmark::State &state)
 {
 	run_frames(state, nullptr, false);
@@ -83,6 +116,7 @@ void rewrite_frame(benchmark::State &state)
 
 BENCHMARK(cycling_frame)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMicrosecond);
 BENCHMARK(cycling_frame_and_swap)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMicrosecond);
+BENCHMARK(screen_check)->Unit(benchmark::kMicrosecond);
 BENCHMARK(still_frame)->Args({640, 480})->Unit(benchmark::kMicrosecond);
 BENCHMARK(rewrite_frame)->Args({640, 480})->Unit(benchmark::kMicrosecond);
 

@@ -11,8 +11,10 @@ tint_gtests(test_gl DISPLAY)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
-	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
-	target_link_libraries(bench_gl PRIVATE tintdisplay testsupport benchmark::benchmark)
+	# with the X11 desktop seam, for the screen check's cost
+	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp
+		${PROJECT_SOURCE_DIR}/src/desktop.cpp ${PROJECT_SOURCE_DIR}/src/desktop_x11.cpp)
+	target_link_libraries(bench_gl PRIVATE tintdisplay testsupport benchmark::benchmark X11::Xrandr)
 	# the software presenter's drawing; needs no display
 	add_executable(bench_soft ${CMAKE_CURRENT_SOURCE_DIR}/bench_soft.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
 	target_link_libraries(bench_soft PRIVATE tintdisplay testsupport benchmark::benchmark)

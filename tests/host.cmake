@@ -63,9 +63,17 @@ if(TARGET tintwall)
 	add_test(NAME e2e_run_sh COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_sh.sh ${CMAKE_BINARY_DIR})
 	set_tests_properties(e2e_run_sh PROPERTIES RUN_SERIAL TRUE TIMEOUT 200 LABELS display)
 
-	# What a user does: a path, --slide, --fit fill, a second start handing over, the
-	# commands to the running one, --quit, failures.
-	foreach(case first path several slide fill handover commands fail)
+	# The screen check: not seen under overlays it does not know of, seen through small ones.
+	foreach(case covered icons)
+		add_test(NAME e2e_linux_seen_${case}
+			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/seen.sh linux ${case} $<TARGET_FILE:tintwall>
+				$<TARGET_FILE:xprogman> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+		set_tests_properties(e2e_linux_seen_${case} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
+	endforeach()
+
+	# What a user does: a path, --slide, --fit fill, a folder, a second start handing over,
+	# the commands to the running one, --quit, failures.
+	foreach(case first path several slide fill folder handover commands fail)
 		add_test(NAME e2e_linux_use_${case}
 			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)

@@ -2,6 +2,7 @@
 // monitor layouts and parent origins, and the monitors seen from the wallpaper window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ TEST(DesktopGeometryMonitors, are_moved_into_the_window_coordinates)
 	EXPECT_EQ(str(out[1]), "0,0,1280,1024");
 }
 
+// The monitors' parts inside the wallpaper's window: cut at its edges, nothing of one
+// outside it.
+TEST(DesktopGeometryMonitors, are_cut_to_the_window)
+{
+	RECT r[] = {{-1920, 0, 0, 1080}, {0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
+	desktop_clip(r, 3, RECT{-100, 10, 1920, 1000});
+	EXPECT_EQ(str(r[0]), "-100,10,0,1000");
+	EXPECT_EQ(str(r[1]), "0,10,1920,1000");
+	EXPECT_LE(r[2].right, r[2].left); // empty: the part of no area
+}
+
 // When the wallpaper counts as hidden: every monitor (or the window) it spans lies
 // inside one covering window.
 TEST(DesktopPauseRule, hidden_only_when_every_target_is_covered)
@@ -87,6 +99,174 @@ TEST(DesktopPauseRule, hidden_only_when_every_target_is_covered)
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(
 			desktop_hidden_by(c.targets.data(), (int)c.targets.size(), c.covers.data(), (int)c.covers.size()), c.want);
+	}
+}
+
+// A lock or a lost connection pauses; only an unlock or a new connection resumes;
+// the notices about logging on and off or remote control leave it as it was.
+TEST(DesktopPauseRule, session_away_from_lock_or_disconnect_until_unlock_or_reconnect)
+{
+	const struct {
+		int away, notice, want;
+	} cases[] = {
+		{0, 7, 1}, {1, 8, 0},     // lock, unlock
+		{0, 2, 1}, {1, 1, 0},     // console disconnect, connect
+		{0, 4, 1}, {1, 3, 0},     // remote disconnect, connect
+		{1, 7, 1}, {0, 8, 0},     // twice the same
+		{1, 2, 1}, {1, 4, 1},     // locked, then disconnected: still away
+		{1, 5, 1}, {0, 5, 0},     // logon
+		{1, 6, 1}, {0, 9, 0},     // logoff, remote control
+		{1, 0, 1}, {0, 12345, 0}, // none the system sends
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(desktop_session_away(c.away, c.notice), c.want) << "away " << c.away << ", notice " << c.notice;
+	}
+}
+
+// ---- seen on screen ----
+
+using patch_set = std::vector<unsigned char>;
+constexpr int patch_bytes = desktop_patch_size * desktop_patch_size * 3;
+
+// Patches of a frame like the ones tintwall draws: a colour gradient with a block of a
+// picture's still colours in each, different from patch to patch.
+patch_set frame_patches(int count, int seed = 0)
+{
+	patch_set p((size_t)count * patch_bytes);
+	for (int k = 0; k < count; k++) {
+		for (int y = 0; y < desktop_patch_size; y++) {
+			for (int x = 0; x < desktop_patch_size; x++) {
+				unsigned char *px = &p[(size_t)k * patch_bytes + (y * desktop_patch_size + x) * 3];
+				bool block = x < 8 && y < 8;
+				int m = k + seed * 5;
+				px[0] = (unsigned char)(block ? 200 - seed * 90 : (m * 37 + x * 8) % 256);
+				px[1] = (unsigned char)(block ? 30 + seed * 90 : (m * 53 + y * 16) % 256);
+				px[2] = (unsigned char)(block ? 30 : 255 - (m * 11 + x * 8) % 256);
+			}
+		}
+	}
+	return p;
+}
+
+// Each channel of each pixel of patches [from, to) through f.
+template <class F> patch_set changed(patch_set p, int from, int to, F f)
+{
+	for (int k = from; k < to; k++) {
+		for (int i = 0; i < patch_bytes; i++) {
+			unsigned char &c = p.at((size_t)k * patch_bytes + i);
+			c = (unsigned char)std::min(
+				255, std::max(0, f(c, (i / 3) % desktop_patch_size, (i / 3) / desktop_patch_size)));
+		}
+	}
+	return p;
+}
+
+// What the screen shows against what was drawn: seen through what an ordinary desktop
+// puts over it, not seen where another picture, a plain colour or the black of an
+// empty screen shows, and unsure where the frame itself tells nothing.
+TEST(DesktopSeen, tells_the_frame_on_screen_from_anything_else)
+{
+	const int n = 16;
+	const patch_set frame = frame_patches(n);
+	const patch_set black(frame.size(), 0);
+	auto shifted = [](int d) { return [d](int c, int, int) { return c + d; }; };
+	auto flat = [](int v) { return [v](int, int, int) { return v; }; };
+	// an icon with its label: the lower 10 rows of the patch
+	auto icon = [](int c, int, int y) { return y >= 6 ? 255 - c : c; };
+	// the pointer: a 5 x 8 arrow in the corner
+	auto pointer = [](int c, int x, int y) { return x < 5 && y < 8 ? 255 : c; };
+	const struct {
+		const char *name;
+		patch_set frame, screen;
+		int want;
+	} cases[] = {
+		{"the same pixels", frame, frame, DESKTOP_SEEN},
+		{"colours shifted by 30 (colour management, HDR)", frame, changed(frame, 0, n, shifted(30)), DESKTOP_SEEN},
+		{"colours darker by 35", frame, changed(frame, 0, n, shifted(-35)), DESKTOP_SEEN},
+		{"colours shifted by 60", frame, changed(frame, 0, n, shifted(60)), DESKTOP_NOT_SEEN},
+		{"icons over 7 of 16 patches", frame, changed(frame, 0, 7, icon), DESKTOP_SEEN},
+		{"icons over 8 of 16 patches", frame, changed(frame, 0, 8, icon), DESKTOP_NOT_SEEN},
+		{"the pointer over every patch", frame, changed(frame, 0, n, pointer), DESKTOP_SEEN},
+		{"a frame that moved on a step", frame,
+			changed(frame, 0, n, [](int c, int x, int) { return x >= 8 ? c + 8 : c; }), DESKTOP_SEEN},
+		{"another picture (the static wallpaper)", frame, frame_patches(n, 1), DESKTOP_NOT_SEEN},
+		{"a plain grey (the shell's own background)", frame, changed(frame, 0, n, flat(128)), DESKTOP_NOT_SEEN},
+		{"black (nothing composed)", frame, black, DESKTOP_NOT_SEEN},
+		{"black bars on black: nothing told", black, black, DESKTOP_UNSURE},
+		{"a black frame is no evidence either way", black, frame, DESKTOP_UNSURE},
+		{"bars do not vote: 3 picture patches of which 2 match", changed(frame, 3, n, flat(0)),
+			changed(changed(frame, 3, n, flat(0)), 0, 1, flat(128)), DESKTOP_SEEN},
+		{"bars do not vote: 3 picture patches of which 1 matches", changed(frame, 3, n, flat(0)),
+			changed(changed(frame, 3, n, flat(0)), 0, 2, flat(128)), DESKTOP_NOT_SEEN},
+		{"no patches", {}, {}, DESKTOP_UNSURE},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(desktop_seen(c.frame.data(), c.screen.data(), (int)(c.frame.size() / patch_bytes)), c.want) << c.name;
+	}
+}
+
+std::string rects(const RECT *r, int n)
+{
+	std::string s;
+	for (int i = 0; i < n; i++) {
+		s += (i ? " " : "") + std::to_string(r[i].left) + "," + std::to_string(r[i].top);
+	}
+	return s;
+}
+
+// The grid keeps off the edges, leaves out what a known window covers, and shares
+// the patches between the monitors.
+TEST(DesktopSeen, patches_lie_on_a_grid_off_the_covers)
+{
+	const RECT one = {0, 0, 1600, 800}, left = {0, 0, 800, 600}, right = {800, 0, 1600, 600};
+	const struct {
+		const char *name;
+		std::vector<RECT> areas, covers;
+		int max;
+		std::string want;
+	} cases[] = {
+		{"one monitor: 4 x 4", {one}, {}, 16,
+			"192,92 592,92 992,92 1392,92 192,292 592,292 992,292 1392,292 192,492 592,492 992,492 1392,492 192,692 "
+			"592,692 992,692 1392,692"},
+		{"a window over the left half", {one}, {{0, 0, 800, 800}}, 16,
+			"992,92 1392,92 992,292 1392,292 992,492 1392,492 992,692 1392,692"},
+		{"a window touching one patch by a pixel", {one}, {{0, 0, 193, 93}}, 3, "592,92 992,92 1392,92"},
+		{"two monitors: 3 x 3 each", {left, right}, {}, 16,
+			"125,92 392,92 658,92 125,292 392,292 658,292 125,492 392,492 658,492 925,92 1192,92 1458,92 925,292 "
+			"1192,292 1458,292 925,492"},
+		{"a monitor smaller than a patch", {{0, 0, 10, 10}}, {}, 16, ""},
+		{"everything covered", {one}, {one}, 16, ""},
+		{"at most max", {one}, {}, 2, "192,92 592,92"},
+	};
+	for (const auto &c : cases) {
+		RECT out[desktop_max_patches];
+		int n =
+			desktop_patch_grid(c.areas.data(), (int)c.areas.size(), c.covers.data(), (int)c.covers.size(), out, c.max);
+		EXPECT_EQ(rects(out, n), c.want) << c.name;
+		for (int i = 0; i < n; i++) {
+			EXPECT_EQ(out[i].right - out[i].left, desktop_patch_size) << c.name;
+			EXPECT_EQ(out[i].bottom - out[i].top, desktop_patch_size) << c.name;
+		}
+	}
+}
+
+// Raised, classic, basic, each once.
+TEST(DesktopSeen, next_place_in_the_fixed_order)
+{
+	auto bit = [](desktop_kind k) { return 1u << k; };
+	const struct {
+		unsigned tried;
+		desktop_kind want;
+	} cases[] = {
+		{0, DESKTOP_RAISED},
+		{bit(DESKTOP_RAISED), DESKTOP_CLASSIC},
+		{bit(DESKTOP_CLASSIC), DESKTOP_RAISED},
+		{bit(DESKTOP_RAISED) | bit(DESKTOP_CLASSIC), DESKTOP_BASIC},
+		{bit(DESKTOP_AERO7) | bit(DESKTOP_RAISED) | bit(DESKTOP_CLASSIC), DESKTOP_BASIC},
+		{bit(DESKTOP_RAISED) | bit(DESKTOP_CLASSIC) | bit(DESKTOP_BASIC), DESKTOP_NONE},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(desktop_next_try(c.tried), c.want) << "tried 0x" << std::hex << c.tried;
 	}
 }
 

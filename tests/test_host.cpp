@@ -988,6 +988,7 @@ struct command_case {
 	int running_answer = HANDOVER_TAKEN;
 	std::string nothing_at = "";
 	bool foo_lbm_here = true;
+	lines files = {};       // made in the run's working folder too; a name ending in / is a folder
 };
 
 class HostCommand : public testing::TestWithParam<command_case> {};
@@ -1013,6 +1014,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	s.nothing_at = c.nothing_at;
 	s.actions = {close_after(1)};
 	s.foo_lbm_here = c.foo_lbm_here;
+	s.files = c.files;
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -1318,6 +1320,128 @@ TEST(HostTray, problems_after_the_start_go_to_the_tray)
 			"tray_update win \"tintwall: foo.lbm\" slideshow=0 paused=0 fit=0 autostart=0 problems=1",
 			"tray_set_problems failed to load image: pics/bad.lbm\\nfailed to load image: pics/worse.lbm\\n",
 			"tray_update win \"tintwall: foo.lbm\" slideshow=0 paused=0 fit=0 autostart=0 problems=2"}));
+}
+
+// ---- the screen check ----
+
+// The lines a run wrote other than the waits and the start's renderer line.
+std::string said(const std::string &err)
+{
+	std::string out, line;
+	for (char ch : err) {
+		line += ch;
+		if (ch != '\n') continue;
+		if (line.rfind("wait_msec: ", 0) != 0 && line.rfind("renderer: ", 0) != 0) out += line;
+		line.clear();
+	}
+	return out;
+}
+
+// A cycling picture on the raised desktop, drawn every 33 ms for about 16 s of its
+// clock: what the screen shows decides whether the wallpaper stays, moves on, or goes
+// back and says so once.
+TEST(HostSeen, looks_at_the_screen_and_moves_on_when_not_seen)
+{
+	const std::string told = "the wallpaper does not show on this desktop (the fake); it stays where it is: kind 4. A hint.\n";
+	const struct {
+		const char *name;
+		std::vector<int> screen; // what each look finds (the last repeats)
+		std::vector<desktop_kind> others;
+		std::string said;
+		int windows; // made in all
+	} cases[] = {
+		{"seen at once: one line, no move", {1}, {DESKTOP_BASIC}, "wallpaper: kind 4, seen on screen\n", 1},
+		{"one look that fails is looked at again", {0, 1}, {DESKTOP_BASIC}, "wallpaper: kind 4, seen on screen\n", 1},
+		{"seen at the next place: it stays there", {0, 0, 1}, {DESKTOP_CLASSIC, DESKTOP_BASIC},
+			"wallpaper: kind 4, not seen on screen\nwallpaper: kind 2, seen on screen\n", 2},
+		{"seen nowhere: every place once, back to the first, told once", {0}, {DESKTOP_CLASSIC, DESKTOP_BASIC},
+			"wallpaper: kind 4, not seen on screen\nwallpaper: kind 2, not seen on screen\n"
+			"wallpaper: kind 1, not seen on screen\nwallpaper: kind 4, not seen on screen\n" +
+				told,
+			4},
+		{"no other place: it stays and says so", {0}, {}, "wallpaper: kind 4, not seen on screen\n" + told, 1},
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.places = {raised_hd};
+		s.screen_shows = c.screen;
+		s.other_places = c.others;
+		s.next_frame = {33};
+		s.frame_msec = {1};
+		s.actions = {close_after(480)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited) << c.name;
+		EXPECT_EQ(r.exit_code, 0) << c.name;
+		EXPECT_EQ(said(r.err), c.said) << c.name;
+		EXPECT_EQ(fake_filter(r.log, {"CreateWindowExA"}).size(), (size_t)c.windows) << c.name;
+		// each look reads the frame before it is presented, then the screen
+		lines looks = fake_filter(r.log, {"tintloop_read_patches", "desktop_read_screen", "SwapBuffers"});
+		for (size_t k = 0; k + 1 < looks.size(); k++) {
+			if (looks[k].rfind("tintloop_read_patches", 0) == 0) {
+				EXPECT_EQ(looks[k + 1], "SwapBuffers dc") << c.name;
+			}
+		}
+	}
+}
+
+// The software presenter's frame gives the patches of the frame it drew, before it
+// shows it.
+TEST(HostSeen, the_software_presenter_gives_its_patches)
+{
+	fake_script s;
+	s.cmdline = "--renderer cpu";
+	s.places = {raised_hd};
+	s.screen_shows = {1};
+	s.next_frame = {33};
+	s.frame_msec = {1};
+	s.actions = {close_after(100)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n");
+	lines calls = fake_filter(r.log, {"softdisplay_read_patches", "tintloop_read_patches", "softpresent_show"});
+	auto take = std::find(calls.begin(), calls.end(), "softdisplay_read_patches 4");
+	ASSERT_NE(take, calls.end());
+	ASSERT_NE(take + 1, calls.end());
+	EXPECT_EQ((take + 1)->rfind("softpresent_show", 0), 0u);
+	EXPECT_EQ(std::count(calls.begin(), calls.end(), "tintloop_read_patches 4 current=ctx"), 0);
+}
+
+// Nobody sees a covered wallpaper: no look at the screen then; once it is uncovered
+// the look comes.
+TEST(HostSeen, no_look_while_covered)
+{
+	fake_script s;
+	s.places = {raised_hd};
+	s.screen_shows = {1};
+	s.covered = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+	s.next_frame = {33};
+	s.actions = {close_after(100)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	lines calls = fake_filter(r.log, {"desktop_covered", "desktop_read_screen"});
+	auto first_look = std::find_if(calls.begin(), calls.end(), [](const std::string &l) { return l.rfind("desktop_read", 0) == 0; });
+	ASSERT_NE(first_look, calls.end());
+	auto uncovered = std::find(calls.begin(), calls.end(), "desktop_covered win -> 0");
+	EXPECT_LT(uncovered - calls.begin(), first_look - calls.begin());
+	EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n");
+}
+
+// A change of the shell (a rebuild, a slot mended) starts the tries afresh.
+TEST(HostSeen, a_change_of_the_shell_looks_again_at_every_place)
+{
+	fake_script s;
+	s.places = {raised_hd};
+	s.screen_shows = {0};
+	s.other_places = {DESKTOP_BASIC};
+	s.next_frame = {33};
+	s.frame_msec = {1};
+	s.actions = {{300, FAKE_DESKTOP_MOVED, true, 0}, close_after(700)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	const std::string round = "wallpaper: kind 4, not seen on screen\nwallpaper: kind 1, not seen on screen\n"
+							  "wallpaper: kind 4, not seen on screen\n";
+	EXPECT_EQ(said(r.err),
+		round + "the wallpaper does not show on this desktop (the fake); it stays where it is: kind 4. A hint.\n" + round);
 }
 
 } // namespace

@@ -15,8 +15,8 @@ e2e_fail() {
 	for f in "${e2e_logs[@]}"; do
 		[ -f "$f" ] || continue
 		n=$(tr -d '\r' <"$f" | grep -c '^wait_msec: ' || true)
-		echo "--- $(basename "$f") ($n wait_msec lines left out), last 40 other lines:" >&2
-		tr -d '\r' <"$f" | grep -v '^wait_msec: ' | tail -n 40 >&2 || true
+		echo "--- $(basename "$f") ($n wait_msec lines and Wine's traces left out), last 40 other lines:" >&2
+		tr -d '\r' <"$f" | grep -v -e '^wait_msec: ' -e '^[0-9a-f]*:trace:' | tail -n 40 >&2 || true
 	done
 	exit 1
 }
@@ -245,4 +245,21 @@ e2e_planted_loaded() {
 	local prog=$1 dir
 	shift
 	for dir; do ls "$dir" | sed -n "s|^\(.*\.dll\)\.loaded-by-$prog\$|$dir/\1|p"; done
+}
+
+# Under Wine no child of another process's window reaches the screen, so tintwall's own
+# check finds each place on a fake shell not seen, tries the others in their order and
+# goes back to the shell's choice. Waits up to 90 s for the placement lines (of children)
+# in tintwall's stderr $1 to number $2, then checks that they do and that the last says
+# the wallpaper stays where the shell's windows put it, $3 ("child of Progman (basic)").
+e2e_wine_settled() {
+	local i lines
+	for i in $(seq 900); do
+		lines=$(tr -d '\r' <"$1" | grep '^wallpaper: .*child of' || true)
+		[ "$(echo -n "$lines" | grep -c '^' || true)" -ge "$2" ] && break
+		sleep 0.1
+	done
+	echo "$lines"
+	[ "$(echo -n "$lines" | grep -c '^' || true)" -eq "$2" ] || e2e_fail "not $2 placement lines"
+	[ "$(echo "$lines" | tail -n 1)" = "wallpaper: $3, not seen on screen" ] || e2e_fail "the tries did not end as a $3"
 }

@@ -107,6 +107,9 @@ kill -TERM "$tpid"
 e2e_wait_exit "$tpid" 10 || e2e_fail "tintwall did not end within 10 s of SIGTERM"
 tpid=
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
-others=$(grep -v -e '^wait_msec: ' -e '^failed to enable vsync$' -e "^renderer: $e2e_renderer (asked for)$" "$work/stderr" || true)
+grep -q '^wallpaper: child of its own desktop window (own), seen on screen$' "$work/stderr" \
+	|| e2e_fail "no line saying the wallpaper was seen on its own desktop window"
+others=$(grep -v -e '^wait_msec: ' -e '^failed to enable vsync$' -e "^renderer: $e2e_renderer (asked for)$" \
+	-e '^wallpaper: .*, seen on screen$' "$work/stderr" || true)
 [ -z "$others" ] || e2e_fail "unexpected lines on stderr: $others"
 echo "PASS linux monitors $mode"

@@ -28,13 +28,17 @@
 #            --no-tray there is no tray window.
 #   problems (Wine) started without a standard error (as from Explorer) on a slideshow
 #            with a broken file: its lines are in the box of the tray's "Problems..."
+#   folder   a folder written with a trailing separator ("show\", as Explorer and tab
+#            completion write it) is shown, and under Wine a drive's root ("T:\") too
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage; a bad --renderer value the same.
 #            Under Wine without opengl32.dll, with --renderer gl: its line and the one of
 #            a missing OpenGL context, exit 0; with auto: its line, then it runs on the
 #            CPU and says so; with cpu it never looks for it. Without a standard error
 #            (tintwall_dialog.exe starts it so): one message box (#32770) with them,
-#            and --help without a standard output shows the help in one.
+#            and --help without a standard output shows the help in one; a warning of
+#            a start that goes on (the running one did not close) shows in one box
+#            while the new wallpaper runs (with --no-tray; with the tray it is a problem).
 #
 #   use.sh linux|wine <case> <tintwall or the dir with the .exe files> <shotcheck> <output dir>
 set -euo pipefail
@@ -50,7 +54,7 @@ export LC_ALL=C.UTF-8
 
 if [ "$kind" = wine ]; then
 	e2e_wine_prefix
-	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$bin/tintwall_tray.exe" "$work/"
+	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$bin/tintwall_tray.exe" "$bin/tintwall_cover.exe" "$work/"
 	twcmd=(wine "$work/tintwall.exe")
 else
 	twcmd=("$bin")
@@ -201,7 +205,7 @@ first)
 	check_moving first "$demo" "a first start does not show the demo picture moving"
 	quit_it
 	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' \
-		-e "^renderer: $e2e_renderer (asked for)\$" || true)
+		-e "^renderer: $e2e_renderer (asked for)\$" -e '^wallpaper: .*, seen on screen$' || true)
 	# with the tray (tintwall.exe) the hint is the icon's balloon instead (test_host)
 	want="Drop a picture or a folder onto tintwall.exe"
 	[ "$kind" = linux ] || want=""
@@ -266,6 +270,29 @@ fill)
 	echo "black pixels in the window: $black"
 	[ "$black" -eq 0 ] || e2e_fail "--fit fill leaves $black black pixels (bars) in the window"
 	quit_it
+	;;
+
+folder)
+	mkdir -p "$work/show"
+	e2e_text_picture "$work/show/a.lbm"
+	sep=$([ "$kind" = wine ] && echo '\' || echo /)
+	start run "show$sep"
+	find_window
+	wait_colour "$red" 10 || e2e_fail "a folder written as show$sep is not shown"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit "tintwall on show$sep" 0 20
+	if [ "$kind" = wine ]; then
+		# a drive of the test's own whose root is that folder
+		drive="$WINEPREFIX/dosdevices/t:"
+		[ ! -e "$drive" ] || e2e_fail "the prefix has a drive T: already"
+		ln -s "$work/show" "$drive"
+		trap 'rm -f "$drive"; e2e_cleanup' EXIT
+		start root 'T:\'
+		find_window
+		wait_colour "$red" 10 || e2e_fail "the drive root T:\ is not shown"
+		(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+		expect_exit "tintwall on T:\\" 0 20
+	fi
 	;;
 
 handover)
@@ -542,6 +569,22 @@ fail)
 				grep -q '^exit code: 2$' "$work/dialog.out" || e2e_fail "not exit code 2 after the box"
 			fi
 		done
+		# a wallpaper that does not close: the new one starts beside it and says so once
+		e2e_text_picture "$work/pic.lbm"
+		(cd "$work" && WINEDEBUG=-all exec wine tintwall_cover.exe stop stuck >"$work/stuck.out" 2>&1) &
+		spid=$!
+		pids+=($spid)
+		for _ in $(seq 300); do grep -q "maximized" "$work/stuck.out" 2>/dev/null && break; sleep 0.1; done
+		(cd "$work" && wine tintwall_dialog.exe tintwall.exe --no-tray pic.lbm) | tr -d '\r' >"$work/dialog.out" || true
+		touch "$work/stop"
+		e2e_wait_exit "$spid" 30 || e2e_fail "the stuck wallpaper did not go"
+		cat "$work/dialog.out"
+		[ "$(grep -c '^box: #32770 "tintwall"$' "$work/dialog.out")" -eq 1 ] || e2e_fail "not one box for the warning"
+		grep -q '^text: the running tintwall did not close; starting beside it$' "$work/dialog.out" \
+			|| e2e_fail "the box lacks the warning"
+		grep -q '^tintwall: running after the box, window closed$' "$work/dialog.out" \
+			|| e2e_fail "the wallpaper did not run on after the warning"
+		grep -q '^exit code: 0$' "$work/dialog.out" || e2e_fail "not exit code 0 after the warning and a close"
 	fi
 	;;
 

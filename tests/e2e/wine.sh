@@ -14,9 +14,19 @@
 # and tintwall must be in the same slot of the new windows, still drawing; WM_CLOSE
 # then ends it with exit code 0. Wine keeps the OpenGL image of a child window owned
 # by another process in an offscreen X window of its own; that is the one looked at.
+# That image never reaches the screen, so tintwall's own check finds it not seen each
+# time: it tries the other places in their order and comes back to the shell's choice,
+# saying so once; the helper reports only after that.
+# remake, reorder: in place of the restart the shell makes its wallpaper layer again
+# above the wallpaper (raised), or raises the wallpaper's WorkerW above the icons'
+# (classic), and says nothing: tintwall must be back in its slot with the same window.
+# late: the restart's WorkerW comes 500 ms after Progman. slow: at logon Progman does
+# not answer for 5 s: no popup meanwhile, and the right place at the end. appear: the
+# shell comes only after tintwall started, and says nothing: from its popup (which has
+# no taskbar button) tintwall must move onto the desktop by itself.
 #
-#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised <dir with the .exe files> <shotcheck>
-#           <picture or "text"> <output dir>
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|remake|reorder|late|slow|appear
+#           <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
 . "$(dirname "$0")/lib.sh"
@@ -80,6 +90,9 @@ if [ "$mode" = popup ] || [ "$mode" = planted ] || [ "$mode" = nowinmm ]; then
 		grep -qx 'failed to load winmm.dll from the system folder: timing by GetTickCount' <(tr -d '\r' <"$work/stderr") \
 			|| e2e_fail "no line about the missing winmm.dll"
 	fi
+	# a top-level window reaches the screen under Wine: its check sees it
+	grep -q '^wallpaper: popup without a desktop, seen on screen' <(tr -d '\r' <"$work/stderr") \
+		|| e2e_fail "the popup was not seen on screen"
 else
 	# case: the shell's layout, the Windows version tintwall.exe is told, and where its
 	# window must be (see tests/win/progman.c for the words)
@@ -90,10 +103,25 @@ else
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	aero7) layout=classic version=win7
 		want="parent=progman above=none below=none layered=no full=yes spawn=1 wallworker=hidden" ;;
-	raised) layout=raised version=win10
+	raised | remake | late | slow | appear) layout=$mode version=win10
 		want="parent=progman above=defview below=worker layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
+	reorder) layout=reorder version=win10
+		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	*) e2e_fail "unknown case $mode" ;;
 	esac
+	want2=$want
+	# Under Wine no child of another process's window reaches the screen: each placement
+	# is not seen, the other places are tried in their order (so many lines each time
+	# the shell changes), and the wallpaper goes back to the structural choice
+	case $mode in
+	basic) home="child of Progman (basic)" per=3 ;;
+	classic | reorder) home="child of WorkerW (classic)" per=3 ;;
+	# (classic is not tried on Windows 7: Wine stacks the WorkerW it hides elsewhere)
+	aero7) home="child of Progman, its WorkerW hidden (aero7)" per=3 ;;
+	*) home="layered child of Progman (raised)" per=3 ;;
+	esac
+	# the restart's late WorkerW: asked for before it came (and ignored), or found
+	[ "$mode" != late ] || want2=${want/spawn=1/spawn=[01]}
 	# The version tintwall.exe is told; and the shell's windows left to Wine alone, since
 	# without a window manager Wine waits 2 s for one at each full-screen window's end.
 	printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall.exe]' \
@@ -101,7 +129,9 @@ else
 		'[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall_progman.exe\X11 Driver]' '"Managed"="N"' \
 		>"$work/settings.reg"
 	(cd "$work" && wine regedit /S settings.reg) || e2e_fail "cannot set the Windows version"
-	(cd "$work" && exec wine tintwall_progman.exe "$layout" tintwall.exe . "--renderer $e2e_renderer --trace" \
+	# Wine's trace of SystemParametersInfo tells whether the wallpaper was set again
+	(cd "$work" && WINEDEBUG="$WINEDEBUG,trace+system" exec wine tintwall_progman.exe "$layout" tintwall.exe . \
+		"--renderer $e2e_renderer --trace" \
 		>"$work/helper.out" 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
@@ -109,16 +139,23 @@ else
 	gl_drawables() {
 		xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${sw}x${sh}+0+0 .*/\1/p"
 	}
-	# report <n>: the n-th placement report is in and right, and the picture is drawn
+	# settle <n>: the n-th round of tries has ended where the shell's windows say
+	settle() {
+		e2e_wine_settled "$work/stderr" $(($1 * per)) "$home"
+		touch "$work/ready$1"
+	}
+	# report <n> <pattern>: the n-th placement report is in and matches, and the
+	# picture is drawn
 	report() {
 		local i line gl
+		settle "$1"
 		for i in $(seq 300); do
 			line=$(tr -d '\r' <"$work/helper.out" | grep '^placed: ' | sed -n "${1}p" || true)
 			[ -n "$line" ] && break
 			sleep 0.1
 		done
 		echo "$line"
-		[ "$line" = "placed: $want" ] || e2e_fail "placement $1 is not: placed: $want"
+		[[ $line == "placed: "$2 ]] || e2e_fail "placement $1 is not: placed: $2"
 		tr -d '\r' <"$work/helper.out" | grep '^window: ' | sed -n "${1}p" | grep -q "${sw}x${sh} at 0,0," \
 			|| e2e_fail "tintwall's window does not cover the screen"
 		if [ "$e2e_renderer" = gl ]; then
@@ -140,13 +177,36 @@ else
 			|| e2e_fail "the window does not show the picture as it should (placement $1)"
 		echo "screenshots: $out/wine-$mode-$1a.png $out/wine-$mode-$1b.png"
 	}
-	report 1
+	report 1 "$want"
 	touch "$work/go1"
-	report 2
+	report 2 "$want2"
 	touch "$work/go2"
 	e2e_wait_exit "$tpid" 60 || e2e_fail "tintwall_progman.exe did not finish"
 	tr -d '\r' <"$work/helper.out" | grep -v '^placed: \|^window: \|^tree: ' || true
 	grep -q "tintwall: exit code 0" "$work/helper.out" || e2e_fail "tintwall.exe did not exit with 0 on WM_CLOSE"
+	# the wallpaper set again on leaving, so that the shell paints it over the last
+	# frame: only from the classic tree (Wine's trace of the call, which sends the change)
+	set_again=$(grep -c 'trace:system:NtUserSystemParametersInfo (20, 0, 0x[0-9a-f]*, 2)' "$work/stderr" || true)
+	sed -i '/:trace:system:/d' "$work/stderr"
+	echo "wallpaper set again on leaving: $set_again"
+	[ "$set_again" -eq "$(case $mode in classic | reorder) echo 1 ;; *) echo 0 ;; esac)" ] \
+		|| e2e_fail "the wallpaper was set again $set_again times on leaving the $mode desktop"
+	case $mode in
+	remake | reorder)
+		healed=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^healed: \([0-9]*\) ms, the same window$/\1/p')
+		[ -n "$healed" ] && [ "$healed" -le 2000 ] || e2e_fail "not back in the slot within 2 s of the shell's change" ;;&
+	reorder)
+		[ "$(tr -d '\r' <"$work/helper.out" | grep -c '^order: wallworker behind worker$')" -eq 2 ] \
+			|| e2e_fail "the wallpaper's WorkerW is not back behind the icons'" ;;
+	slow)
+		grep -q '^logon: no popup' "$work/helper.out" || e2e_fail "a popup came while the shell was slow at logon" ;;
+	appear)
+		grep -q '^before the shell: popup without a taskbar button' "$work/helper.out" \
+			|| e2e_fail "no popup without a taskbar button before the shell came" ;;
+	esac
+	# said once, in words for the user, naming the system and where the wallpaper stays
+	told=$(tr -d '\r' <"$work/stderr" | grep -c '^the wallpaper does not show on this desktop (Windows [0-9.]* build [0-9]*); it stays where it is: .*"Show desktop icons"' || true)
+	[ "$told" -eq 1 ] || e2e_fail "the user was told $told times that the wallpaper does not show"
 	# only a Windows 8 or later desktop that made no wallpaper layer is worth a word
 	said=$(tr -d '\r' <"$work/stderr" | grep -c '^the desktop made no wallpaper layer' || true)
 	[ "$said" -eq "$([ "$mode" = basic ] && echo 1 || echo 0)" ] \

@@ -25,7 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$out"
-cp "$bin/tintwall.exe" "$bin/tintwall_cover.exe" "$bin/tintwall_close.exe" "$work/"
+cp "$bin/tintwall.exe" "$bin/tintwall_cover.exe" "$bin/tintwall_close.exe" "$bin/tintwall_session.exe" "$work/"
+planted=$([ "$mode" = session ] && echo wtsapi32 || echo dwmapi)
 if [ "$mode" = idle ]; then
 	e2e_text_picture "$work/foo.lbm" still
 else
@@ -50,23 +51,40 @@ uncover() {
 	touch "$work/stop"
 	e2e_wait_exit "$cpid" 30 || e2e_fail "tintwall_cover.exe did not end"
 }
+if [ "$mode" = session ]; then
+	# the notices that take the user away, and those that bring them back
+	away=7 back=8
+	session() {
+		(cd "$work" && WINEDEBUG=-all wine tintwall_session.exe "$1") | tr -d '\r' | tee "$work/session.out"
+		grep -q "session: posted" "$work/session.out" || e2e_fail "tintwall_session did not find the listener"
+	}
+	cover() { session "$away"; }
+	uncover() { session "$back"; }
+fi
 
 (cd "$work" && WINEDEBUG=-all,+wgl exec wine tintwall.exe --renderer gl --trace 2>"$work/stderr") &
 tpid=$!
 pids+=($tpid)
-e2e_check_mode "$mode" 90 60
+if [ "$mode" = session ]; then
+	e2e_check_mode pause 90 60
+	echo "locked and unlocked; now a remote disconnect and reconnect"
+	away=4 back=3
+	e2e_check_pause
+else
+	e2e_check_mode "$mode" 90 60
+fi
 
 (cd "$work" && WINEDEBUG=-all wine tintwall_close.exe 10) | tr -d '\r' >"$work/close.out"
 grep -q "close: posted" "$work/close.out" || e2e_fail "tintwall_close did not find the window"
 e2e_wait_exit "$tpid" 30 || e2e_fail "tintwall.exe did not end within 30 s of WM_CLOSE"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
 echo "waits: $(grep -c '^wait_msec: ' "$work/stderr" || true) lines"
-if [ "$mode" = pause ]; then
+if [ "$mode" != idle ]; then
 	loaded=$(e2e_planted_loaded tintwall.exe "$work")
 	[ -z "$loaded" ] || e2e_fail "tintwall.exe loaded planted DLLs: $loaded"
-	(cd "$work" && WINEDEBUG=-all wine tintwall_load_by_name.exe dwmapi.dll) | tr -d '\r'
-	[ -e "$work/dwmapi.dll.loaded-by-tintwall_load_by_name.exe" ] \
-		|| e2e_fail "control: the planted dwmapi.dll does not load by bare name either"
-	echo "planted ${e2e_planted_names[*]}: none loaded by tintwall.exe; dwmapi.dll loaded by name by the control"
+	(cd "$work" && WINEDEBUG=-all wine tintwall_load_by_name.exe "$planted.dll") | tr -d '\r'
+	[ -e "$work/$planted.dll.loaded-by-tintwall_load_by_name.exe" ] \
+		|| e2e_fail "control: the planted $planted.dll does not load by bare name either"
+	echo "planted ${e2e_planted_names[*]}: none loaded by tintwall.exe; $planted.dll loaded by name by the control"
 fi
 echo "PASS wine $mode"

@@ -59,6 +59,9 @@ printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwa
 (cd "$work" && wine regedit /S settings.reg) || e2e_fail "cannot set the Windows version"
 (cd "$work" && exec wine tintwall_progman.exe basic tintwall.exe . "--renderer gl" >"$work/helper.out" 2>"$work/stderr") &
 hpid=$!
+# its own check sees no child under Wine: it tries the raised place and comes back
+e2e_wine_settled "$work/stderr" 3 "child of Progman (basic)"
+touch "$work/ready1"
 for _ in $(seq 300); do
 	tr -d '\r' <"$work/helper.out" | grep -q '^window: ' && break
 	sleep 0.1
@@ -97,10 +100,11 @@ shows() {
 
 shows wine-monitors 2048 768 "${areas[@]}"
 (cd "$work" && wine tintwall_display.exe mode 1024 768) | tr -d '\r'
+e2e_wine_settled "$work/stderr" 6 "child of Progman (basic)" # a new round after the change
 shows wine-monitors-lower 1024 768
 
 # the rest of the helper's run: an Explorer restart, then the close
-touch "$work/go1" "$work/go2"
+touch "$work/go1" "$work/ready2" "$work/go2"
 e2e_wait_exit "$hpid" 60 || e2e_fail "tintwall_progman.exe did not finish"
 hpid=
 grep -q "tintwall: exit code 0" "$work/helper.out" || e2e_fail "tintwall.exe did not exit with 0 on WM_CLOSE"

@@ -75,7 +75,9 @@ echo "peak resident memory: $((hwm10 / 1024)) MiB by the tenth picture, $((hwm /
 e2e_wait_exit "$tpid" 60 || e2e_fail "tintwall_slides.exe did not end within 60 s of WM_CLOSE"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
 # Wine's own lines ("0024:err:...") and the start's renderer line aside, the program's
-# are the frame loop's only.
-other=$(tr -d '\r' <"$work/stderr" | grep -Ev "^wait_msec: |^[0-9a-f]{4}:[a-z]+:|^renderer: $e2e_renderer \\(asked for\\)\$" || true)
+# are the frame loop's only, and the one that says where the wallpaper went and that it
+# was seen.
+other=$(tr -d '\r' <"$work/stderr" |
+	grep -Ev "^wait_msec: |^[0-9a-f]{4}:[a-z]+:|^renderer: $e2e_renderer \\(asked for\\)\$|^wallpaper: .*, seen on screen\$" || true)
 [ -z "$other" ] || e2e_fail "standard error holds more than the frame loop's lines: $(echo "$other" | head -n 5)"
 echo "PASS wine slideshow"

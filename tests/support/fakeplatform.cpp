@@ -10,6 +10,7 @@
 #include <deque>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,7 @@ uint32_t clock_msec;
 int frames;
 int waits;
 int covered_asks;
+int screen_looks;
 bool quit_posted;
 std::deque<MSG> queue;
 bool other_closing;
@@ -273,7 +275,9 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR cls, LPCSTR title)
 BOOL IsWindow(HWND win)
 {
 	if (win == fake_other && other_closing) other_checks++;
-	bool alive = win == fake_other ? other_alive() : win == fake_win ? win_alive : win == fake_top;
+	bool alive = win == fake_other ? other_alive()
+		: win == fake_win          ? win_alive
+								   : win == fake_top || win == fake_progman;
 	logf("IsWindow %s %d", hname(win), alive ? 1 : 0);
 	return alive;
 }
@@ -522,6 +526,61 @@ int syslib_load_gl(void)
 	return -1;
 }
 
+// The patches of the frame and of the screen: a pattern of each patch's own, or grey.
+void fill_patches(unsigned char *rgb, int count, bool frame)
+{
+	for (int i = 0; i < count * desktop_patch_size * desktop_patch_size * 3; i++) {
+		rgb[i] = frame ? (unsigned char)(i * 7 + i / 768 * 31) : 128;
+	}
+}
+
+int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)
+{
+	int n = script.screen_shows.empty() ? 0 : 4 < max ? 4 : max;
+	for (int i = 0; i < n; i++) out[i] = RECT{i * 20, 0, i * 20 + desktop_patch_size, desktop_patch_size};
+	if (n) logf("desktop_patches %s -> %d", hname(win), n); // without a screen scripted the check stays out of the log
+	return n;
+}
+
+int desktop_read_screen(HWND win, const desktop_place *, const RECT *, int count, unsigned char *rgb)
+{
+	int shows = nth(script.screen_shows, ++screen_looks);
+	fill_patches(rgb, count, shows == 1);
+	logf("desktop_read_screen %s %d -> %s", hname(win), count, shows == 1 ? "the frame" : "grey");
+	return 0;
+}
+
+int desktop_find_as(desktop_place *place, desktop_kind kind)
+{
+	*place = desktop_place{};
+	bool has = false;
+	for (desktop_kind k : script.other_places) has = has || k == kind;
+	logf("desktop_find_as kind=%d -> %s", (int)kind, has ? "found" : "none");
+	if (!has) return -1;
+	place->kind = kind;
+	place->parent = fake_progman;
+	place->style = WS_CHILD | WS_VISIBLE;
+	place->rect = RECT{0, 0, 1920, 1080};
+	return 0;
+}
+
+const char *desktop_where(const desktop_place *place)
+{
+	static char text[32];
+	snprintf(text, sizeof text, "kind %d", (int)place->kind);
+	return text;
+}
+
+void desktop_system(char *out, int size)
+{
+	snprintf(out, (size_t)size, "the fake");
+}
+
+const char *desktop_hint(void)
+{
+	return " A hint.";
+}
+
 // ---- GDI and WGL ----
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *pfd)
@@ -645,6 +704,13 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 	end_frame();
 }
 
+int tintloop_read_patches(const tint_rect *, int count, unsigned char *rgb)
+{
+	logf("tintloop_read_patches %d current=%s", count, hname(current));
+	fill_patches(rgb, count, true);
+	return 0;
+}
+
 void tintloop_set_fit(int mode)
 {
 	logf("tintloop_set_fit %d", mode);
@@ -671,6 +737,13 @@ void tintloop_set_areas(const tint_rect *areas, int count)
 int softdisplay_init(int count, char *const *paths)
 {
 	return start_display("softdisplay_init", count, paths);
+}
+
+int softdisplay_read_patches(const soft_frame *, const tint_rect *, int count, unsigned char *rgb)
+{
+	logf("softdisplay_read_patches %d", count);
+	fill_patches(rgb, count, true);
+	return 0;
 }
 
 void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rect *changed)
@@ -815,6 +888,11 @@ size_t console_read_errors(char *buf, size_t room)
 	return n;
 }
 
+void console_warn(const char *text)
+{
+	fputs(text, stderr);
+}
+
 void console_print(const char *text, const char *)
 {
 	fputs(text, stdout);
@@ -884,6 +962,14 @@ fake_result fake_run_host(const fake_script &s)
 	if (foof) {
 		fclose(foof);
 	}
+	for (const std::string &f : s.files) {
+		std::string path = std::string(cwd) + "/" + f;
+		if (f.back() == '/') {
+			mkdir(path.c_str(), 0700);
+		} else if (FILE *fp = fopen(path.c_str(), "wb")) {
+			fclose(fp);
+		}
+	}
 	if (!errf) {
 		munmap(mem, sizeof(shared_area));
 		return res;
@@ -913,6 +999,7 @@ fake_result fake_run_host(const fake_script &s)
 	res.returned = area->returned;
 	res.init_path = area->init_path;
 	remove(foo.c_str());
+	for (const std::string &f : s.files) remove((std::string(cwd) + "/" + f).c_str()); // a folder too, when empty
 	rmdir(cwd);
 
 	// the run's working directory (a new one each run) appears as $CWD

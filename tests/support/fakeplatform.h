@@ -82,8 +82,15 @@ struct fake_script {
 	bool present_keeps = false;
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;
+	// what the screen shows at each screen check, in turn (the last one repeats): 1 the
+	// frame's patches, 0 a plain grey; none: there is nowhere to look (no patches)
+	std::vector<int> screen_shows;
+	// the kinds desktop_find_as has a place for; it answers -1 for the others
+	std::vector<desktop_kind> other_places;
 	std::string cmdline; // the arguments WinMain gets
 	bool foo_lbm_here = true; // the run's working directory holds a foo.lbm
+	// more files in that working directory: names, one ending in / a folder
+	std::vector<std::string> files;
 	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
 	// a top-level window (found by FindWindowExA under it).
 	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;

@@ -1,15 +1,23 @@
 /* Covers the screen with a maximized top-level window, as a user's maximized program
  * does, until the stop file appears (or a minute has passed); then closes it.
  * Prints whether the window is maximized once it is up.
+ * With "stuck", a small window of the wallpaper's class and title instead that does
+ * not close when asked, as a hung wallpaper would not.
  *
- *   tintwall_cover <stop file>
+ *   tintwall_cover <stop file> [stuck]
  */
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 
 static LRESULT CALLBACK cover_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	return DefWindowProcA(win, msg, wparam, lparam);
+}
+
+static LRESULT CALLBACK stuck_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	return msg == WM_CLOSE ? 0 : DefWindowProcA(win, msg, wparam, lparam);
 }
 
 int main(int argc, char **argv)
@@ -18,24 +26,26 @@ int main(int argc, char **argv)
 		fprintf(stderr, "usage: tintwall_cover <stop file>\n");
 		return 2;
 	}
+	int stuck = argc > 2 && !strcmp(argv[2], "stuck");
+	const char *cls = stuck ? "fenwix_test" : "tintwall_cover";
 	HINSTANCE inst = GetModuleHandleA(0);
 	WNDCLASSEXA wc;
 	ZeroMemory(&wc, sizeof wc);
 	wc.cbSize = sizeof wc;
-	wc.lpfnWndProc = cover_proc;
+	wc.lpfnWndProc = stuck ? stuck_proc : cover_proc;
 	wc.hInstance = inst;
 	wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-	wc.lpszClassName = "tintwall_cover";
+	wc.lpszClassName = cls;
 	RegisterClassExA(&wc);
-	HWND win = CreateWindowExA(
-		0, "tintwall_cover", "cover", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, 0, 0, inst, 0);
+	HWND win = CreateWindowExA(0, cls, stuck ? cls : "cover", stuck ? WS_POPUP : WS_OVERLAPPEDWINDOW,
+		stuck ? 0 : CW_USEDEFAULT, stuck ? 0 : CW_USEDEFAULT, 300, 200, 0, 0, inst, 0);
 	if (!win) {
 		fprintf(stderr, "cannot create the window\n");
 		return 2;
 	}
-	ShowWindow(win, SW_MAXIMIZE);
+	ShowWindow(win, stuck ? SW_SHOWNOACTIVATE : SW_MAXIMIZE);
 	UpdateWindow(win);
-	SetForegroundWindow(win);
+	if (!stuck) SetForegroundWindow(win);
 	printf("cover: maximized %s\n", IsZoomed(win) ? "yes" : "no");
 	fflush(stdout);
 	for (int i = 0; i < 600 && GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES; i++) {

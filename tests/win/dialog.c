@@ -1,6 +1,8 @@
 /* Starts tintwall.exe as Explorer would, with no standard handles, and reports the
  * message boxes (class #32770) its process shows: the title and each line of the
  * text, then closes the box and waits for the exit code. Reports a second box too.
+ * When it still runs 3 s after a box (a warning: the wallpaper goes on), says so and
+ * closes its window (class "fenwix_test") as a user's --quit would.
  *
  *   tintwall_dialog <tintwall.exe> [<arguments>...]
  */
@@ -60,7 +62,7 @@ int main(int argc, char **argv)
 
 	int boxes = 0;
 	for (int i = 0; i < 600; i++) { /* up to 60 s */
-		struct search s = {pi.dwProcessId, 0};
+		struct search s = {pi.dwProcessId, "#32770", 0};
 		EnumWindows(find_box, (LPARAM)&s);
 		if (s.found) {
 			boxes++;
@@ -69,6 +71,13 @@ int main(int argc, char **argv)
 			fflush(stdout);
 			PostMessageA(s.found, WM_COMMAND, IDOK, 0);
 			for (int j = 0; j < 50 && IsWindow(s.found); j++) Sleep(100);
+			if (WaitForSingleObject(pi.hProcess, 3000) == WAIT_TIMEOUT) {
+				struct search win = {pi.dwProcessId, "fenwix_test", 0};
+				EnumWindows(find_box, (LPARAM)&win);
+				printf("tintwall: running after the box, %s\n", win.found ? "window closed" : "no window");
+				fflush(stdout);
+				if (win.found) PostMessageA(win.found, WM_CLOSE, 0, 0);
+			}
 			continue;
 		}
 		if (WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0) break;

@@ -8,8 +8,11 @@
  * windows are named by their part: progman, defview, worker (the one holding the icons,
  * or in the raised tree the wallpaper layer), wallworker (the one behind it), none.
  * "full" says tintwall's window covers the parent; "spawn" counts the 0x052C messages
- * this Progman got. The caller paces it with files: after each report it waits for
- * <dir>\go1, then <dir>\go2.
+ * this Progman got. After the first report a "handle:" line says whether tintwall's
+ * window is the one of the first report, and on the classic tree an "order:" line
+ * whether the WorkerW behind the icons' is the wallpaper's. The caller paces it with
+ * files: before the first report it waits for <dir>\ready1 (tintwall has settled on
+ * its place), after it for <dir>\go1, then ready2 and go2 around the second one.
  *
  *   tintwall_progman <layout> <tintwall.exe> <dir>
  *   layout: basic   Progman{SHELLDLL_DefView{SysListView32}}, 0x052C ignored (7 without Aero)
@@ -17,6 +20,16 @@
  *                   top-level windows in that stacking order (7 with Aero, 8 to 11 23H2)
  *           raised  Progman (no redirection bitmap){DefView (layered)}; 0x052C adds a
  *                   WorkerW child under DefView (11 24H2 and later)
+ *   and the raised or classic tree with something else in place of the restart:
+ *           remake  raised; the WorkerW is destroyed and a new one made right under the
+ *                   icons, above the wallpaper, and nothing is said (a new wallpaper)
+ *           late    raised; the restart's WorkerW comes 500 ms after Progman, right
+ *                   under the icons, and 0x052C makes nothing until then
+ *           slow    raised; at logon Progman answers nothing for 5 s, and the helper
+ *                   says whether a popup came meanwhile ("logon: ..."); then the restart
+ *           reorder classic; the wallpaper's WorkerW is raised above the icons' one
+ *           appear  raised, but made only once tintwall shows its popup (reported as
+ *                   "before the shell: ..."), and nothing said; then the restart
  * Exits 0 when tintwall was found each time and ended with exit code 0.
  */
 #include <windows.h>
@@ -28,8 +41,11 @@
 #endif
 
 static const char *layout;
+static int raised_tree, classic_tree;
 static HWND progman, defview, worker, wallworker;
 static int spawned;
+static int starting; /* the late layout's restart: 0x052C makes nothing yet */
+static HWND first_wall;
 
 static LRESULT CALLBACK plain_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
@@ -48,13 +64,15 @@ static void spawn_worker(void)
 {
 	RECT r;
 	GetWindowRect(progman, &r);
-	if (!strcmp(layout, "classic") && !worker) {
-		worker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
+	if (starting) return;
+	if (classic_tree && !worker) {
+		/* made from the bottom up: Wine stacks each window it maps on top of the others */
 		wallworker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
+		worker = make(WS_EX_TOOLWINDOW, "WorkerW", WS_POPUP, r, 0);
 		SetParent(defview, worker);
 		SetWindowPos(wallworker, worker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 		SetWindowPos(progman, wallworker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-	} else if (!strcmp(layout, "raised") && !worker) {
+	} else if (raised_tree && !worker) {
 		RECT c = {0, 0, r.right - r.left, r.bottom - r.top};
 		worker = make(0, "WorkerW", WS_CHILD, c, progman); /* a new child goes to the bottom */
 	}
@@ -64,6 +82,7 @@ static void complete_shell(void);
 
 static LRESULT CALLBACK progman_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
+
 	if (msg == 0x052C) {
 		if (!progman) progman = win; /* still inside CreateWindowEx */
 		spawned++;
@@ -82,13 +101,13 @@ static void complete_shell(void)
 	if (defview) return;
 	RECT r;
 	GetClientRect(progman, &r);
-	defview = make(!strcmp(layout, "raised") ? WS_EX_LAYERED : 0, "SHELLDLL_DefView", WS_CHILD, r, progman);
+	defview = make(raised_tree ? WS_EX_LAYERED : 0, "SHELLDLL_DefView", WS_CHILD, r, progman);
 	make(0, "SysListView32", WS_CHILD, r, defview);
 }
 
 static void make_shell(void)
 {
-	int raised = !strcmp(layout, "raised");
+	int raised = raised_tree;
 	RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
 	screen.right = screen.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
 	screen.bottom = screen.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
@@ -142,6 +161,26 @@ static const char *part(HWND w)
 	return "other";
 }
 
+/* Whether tintwall's window tw is in its slot: between the icons and the wallpaper
+ * layer (raised), or in the WorkerW right behind the icons' one (classic). */
+static int in_slot(HWND tw)
+{
+	if (raised_tree) return GetWindow(tw, GW_HWNDPREV) == defview && GetWindow(tw, GW_HWNDNEXT) == worker;
+	return FindWindowExA(0, worker, "WorkerW", 0) == wallworker && GetParent(tw) == wallworker;
+}
+
+/* After a change of the shell's: how long until tw is in its slot again. */
+static void time_healing(HWND tw)
+{
+	DWORD start = GetTickCount();
+	while (!in_slot(tw) && GetTickCount() - start < 10000) pump(10);
+	if (in_slot(tw))
+		printf("healed: %lu ms, the same window\n", (unsigned long)(GetTickCount() - start));
+	else
+		printf("healed: no\n");
+	fflush(stdout);
+}
+
 static HWND find_wall(void)
 {
 	HWND hosts[] = {progman, worker, wallworker};
@@ -152,9 +191,11 @@ static HWND find_wall(void)
 	return FindWindowA("fenwix_test", 0);
 }
 
-/* Waits for tintwall's window in the current tree, lets it settle and reports. */
-static HWND report(void)
+/* Waits for the caller's word that tintwall has settled, then for its window in the
+ * current tree, lets it settle and reports. */
+static HWND report(const char *dir, const char *ready)
 {
+	wait_file(dir, ready);
 	HWND tw = 0;
 	for (int i = 0; i < 300 && !tw; i++) {
 		pump(50);
@@ -205,6 +246,12 @@ static HWND report(void)
 		wallworker ? "made" : "none");
 	printf("window: %ldx%ld at %ld,%ld, style 0x%08lx\n", wr.right - wr.left, wr.bottom - wr.top, wr.left, wr.top,
 		(unsigned long)GetWindowLongA(tw, GWL_STYLE));
+	if (first_wall) printf("handle: %s\n", tw == first_wall ? "same" : "new");
+	first_wall = tw;
+	if (classic_tree && worker) {
+		printf(
+			"order: wallworker %sbehind worker\n", FindWindowExA(0, worker, "WorkerW", 0) == wallworker ? "" : "not ");
+	}
 	fflush(stdout);
 	return tw;
 }
@@ -212,10 +259,14 @@ static HWND report(void)
 int main(int argc, char **argv)
 {
 	if (argc < 4) {
-		fprintf(stderr, "usage: tintwall_progman <basic|classic|raised> <tintwall.exe> <dir> [ARGUMENTS]\n");
+		fprintf(stderr,
+			"usage: tintwall_progman <basic|classic|raised|remake|late|slow|reorder> <tintwall.exe> <dir> "
+			"[ARGUMENTS]\n");
 		return 2;
 	}
 	layout = argv[1];
+	classic_tree = !strcmp(layout, "classic") || !strcmp(layout, "reorder");
+	raised_tree = !classic_tree && strcmp(layout, "basic");
 	const char *dir = argv[3];
 	WNDCLASSEXA wc;
 	ZeroMemory(&wc, sizeof wc);
@@ -231,12 +282,15 @@ int main(int argc, char **argv)
 		wc.lpszClassName = others[i];
 		RegisterClassExA(&wc);
 	}
-	make_shell();
-	if (!progman || !defview) {
-		fprintf(stderr, "cannot create the desktop windows\n");
-		return 2;
+	int appear = !strcmp(layout, "appear");
+	if (!appear) {
+		make_shell();
+		if (!progman || !defview) {
+			fprintf(stderr, "cannot create the desktop windows\n");
+			return 2;
+		}
+		pump(200);
 	}
-	pump(200);
 
 	STARTUPINFOA si;
 	PROCESS_INFORMATION pi;
@@ -254,16 +308,67 @@ int main(int argc, char **argv)
 		return 2;
 	}
 
-	int ok = report() != 0;
+	if (appear) {
+		HWND popup = 0;
+		for (int i = 0; i < 600 && !popup; i++) {
+			pump(50);
+			popup = FindWindowA("fenwix_test", 0);
+		}
+		printf("before the shell: %s\n",
+			!popup                                                      ? "no popup"
+				: GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOOLWINDOW ? "popup without a taskbar button"
+																		: "popup with a taskbar button");
+		fflush(stdout);
+		make_shell();
+		/* nothing is said: tintwall must look by itself */
+		DWORD start = GetTickCount();
+		while (!FindWindowExA(progman, 0, "fenwix_test", 0) && GetTickCount() - start < 15000) pump(50);
+		printf("moved onto the desktop after %lu ms\n", (unsigned long)(GetTickCount() - start));
+		fflush(stdout);
+	}
+	if (!strcmp(layout, "slow")) {
+		/* busy: the messages tintwall sends wait, and it must not give up on the desktop */
+		int popup = 0;
+		for (int i = 0; i < 100; i++, Sleep(50)) popup = popup || FindWindowA("fenwix_test", 0);
+		printf("logon: %s\n", popup ? "popup seen" : "no popup");
+		fflush(stdout);
+	}
+	int ok = report(dir, "ready1") != 0;
 	wait_file(dir, "go1");
 
-	printf("shell: restarting\n");
-	fflush(stdout);
-	destroy_shell();
-	pump(300);
-	make_shell();
-	SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
-	HWND tw = report();
+	const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+	if (!strcmp(layout, "remake")) {
+		printf("shell: the wallpaper layer made again\n");
+		fflush(stdout);
+		RECT c;
+		GetClientRect(progman, &c);
+		DestroyWindow(worker);
+		worker = make(0, "WorkerW", WS_CHILD, c, progman);
+		SetWindowPos(worker, defview, 0, 0, 0, 0, keep);
+		time_healing(first_wall);
+	} else if (!strcmp(layout, "reorder")) {
+		printf("shell: the wallpaper's WorkerW raised\n");
+		fflush(stdout);
+		SetWindowPos(wallworker, HWND_TOP, 0, 0, 0, 0, keep);
+		time_healing(first_wall);
+	} else {
+		printf("shell: restarting\n");
+		fflush(stdout);
+		destroy_shell();
+		pump(300);
+		starting = !strcmp(layout, "late");
+		make_shell();
+		SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+		if (starting) {
+			pump(500);
+			starting = 0;
+			RECT c;
+			GetClientRect(progman, &c);
+			worker = make(0, "WorkerW", WS_CHILD, c, progman);
+			SetWindowPos(worker, defview, 0, 0, 0, 0, keep);
+		}
+	}
+	HWND tw = report(dir, "ready2");
 	ok = ok && tw;
 	wait_file(dir, "go2");
 
@@ -281,6 +386,7 @@ int main(int argc, char **argv)
 	}
 	GetExitCodeProcess(pi.hProcess, &code);
 	printf("tintwall: exit code %lu\n", (unsigned long)code);
+
 	if (code != 0) ok = 0;
 	if (tw && IsWindow(tw)) {
 		printf("window: still there after exit\n");

@@ -53,7 +53,7 @@ static BOOL CALLBACK print_static(HWND w, LPARAM lparam)
 static HWND open_box(HWND tray, int id, const char *what)
 {
 	PostMessageA(tray, WM_COMMAND, (WPARAM)id, 0);
-	struct search s = {0, NULL};
+	struct search s = {0, "#32770", NULL};
 	GetWindowThreadProcessId(tray, &s.pid);
 	for (int i = 0; i < 100 && !s.found; i++) {
 		Sleep(100);
