@@ -989,11 +989,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		host.closing = 1;
 		DestroyWindow(host.win);
 		if (rc == TINTLOOP_NO_PICTURE) {
-			if (opt.path_count > 1) {
-				fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, opt.path_count);
-			} else {
-				fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt.path);
-			}
+			say_nothing_to_show(&opt);
 			rc = 1;
 		} else {
 			rc = 0;
