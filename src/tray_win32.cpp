@@ -17,6 +17,7 @@
 
 #include "handover.h"
 #include "options.h"
+#include "resources.h"
 #include "syslib.h"
 
 const char tray_class[] = "tintwall tray";
@@ -84,7 +85,12 @@ BOOL add_icon(void)
 {
 	NOTIFYICONDATAW nid = icon_data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
 	nid.uCallbackMessage = icon_message;
-	nid.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
+	// the program's own icon, as the window class has it, at the size the tray draws
+	nid.hIcon = (HICON)LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TINT_ICON_ID), IMAGE_ICON,
+		GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+	if (!nid.hIcon) {
+		nid.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
+	}
 	wcsncpy(nid.szTip, tray.tip, sizeof nid.szTip / sizeof *nid.szTip - 1);
 	return fns.notify_icon(NIM_ADD, &nid);
 }
