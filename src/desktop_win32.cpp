@@ -49,7 +49,6 @@ static struct {
 	HWND child;        // the wallpaper when it is a child window, which hears no broadcasts
 	desktop_kind kind; // of the place it was attached in
 	HWINEVENTHOOK hook;
-	HWND asked;        // the Progman that took 0x052C: not asked again, even where it makes no layer
 	int layer_missing; // looks in a row that found no wallpaper layer where one belongs
 	int had_layer;     // ... since this place was attached, in a tree that had one
 	int ticks;         // of the listener's timer since the start
@@ -88,7 +87,6 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 {
 	if (msg == dt.taskbar_created && msg) {
 		dt.moved = 1;
-		dt.asked = nullptr; // a new shell
 		return 0;
 	}
 	if (msg == WM_DISPLAYCHANGE && dt.child) {
@@ -303,12 +301,7 @@ int desktop_find(desktop_place *place, int width, int height)
 	// Asked for only when it is missing: repeated asks have crashed an Explorer early in
 	// its start, and make the raised desktop flash.
 	tree_shape t = settled_shape(progman);
-	// Once per shell: a desktop without the layer (Windows 7 without Aero) would be asked
-	// at every look otherwise; a shell that did not answer yet is asked again.
-	if (!has_layer(t) && progman != dt.asked && answers(progman, msg_spawn_worker, 0xD, 1, 1000)) {
-		dt.asked = progman;
-		t = settled_shape(progman);
-	}
+	if (!has_layer(t) && answers(progman, msg_spawn_worker, 0xD, 1, 1000)) t = settled_shape(progman);
 
 	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
 	if (noredir || (t.defview && t.inner_worker)) {
