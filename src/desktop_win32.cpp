@@ -53,8 +53,10 @@ static struct {
 	int had_layer;     // ... since this place was attached, in a tree that had one
 	int ticks;         // of the listener's timer since the start
 	tree_shape shape;  // what the last look found
+	HWND barren; // a Progman that was asked for the layer and made none: not asked again
 	UINT taskbar_created;
 	int moved;
+	int rebuilt; // "TaskbarCreated" came: a look is due unless the last one saw this shell
 	int display_off;
 	int away; // the session is locked or disconnected (the session notices)
 	BOOL(WINAPI *session_unregister)(HWND);
@@ -86,7 +88,7 @@ static void check_slot(void);
 static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	if (msg == dt.taskbar_created && msg) {
-		dt.moved = 1;
+		dt.rebuilt = 1; // weighed in desktop_moved: the look that found the new shell may have come first
 		return 0;
 	}
 	if (msg == WM_DISPLAYCHANGE && dt.child) {
@@ -285,7 +287,7 @@ static int windows_version(void)
 int desktop_find(desktop_place *place, int width, int height)
 {
 	listen_to_shell();
-	dt.moved = 0; // this look covers any rebuild announced so far
+	dt.moved = dt.rebuilt = 0; // this look covers any rebuild announced so far
 	*place = desktop_place{};
 	// A shell that does not answer is tearing its windows down (Explorer restarting; its
 	// handles stay valid for a while) or hung: no place in it for now.
@@ -299,9 +301,13 @@ int desktop_find(desktop_place *place, int width, int height)
 		return -1;
 	}
 	// Asked for only when it is missing: repeated asks have crashed an Explorer early in
-	// its start, and make the raised desktop flash.
+	// its start, and make the raised desktop flash. A shell that makes no layer (Windows 7
+	// without Aero) is asked once, not at every look.
 	tree_shape t = settled_shape(progman);
-	if (!has_layer(t) && answers(progman, msg_spawn_worker, 0xD, 1, 1000)) t = settled_shape(progman);
+	if (!has_layer(t) && progman != dt.barren && answers(progman, msg_spawn_worker, 0xD, 1, 1000)) {
+		t = settled_shape(progman);
+		dt.barren = has_layer(t) ? nullptr : progman;
+	}
 
 	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
 	if (noredir || (t.defview && t.inner_worker)) {
@@ -424,10 +430,26 @@ void desktop_attach(HWND win, const desktop_place *place)
 	slot_raised(win, FindWindowExA(place->parent, nullptr, "SHELLDLL_DefView", nullptr), dt.worker);
 }
 
+// Whether the shell's windows now are other than the ones a look found: one of those
+// gone, or one there that it did not see. Where a window merely moved in the stacking
+// order (Wine restacks the WorkerW that the Windows 7 place hides) it is the same shell.
+static int shell_changed(const tree_shape &was, const tree_shape &now)
+{
+	const HWND a[] = {was.progman, was.defview, was.inner_worker, was.icon_host, was.wall_worker};
+	const HWND b[] = {now.progman, now.defview, now.inner_worker, now.icon_host, now.wall_worker};
+	for (int i = 0; i < 5; i++) {
+		if ((a[i] && !IsWindow(a[i])) || (b[i] && b[i] != a[i])) return 1;
+	}
+	return 0;
+}
+
 int desktop_moved(const desktop_place *)
 {
-	int moved = dt.moved;
-	dt.moved = 0;
+	// a restart's broadcast that comes after the look that found the new shell asks for
+	// nothing more; a popup looks at any shell that says it is up
+	int moved = dt.moved ||
+		(dt.rebuilt && (dt.kind == DESKTOP_NONE || shell_changed(dt.shape, shape_of(find_progman()))));
+	dt.moved = dt.rebuilt = 0;
 	return moved;
 }
 

@@ -358,6 +358,9 @@ int main(int argc, char **argv)
 		pump(300);
 		starting = !strcmp(layout, "late");
 		make_shell();
+		/* Explorer makes the desktop first and broadcasts once its taskbar is up: tintwall,
+		   whose window went with the old Progman, has found the new one by then */
+		if (!starting) pump(700);
 		SendNotifyMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
 		if (starting) {
 			pump(500);
