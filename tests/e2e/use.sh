@@ -413,7 +413,12 @@ autostart)
 	tpid=$!
 	pids+=($tpid)
 	find_window
-	[ -n "$(run_value)" ] || e2e_fail "a start with --autostart on wrote no Run value"
+	# written once its picture has loaded, which may be a while after its window appears
+	for i in $(seq 100); do
+		[ -z "$(run_value)" ] || break
+		sleep 0.1
+	done
+	[ -n "$(run_value)" ] || e2e_fail "a start with --autostart on wrote no Run value: $(cat "$work/again.err")"
 	run --quit
 	expect_exit "tintwall after --quit" 0 20
 	run --autostart off
