@@ -134,21 +134,18 @@ static void listen_to_shell(void)
 	dt.listener = CreateWindowExA(
 		WS_EX_TOOLWINDOW, listener_class, listener_class, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, inst, nullptr);
 	if (dt.listener) SetTimer(dt.listener, 1, tick_msec, nullptr);
-	typedef void *(WINAPI * register_fn)(HANDLE, const GUID *, DWORD);
-	register_fn notify =
-		(register_fn)(void (*)(void))GetProcAddress(GetModuleHandleA("user32.dll"), "RegisterPowerSettingNotification");
+	void *(WINAPI * notify)(HANDLE, const GUID *, DWORD);
+	syslib_find(GetModuleHandleA("user32.dll"), notify, "RegisterPowerSettingNotification");
 	if (notify && dt.listener) {
 		notify(dt.listener, windows_version() >= 602 ? &display_state : &monitor_power,
 			0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
 	}
 	// OpenInputDesktop still answers in a disconnected session: the session's own notices tell
 	HMODULE wts = dt.listener ? load_system_dll("wtsapi32.dll") : nullptr;
-	typedef BOOL(WINAPI * session_fn)(HWND, DWORD);
-	session_fn session =
-		wts ? (session_fn)(void (*)(void))GetProcAddress(wts, "WTSRegisterSessionNotification") : nullptr;
+	BOOL(WINAPI * session)(HWND, DWORD);
+	syslib_find(wts, session, "WTSRegisterSessionNotification");
 	if (session && session(dt.listener, 0 /* NOTIFY_FOR_THIS_SESSION */)) {
-		dt.session_unregister =
-			(BOOL(WINAPI *)(HWND))(void (*)(void))GetProcAddress(wts, "WTSUnRegisterSessionNotification");
+		syslib_find(wts, dt.session_unregister, "WTSUnRegisterSessionNotification");
 	}
 }
 
@@ -489,11 +486,7 @@ static void look_up_dwm(void)
 {
 	if (dt.dwm_looked) return;
 	dt.dwm_looked = 1;
-	HMODULE dwm = load_system_dll("dwmapi.dll");
-	if (dwm) {
-		dt.dwm_attribute =
-			(HRESULT(WINAPI *)(HWND, DWORD, PVOID, DWORD))(void (*)(void))GetProcAddress(dwm, "DwmGetWindowAttribute");
-	}
+	syslib_find(load_system_dll("dwmapi.dll"), dt.dwm_attribute, "DwmGetWindowAttribute");
 }
 
 // The parts of the monitors that the wallpaper shows on (screen coordinates), into

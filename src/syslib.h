@@ -26,6 +26,12 @@ int syslib_load_gl(void);
 // A DLL of the system's by name (with ".dll"), from the system folder only; null when
 // it is not there.
 HMODULE load_system_dll(const char *name);
+
+// ptr, the call `name` of dll as the type ptr has; null when either is missing.
+template <typename fn> void syslib_find(HMODULE dll, fn &ptr, const char *name)
+{
+	ptr = dll ? (fn)(void (*)(void))GetProcAddress(dll, name) : nullptr;
+}
 #endif
 
 #endif

@@ -24,7 +24,9 @@ static struct {
 
 template <typename fn> static fn kernel32_fn(const char *name)
 {
-	return (fn)(void (*)(void))GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
+	fn ptr;
+	syslib_find(GetModuleHandleA("kernel32.dll"), ptr, name);
+	return ptr;
 }
 
 void syslib_limit_search(void)
@@ -82,8 +84,7 @@ int syslib_load_gl(void)
 DWORD tint_time_msec(void)
 {
 	if (!sys.clock) {
-		HMODULE mm = load_system_dll("winmm.dll");
-		sys.clock = mm ? (DWORD(WINAPI *)(void))(void (*)(void))GetProcAddress(mm, "timeGetTime") : nullptr;
+		syslib_find(load_system_dll("winmm.dll"), sys.clock, "timeGetTime");
 		if (!sys.clock) {
 			// the same wrapping millisecond count, in coarser steps
 			fprintf(stderr, MSG_SYSLIB_NO_CLOCK);

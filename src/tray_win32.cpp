@@ -39,11 +39,6 @@ struct {
 	void(WINAPI *co_task_mem_free)(LPVOID);
 } fns;
 
-template <typename fn> void find(HMODULE dll, fn &ptr, const char *name)
-{
-	ptr = dll ? (fn)(void (*)(void))GetProcAddress(dll, name) : nullptr;
-}
-
 struct {
 	HWND win;
 	HWND wallpaper;
@@ -125,7 +120,7 @@ void send_path(const wchar_t *path)
 void choose_picture(void)
 {
 	if (!fns.open_file_name) {
-		find(load_system_dll("comdlg32.dll"), fns.open_file_name, "GetOpenFileNameW");
+		syslib_find(load_system_dll("comdlg32.dll"), fns.open_file_name, "GetOpenFileNameW");
 	}
 	if (!fns.open_file_name) {
 		return;
@@ -148,9 +143,9 @@ void choose_folder(void)
 {
 	if (!fns.co_initialize) {
 		HMODULE ole = load_system_dll("ole32.dll");
-		find(ole, fns.co_uninitialize, "CoUninitialize");
-		find(ole, fns.co_task_mem_free, "CoTaskMemFree");
-		find(ole, fns.co_initialize, "CoInitializeEx");
+		syslib_find(ole, fns.co_uninitialize, "CoUninitialize");
+		syslib_find(ole, fns.co_task_mem_free, "CoTaskMemFree");
+		syslib_find(ole, fns.co_initialize, "CoInitializeEx");
 	}
 	if (!fns.co_initialize || !fns.co_uninitialize || !fns.co_task_mem_free || !fns.browse_for_folder ||
 		!fns.path_from_id_list) {
@@ -274,9 +269,9 @@ int tray_start(void)
 {
 	if (!fns.notify_icon) {
 		HMODULE shell = load_system_dll("shell32.dll");
-		find(shell, fns.browse_for_folder, "SHBrowseForFolderW");
-		find(shell, fns.path_from_id_list, "SHGetPathFromIDListW");
-		find(shell, fns.notify_icon, "Shell_NotifyIconW");
+		syslib_find(shell, fns.browse_for_folder, "SHBrowseForFolderW");
+		syslib_find(shell, fns.path_from_id_list, "SHGetPathFromIDListW");
+		syslib_find(shell, fns.notify_icon, "Shell_NotifyIconW");
 	}
 	if (!fns.notify_icon) {
 		return -1; // no shell: no tray
