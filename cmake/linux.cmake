@@ -13,7 +13,7 @@ target_link_libraries(tintplatform PUBLIC X11::X11 OpenGL::GL OpenGL::GLX)
 # and the software presenter's portable part, with the routing of the core's calls
 # between them.
 add_library(tintdisplay STATIC src/tintloop.cpp src/softdisplay.cpp src/display.cpp)
-target_link_libraries(tintdisplay PUBLIC tintlayout tintplatform)
+target_link_libraries(tintdisplay PUBLIC tintlayout tintplatform tintlog)
 
 add_executable(tintwall src/main.cpp src/desktop.cpp src/desktop_x11.cpp src/softpresent_x11.cpp
 	src/syslib_posix.cpp src/console_posix.cpp src/autostart_posix.cpp src/tray_none.cpp

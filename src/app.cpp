@@ -2,6 +2,7 @@
 // a slideshow directory, or the generated test image), puts images into the
 // back-end's framebuffer, animates the displayed palette from the absolute frame
 // time and runs the slide fades. Owns every image record and the slideshow's source.
+#include "msglog.h"
 #include "app.h"
 #include "messages.h"
 #include "image.h"
@@ -261,7 +262,7 @@ static image *alloc_image(void)
 {
 	image *rec = (image *)calloc(1, sizeof *rec);
 	if (!rec) {
-		perror(MSG_CORE_IMAGE_ALLOC);
+		log_errno(MSG_CORE_IMAGE_ALLOC);
 	}
 	return rec;
 }
@@ -316,7 +317,7 @@ static char *entry_path(const char *dir, const char *name)
 	size_t len = strlen(dir) + strlen(name) + 2;
 	char *path = (char *)malloc(len);
 	if (!path) {
-		perror(MSG_CORE_PATH_ALLOC);
+		log_errno(MSG_CORE_PATH_ALLOC);
 		return nullptr;
 	}
 	snprintf(path, len, "%s/%s", dir, name);
@@ -330,7 +331,7 @@ static int add_name(slide_source *src, char *path)
 		size_t room = src->room ? 2 * src->room : 16;
 		char **grown = (char **)realloc(src->names, room * sizeof *grown);
 		if (!grown) {
-			perror(MSG_CORE_NODE_ALLOC);
+			log_errno(MSG_CORE_NODE_ALLOC);
 			free(path);
 			return -1;
 		}
@@ -353,7 +354,7 @@ static int list_dir(slide_source *src, const char *path)
 	file_dir *dir = dir_open(path);
 	if (!dir) {
 		if (!src->quiet) {
-			fprintf(stderr, MSG_CORE_DIR_OPEN, path, strerror(errno));
+			log_say(LOG_PROBLEM, MSG_CORE_DIR_OPEN, path, strerror(errno));
 			src->quiet = true;
 		}
 		return -1;
@@ -391,7 +392,7 @@ static int list_round(slide_source *src)
 		} else {
 			char *copy = copy_of(root);
 			if (!copy) {
-				perror(MSG_CORE_PATH_ALLOC);
+				log_errno(MSG_CORE_PATH_ALLOC);
 			} else {
 				add_name(src, copy);
 			}
@@ -421,9 +422,9 @@ static int find_next_slide(slide_source *src)
 			if (relisted) {
 				if (src->count == 0 && !src->quiet) {
 					if (src->root_count == 1) {
-						fprintf(stderr, MSG_CORE_NO_IMAGES, src->roots[0]);
+						log_say(LOG_PROBLEM, MSG_CORE_NO_IMAGES, src->roots[0]);
 					} else {
-						fprintf(stderr, MSG_CORE_NO_IMAGES_IN_PATHS, src->root_count);
+						log_say(LOG_PROBLEM, MSG_CORE_NO_IMAGES_IN_PATHS, src->root_count);
 					}
 					src->quiet = true;
 				}
@@ -454,7 +455,7 @@ static int find_next_slide(slide_source *src)
 			src->round_found = true;
 			return SLIDE_FOUND;
 		}
-		fprintf(stderr, MSG_CORE_LOAD_FAILED, path);
+		log_say(LOG_PROBLEM, MSG_CORE_LOAD_FAILED, path);
 		tint_destroy_image(rec);
 		free(rec);
 	}
@@ -533,7 +534,7 @@ static int start_slideshow(int count, char *const *paths)
 		src->root_count = i + 1;
 	}
 	if (!src || src->root_count < count) {
-		perror(MSG_CORE_SLIDESHOW_ALLOC);
+		log_errno(MSG_CORE_SLIDESHOW_ALLOC);
 		if (src) {
 			free_source(src);
 		}
@@ -542,7 +543,7 @@ static int start_slideshow(int count, char *const *paths)
 	int found = find_next_slide(src);
 	if (found != SLIDE_FOUND) {
 		if (found == SLIDE_UNLISTED && count == 1) {
-			fprintf(stderr, MSG_CORE_SLIDESHOW_FAILED, paths[0]);
+			log_say(LOG_PROBLEM, MSG_CORE_SLIDESHOW_FAILED, paths[0]);
 		}
 		free_source(src);
 		return -1;
@@ -558,7 +559,7 @@ static int load_paths(int count, char *const *paths)
 {
 	for (int i = 0; i < count; i++) {
 		if (file_kind_of(paths[i]) == -1) {
-			fprintf(stderr, MSG_CORE_STAT_FAILED, paths[i]);
+			log_say(LOG_PROBLEM, MSG_CORE_STAT_FAILED, paths[i]);
 			return -1;
 		}
 	}
@@ -569,7 +570,7 @@ static int load_path(const char *path)
 {
 	int kind = file_kind_of(path);
 	if (kind == -1) {
-		fprintf(stderr, MSG_CORE_STAT_FAILED, path);
+		log_say(LOG_PROBLEM, MSG_CORE_STAT_FAILED, path);
 		return -1;
 	}
 	if (kind == FILE_KIND_DIR) {
@@ -581,7 +582,7 @@ static int load_path(const char *path)
 		return -1;
 	}
 	if (tint_load_image(rec, path) == -1) {
-		fprintf(stderr, MSG_CORE_LOAD_FAILED, path);
+		log_say(LOG_PROBLEM, MSG_CORE_LOAD_FAILED, path);
 		tint_destroy_image(rec);
 		free(rec);
 		return -1;
@@ -618,7 +619,7 @@ int tint_init(int argc, char **argv)
 		return -1;
 	}
 	if ((settings.demo ? tint_gen_demo_image(rec) : tint_gen_test_image(rec)) == -1) {
-		fprintf(stderr, settings.demo ? MSG_CORE_DEMO_FAILED : MSG_CORE_TEST_IMAGE_FAILED);
+		log_say(LOG_PROBLEM, settings.demo ? MSG_CORE_DEMO_FAILED : MSG_CORE_TEST_IMAGE_FAILED);
 		free(rec);
 		return -1;
 	}

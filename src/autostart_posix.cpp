@@ -1,5 +1,6 @@
 // Starting with the session on other systems: the port leaves it to the desktop's own
 // settings.
+#include "msglog.h"
 #include "autostart.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ int autostart_state(void)
 
 int autostart_on(const char *)
 {
-	fprintf(stderr, MSG_AUTOSTART_UNSUPPORTED);
+	log_say(LOG_PROBLEM, MSG_AUTOSTART_UNSUPPORTED);
 	return -1;
 }
 

@@ -1,4 +1,5 @@
 // Starting with Windows: the user's Run key, which Explorer reads at each logon.
+#include "msglog.h"
 #include "autostart.h"
 
 #include <cstdio>
@@ -66,7 +67,7 @@ int autostart_on(const char *args_line)
 	free(exe);
 	free(value);
 	if (rc != ERROR_SUCCESS) {
-		fprintf(stderr, MSG_AUTOSTART_FAILED, (long)rc);
+		log_say(LOG_PROBLEM, MSG_AUTOSTART_FAILED, (long)rc);
 		return -1;
 	}
 	return 0;
@@ -84,7 +85,7 @@ int autostart_off(void)
 		RegCloseKey(key);
 	}
 	if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) {
-		fprintf(stderr, MSG_AUTOSTART_FAILED, (long)rc);
+		log_say(LOG_PROBLEM, MSG_AUTOSTART_FAILED, (long)rc);
 		return -1;
 	}
 	return 0;

@@ -13,25 +13,23 @@
 // malloc'd block (free it with free), or null when memory runs out.
 char **console_args(const char *cmdline, int *argc);
 
-// From here on, when standard error is not usable, what is written to it is kept.
+// From here on, when standard error is not usable, the message log keeps its lines in
+// memory only (msglog.h).
 void console_hold_errors(void);
 // A start-up failure (CONSOLE_ERROR), or a note that ends the start without a fault
-// (CONSOLE_NOTE): what was kept, if anything, shows in one message box, with an error
-// or an information icon.
+// (CONSOLE_NOTE): when nobody could read standard error, the problems said so far show
+// in one message box, with an error or an information icon.
 enum console_kind { CONSOLE_ERROR, CONSOLE_NOTE };
 void console_show_errors(int kind);
-// Started: what was kept (warnings: the start went on) shows as console_warn shows it,
-// and later lines go nowhere when nobody reads them.
+// Started: when nobody could read standard error, the problems said so far (warnings:
+// the start went on) show as console_warn shows them.
 void console_release_errors(void);
-// Started with somewhere to show them (the tray): as console_release_errors, but when
-// standard error is not usable, what is written to it from here on is kept for
-// console_read_errors.
+// Started with somewhere to show the problems (the tray): nothing shows in a box, from
+// here on too.
 void console_keep_errors(void);
-// What was written to standard error since the last call, when it is kept: at most
-// room bytes into buf; how many (0 when nothing waits). Never blocks.
-size_t console_read_errors(char *buf, size_t room);
-// A warning for the user while the program runs: to standard error, or, when there is
-// none, in a message box that does not hold up the program.
+// A warning for the user while the program runs: a problem in the message log, and,
+// when there is neither a standard error nor a tray, a message box that does not hold
+// up the program.
 void console_warn(const char *text);
 
 // Text for the user (the help, the version): text to standard output, or box_text

@@ -1,9 +1,10 @@
 // The console on POSIX systems: the arguments come in as a command line that the
-// process entry joined, and standard error is always there.
+// process entry joined, and standard error is always there (the message log writes it).
 #include "console.h"
 
 #include <cstdio>
 
+#include "msglog.h"
 #include "options.h"
 
 char **console_args(const char *cmdline, int *argc)
@@ -19,14 +20,9 @@ void console_release_errors(void) {}
 
 void console_keep_errors(void) {}
 
-size_t console_read_errors(char *, size_t)
-{
-	return 0;
-}
-
 void console_warn(const char *text)
 {
-	fputs(text, stderr);
+	log_say(LOG_PROBLEM, "%s", text);
 }
 
 void console_print(const char *text, const char *)

@@ -1,4 +1,5 @@
 // CPU back-end of the display contract (see cpudisplay.h).
+#include "msglog.h"
 #include "cpudisplay.h"
 #include "app.h"
 
@@ -21,7 +22,7 @@ int cpudisplay_init(int xsz, int ysz)
 	size_t n = w * h;
 	unsigned char *buf = (unsigned char *)calloc(n ? n : 1, 1);
 	if (!buf) {
-		perror("failed to allocate framebuffer");
+		log_errno("failed to allocate framebuffer");
 		return -1;
 	}
 	fbpixels = buf;
@@ -58,7 +59,7 @@ void resize(int xsz, int ysz)
 		unsigned char *buf = (unsigned char *)realloc(fbpixels, n);
 		if (!buf) {
 			// The old buffer stays; show nothing rather than write past it.
-			perror("failed to grow framebuffer");
+			log_errno("failed to grow framebuffer");
 			fbwidth = fbheight = 0;
 			return;
 		}

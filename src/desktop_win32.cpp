@@ -21,6 +21,7 @@
 // lives elsewhere (the power notice is Vista's, the cloaking dwmapi's, the session
 // notices wtsapi32's) is looked up at run time (syslib.h: from the system folder only),
 // and without it the wallpaper counts as seen.
+#include "msglog.h"
 #include "desktop.h"
 #include "messages.h"
 #include "syslib.h"
@@ -327,7 +328,7 @@ int desktop_find(desktop_place *place, int width, int height)
 		// Windows 8 on that is under the layer that paints the wallpaper. Said at start
 		// only: a shell tearing down for a restart passes through this tree too.
 		if (!dt.looked && windows_version() >= 602) {
-			fprintf(stderr, MSG_DESKTOP_NO_WALLPAPER_LAYER);
+			log_say(LOG_PROBLEM, MSG_DESKTOP_NO_WALLPAPER_LAYER);
 		}
 		place->kind = DESKTOP_BASIC;
 		place->parent = progman;

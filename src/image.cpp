@@ -1,5 +1,6 @@
 // The image record's operations (size check, release, the generated test image) and
 // the loading entry that picks the reader for a file (imagelbm.cpp, imagetext.cpp).
+#include "msglog.h"
 #include "image.h"
 #include "messages.h"
 #include "imagelbm.h"
@@ -17,7 +18,7 @@ int tint_check_size(int64_t width, int64_t height)
 {
 	if (width < 1 || height < 1 || width > TINT_MAX_SIDE || height > TINT_MAX_SIDE ||
 		width * height > TINT_MAX_PIXELS) {
-		fprintf(stderr, MSG_SIZE_UNSUPPORTED, (long long)width, (long long)height);
+		log_say(LOG_PROBLEM, MSG_SIZE_UNSUPPORTED, (long long)width, (long long)height);
 		return -1;
 	}
 	return 0;
@@ -111,7 +112,7 @@ void flatten_crange_list(image *img)
 	colrange *node = img->range;
 	img->range = (colrange *)malloc((size_t)img->num_ranges * sizeof *img->range);
 	if (!img->range) {
-		perror(MSG_RANGE_ARRAY_ALLOC);
+		log_errno(MSG_RANGE_ARRAY_ALLOC);
 		tint_free_range_list(node);
 		img->num_ranges = 0;
 		return;
@@ -142,7 +143,7 @@ static int load_stream(image *img, FILE *fp, const char *name)
 	}
 
 	if (!img->pixels || img->width <= 0 || img->height <= 0) {
-		fprintf(stderr, MSG_NO_PIXEL_DATA, name);
+		log_say(LOG_PROBLEM, MSG_NO_PIXEL_DATA, name);
 		tint_release_partial(img);
 		return -1;
 	}
@@ -155,7 +156,7 @@ static int load_stream(image *img, FILE *fp, const char *name)
 static int load_opened(image *img, FILE *fp, const char *name)
 {
 	if (!fp) {
-		fprintf(stderr, MSG_FILE_OPEN_FAILED, name, strerror(errno));
+		log_say(LOG_PROBLEM, MSG_FILE_OPEN_FAILED, name, strerror(errno));
 		return -1;
 	}
 	int res = load_stream(img, fp, name);
@@ -168,11 +169,11 @@ int tint_load_image(image *img, const char *fname)
 	// Only regular files: opening a FIFO would block, a directory or device holds no image.
 	int kind = file_kind_of(fname);
 	if (kind == -1) {
-		fprintf(stderr, MSG_FILE_OPEN_FAILED, fname, strerror(errno));
+		log_say(LOG_PROBLEM, MSG_FILE_OPEN_FAILED, fname, strerror(errno));
 		return -1;
 	}
 	if (kind != FILE_KIND_REGULAR) {
-		fprintf(stderr, MSG_FILE_NOT_REGULAR, fname);
+		log_say(LOG_PROBLEM, MSG_FILE_NOT_REGULAR, fname);
 		return -1;
 	}
 	return load_opened(img, file_open(fname, "rb"), fname);

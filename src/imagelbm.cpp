@@ -2,6 +2,7 @@
 // ILBM or PBM and fills an image record from its BMHD, CMAP, CRNG and BODY chunks.
 // The reader owns nothing after it returns: on success the record holds the pixel
 // buffer and the range list; on failure everything it attached is released again.
+#include "msglog.h"
 #include "imagelbm.h"
 #include "messages.h"
 #include "image.h"
@@ -476,7 +477,7 @@ static chunk_step skip_chunk(FILE *fp, uint32_t size)
 static chunk_step read_bmhd_chunk(FILE *fp, const chdr *hdr, bitmap_header *bmhd, image *img)
 {
 	if (hdr->size != sizeof *bmhd) {
-		fprintf(stderr, MSG_LBM_BMHD_SIZE);
+		log_say(LOG_PROBLEM, MSG_LBM_BMHD_SIZE);
 		return STEP_FAIL;
 	}
 	if (read_bmhd(fp, bmhd) == -1) {
@@ -486,7 +487,7 @@ static chunk_step read_bmhd_chunk(FILE *fp, const chdr *hdr, bitmap_header *bmhd
 	img->height = bmhd->height;
 	img->bpp = bmhd->nplanes;
 	if (bmhd->nplanes > 8) {
-		fprintf(stderr, MSG_LBM_PLANES, bmhd->nplanes);
+		log_say(LOG_PROBLEM, MSG_LBM_PLANES, bmhd->nplanes);
 		return STEP_FAIL;
 	}
 	if (tint_check_size(bmhd->width, bmhd->height) == -1) {
@@ -497,7 +498,7 @@ static chunk_step read_bmhd_chunk(FILE *fp, const chdr *hdr, bitmap_header *bmhd
 	free(img->pixels);
 	img->pixels = (unsigned char *)calloc((size_t)bmhd->width * bmhd->height, 1);
 	if (!img->pixels) {
-		fprintf(stderr, MSG_LBM_IMAGE_ALLOC, img->width, img->height);
+		log_say(LOG_PROBLEM, MSG_LBM_IMAGE_ALLOC, img->width, img->height);
 		return STEP_FAIL;
 	}
 	return STEP_NEXT;
@@ -506,12 +507,12 @@ static chunk_step read_bmhd_chunk(FILE *fp, const chdr *hdr, bitmap_header *bmhd
 static chunk_step read_cmap_chunk(FILE *fp, const chdr *hdr, image *img)
 {
 	if (hdr->size > sizeof img->palette) {
-		fprintf(stderr, MSG_LBM_CMAP_SIZE);
+		log_say(LOG_PROBLEM, MSG_LBM_CMAP_SIZE);
 		return STEP_FAIL;
 	}
 	unsigned char cmap[sizeof img->palette];
 	if (fread(cmap, 1, hdr->size, fp) != hdr->size) {
-		fprintf(stderr, MSG_LBM_CMAP_READ);
+		log_say(LOG_PROBLEM, MSG_LBM_CMAP_READ);
 		return STEP_FAIL;
 	}
 	memcpy(img->palette, cmap, hdr->size);
@@ -522,11 +523,11 @@ static chunk_step read_crng_chunk(FILE *fp, const chdr *hdr, image *img, bool *d
 {
 	crng rng;
 	if (hdr->size != sizeof rng) {
-		fprintf(stderr, MSG_LBM_CRNG_SIZE);
+		log_say(LOG_PROBLEM, MSG_LBM_CRNG_SIZE);
 		return STEP_FAIL;
 	}
 	if (read_crng(fp, &rng) == -1) {
-		fprintf(stderr, MSG_LBM_CRNG_READ);
+		log_say(LOG_PROBLEM, MSG_LBM_CRNG_READ);
 		return STEP_FAIL;
 	}
 	if (rng.low == rng.high || rng.rate == 0) {
@@ -534,14 +535,14 @@ static chunk_step read_crng_chunk(FILE *fp, const chdr *hdr, image *img, bool *d
 	}
 	if (img->num_ranges >= TINT_MAX_RANGES) {
 		if (!*dropped) {
-			fprintf(stderr, MSG_RANGES_DROPPED, TINT_MAX_RANGES);
+			log_say(LOG_PROBLEM, MSG_RANGES_DROPPED, TINT_MAX_RANGES);
 			*dropped = true;
 		}
 		return STEP_NEXT;
 	}
 	colrange *node = (colrange *)malloc(sizeof *node);
 	if (!node) {
-		fprintf(stderr, MSG_LBM_RANGE_ALLOC);
+		log_say(LOG_PROBLEM, MSG_LBM_RANGE_ALLOC);
 		return STEP_FAIL;
 	}
 	node->low = rng.low;
@@ -557,18 +558,18 @@ static chunk_step read_crng_chunk(FILE *fp, const chdr *hdr, image *img, bool *d
 static chunk_step read_body_chunk(FILE *fp, const chdr *hdr, uint32_t type, const bitmap_header *bmhd, image *img)
 {
 	if (!img->pixels) {
-		fprintf(stderr, MSG_LBM_BODY_BEFORE_BMHD);
+		log_say(LOG_PROBLEM, MSG_LBM_BODY_BEFORE_BMHD);
 		return STEP_FAIL;
 	}
 	if (type == IFF_ILBM) {
 		if (read_body_ilbm(fp, bmhd, hdr->size, img) == -1) {
-			fprintf(stderr, MSG_LBM_ILBM_READ);
+			log_say(LOG_PROBLEM, MSG_LBM_ILBM_READ);
 			return STEP_FAIL;
 		}
 	} else {
 		assert(type == IFF_PBM);
 		if (read_body_pbm(fp, bmhd, hdr->size, img) == -1) {
-			fprintf(stderr, MSG_LBM_PBM_READ);
+			log_say(LOG_PROBLEM, MSG_LBM_PBM_READ);
 			return STEP_FAIL;
 		}
 	}

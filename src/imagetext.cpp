@@ -1,6 +1,7 @@
 // The plain-text image reader: a block "{ width: ..., height: ..., colors: [...],
 // cycles: [...], pixels: [...] }" read with a tokenizer of its own over a large read
 // buffer. It stops at its first failure with one line on stderr.
+#include "msglog.h"
 #include "imagetext.h"
 #include "messages.h"
 #include "image.h"
@@ -47,7 +48,7 @@ void report(const char *fmt, ...)
 	if (!rd.reported) {
 		va_list ap;
 		va_start(ap, fmt);
-		vfprintf(stderr, fmt, ap);
+		log_vsay(LOG_PROBLEM, fmt, ap);
 		va_end(ap);
 	}
 	rd.reported = true;
@@ -56,7 +57,7 @@ void report(const char *fmt, ...)
 void report_errno(const char *what)
 {
 	if (!rd.reported) {
-		perror(what);
+		log_errno(what);
 	}
 	rd.reported = true;
 }
@@ -387,7 +388,7 @@ int cycles(FILE *fp, image *img)
 		}
 		if (rng->low != rng->high && rng->rate != 0 && count == TINT_MAX_RANGES) {
 			if (!dropped) {
-				fprintf(stderr, MSG_RANGES_DROPPED, TINT_MAX_RANGES);
+				log_say(LOG_PROBLEM, MSG_RANGES_DROPPED, TINT_MAX_RANGES);
 				dropped = true;
 			}
 			free(rng);
@@ -510,7 +511,7 @@ int pixels(FILE *fp, image *img)
 		if (n < total) {
 			pix[n++] = (unsigned char)val;
 		} else if (!warned) {
-			fprintf(stderr, MSG_TEXT_PIXELS_EXTRA);
+			log_say(LOG_PROBLEM, MSG_TEXT_PIXELS_EXTRA);
 			warned = true;
 		}
 		if (c == ',') {
@@ -623,14 +624,14 @@ int load_image_text(image *img, FILE *fp, const char *name)
 		c = read_char(fp);
 	} while (c != '{' && c != EOF && ++n < TEXT_BLOCK_WITHIN);
 	if (c != '{' && (c != EOF || feof(fp))) {
-		fprintf(stderr, MSG_TEXT_NO_BLOCK, name);
+		log_say(LOG_PROBLEM, MSG_TEXT_NO_BLOCK, name);
 		return -1;
 	}
 	rd.nextc = c == EOF ? -1 : c;
 	int res = image_block(fp, img);
 	if (res == -1) {
 		if (c == EOF) {
-			fprintf(stderr, MSG_TEXT_BLOCK_FAILED, name);
+			log_say(LOG_PROBLEM, MSG_TEXT_BLOCK_FAILED, name);
 		}
 		tint_release_partial(img);
 		return -1;

@@ -10,6 +10,7 @@
 // window); a change of the monitors or of the resolution re-lays the window and its
 // areas while the animation runs on. Owns the window, its device context and the
 // OpenGL context.
+#include "msglog.h"
 #include "autostart.h"
 #include "desktop.h"
 #include "messages.h"
@@ -22,7 +23,6 @@
 #include "layout.h"
 #include "options.h"
 #include "pacing.h"
-#include "problems.h"
 #include "renderer.h"
 #include "softdisplay.h"
 #include "resources.h"
@@ -68,6 +68,7 @@ static struct {
 	int tray;            // the tray icon is there
 	int demo;            // the built-in demo picture shows (nothing named, no foo.lbm)
 	int problem_told;    // the balloon for the first problem has shown
+	unsigned problems_seen; // log_problem_serial when the tray was last told
 	int frames; // drawn since the screen was last checked
 } host;
 
@@ -187,7 +188,7 @@ static HWND create_window(int width, int height)
 	desktop_find(&host.place, width, height);
 	HWND w = create_in_place(inst);
 	if (!w) {
-		fprintf(stderr, MSG_HOST_NO_WINDOW);
+		log_say(LOG_PROBLEM, MSG_HOST_NO_WINDOW);
 	}
 	return w;
 }
@@ -200,7 +201,7 @@ static int set_pixel_format(bool report = true)
 	int fmt = ChoosePixelFormat(host.dc, &pfd);
 	if (!fmt) {
 		if (report) {
-			fprintf(stderr, MSG_HOST_NO_PIXEL_FORMAT);
+			log_say(LOG_PROBLEM, MSG_HOST_NO_PIXEL_FORMAT);
 		}
 		return -1;
 	}
@@ -213,7 +214,7 @@ static int init_gl(bool report)
 {
 	if (syslib_load_gl() == -1) {
 		if (report) {
-			fprintf(stderr, MSG_HOST_NO_CONTEXT);
+			log_say(LOG_PROBLEM, MSG_HOST_NO_CONTEXT);
 		}
 		return -1;
 	}
@@ -222,7 +223,7 @@ static int init_gl(bool report)
 	}
 	if (!(host.ctx = wglCreateContext(host.dc))) {
 		if (report) {
-			fprintf(stderr, MSG_HOST_NO_CONTEXT);
+			log_say(LOG_PROBLEM, MSG_HOST_NO_CONTEXT);
 		}
 		return -1;
 	}
@@ -235,7 +236,7 @@ static int init_gl(bool report)
 static void wait_for(int32_t wait_msec)
 {
 	if (host.trace) {
-		fprintf(stderr, MSG_HOST_WAIT, (long)wait_msec);
+		log_say(LOG_TRACE, MSG_HOST_WAIT, (long)wait_msec);
 	}
 	MsgWaitForMultipleObjects(0, nullptr, FALSE, wait_msec == PACE_FOREVER ? INFINITE : (DWORD)wait_msec, QS_ALLINPUT);
 }
@@ -247,7 +248,7 @@ static void show_state(void)
 		return;
 	}
 	int slideshow = host.opt.path_count > 1 || file_kind_of(host.opt.path) == FILE_KIND_DIR;
-	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state() == 1, problems_count()};
+	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state() == 1, log_problem_count()};
 	const char *name = host.opt.path;
 	for (const char *p = name; *p; p++) {
 		if ((*p == '/' || *p == '\\') && p[1]) {
@@ -302,7 +303,7 @@ static void move_to(const desktop_place &now)
 		return;
 	}
 	if (!host.win || (gl && (set_pixel_format() == -1 || !wglMakeCurrent(host.dc, host.ctx)))) {
-		fprintf(stderr, MSG_HOST_DESKTOP_MOVE);
+		log_say(LOG_PROBLEM, MSG_HOST_DESKTOP_MOVE);
 		shut_down(host.win);
 		host.quit = 1;
 		return;
@@ -379,7 +380,7 @@ static void seen_look(uint32_t now)
 	}
 	if (!seen.said) {
 		seen.said = 1;
-		fprintf(stderr, MSG_HOST_PLACED, desktop_where(&host.place),
+		log_say(LOG_STATUS, MSG_HOST_PLACED, desktop_where(&host.place),
 			sight == DESKTOP_SEEN           ? "seen on screen"
 				: sight == DESKTOP_NOT_SEEN ? "not seen on screen"
 											: "unsure whether seen on screen");
@@ -520,7 +521,7 @@ static void tell_first_start(void)
 		text[strcspn(text, "\n")] = 0; // a line of its own in the balloon
 		tray_balloon("tintwall", text);
 	} else {
-		fprintf(stderr, MSG_HOST_FIRST_START);
+		log_say(LOG_STATUS, MSG_HOST_FIRST_START);
 	}
 }
 
@@ -544,9 +545,9 @@ static int restart(void)
 static void say_nothing_to_show(const tint_options *opt)
 {
 	if (opt->path_count > 1) {
-		fprintf(stderr, MSG_HOST_NOTHING_IN_PATHS, opt->path_count);
+		log_say(LOG_PROBLEM, MSG_HOST_NOTHING_IN_PATHS, opt->path_count);
 	} else {
-		fprintf(stderr, MSG_HOST_NOTHING_TO_SHOW, opt->path);
+		log_say(LOG_PROBLEM, MSG_HOST_NOTHING_TO_SHOW, opt->path);
 	}
 }
 
@@ -568,7 +569,7 @@ static char **copy_paths(int count, char *const *paths, bool absolute = false)
 	char **full = absolute ? (char **)calloc((size_t)count + 1, sizeof *full) : nullptr;
 	for (int i = 0; full && i < count; i++) {
 		if (!(full[i] = file_full_path(paths[i]))) {
-			perror(MSG_HOST_FULL_PATH);
+			log_errno(MSG_HOST_FULL_PATH);
 			count = -1;
 			break;
 		}
@@ -627,23 +628,24 @@ static int switch_to(const tint_options *given)
 	return 1;
 }
 
-// What standard error got since the last turn, when nobody reads it: into the
-// problems list, the first one also as a balloon.
+// New problems since the last turn: to the tray's list, the first one also as a balloon.
 static void take_problems(void)
 {
-	char buf[4096];
-	int added = 0;
-	for (size_t n; (n = console_read_errors(buf, sizeof buf)) > 0;) {
-		added += problems_add(buf, n);
-	}
-	if (!added) {
+	if (!host.tray) {
 		return;
 	}
+	unsigned serial = log_problem_serial();
+	if (serial == host.problems_seen) {
+		return;
+	}
+	host.problems_seen = serial;
 	if (!host.problem_told) {
 		host.problem_told = 1;
-		tray_balloon("tintwall: a problem", problems_first());
+		char first[log_line_max + 1];
+		log_problem_first(first, sizeof first);
+		tray_balloon("tintwall: a problem", first);
 	}
-	tray_set_problems(problems_text());
+	tray_set_problems(log_problems_text(0));
 	show_state();
 }
 
@@ -675,7 +677,7 @@ static void keep_autostart(int want)
 	if (line) {
 		autostart_on(line);
 	} else {
-		perror(MSG_HOST_AUTOSTART_ALLOC);
+		log_errno(MSG_HOST_AUTOSTART_ALLOC);
 	}
 	free(line);
 	free(full);
@@ -820,7 +822,7 @@ static int hand_over(HWND running, tint_options *opt)
 	}
 	char *line = handover_line(opt);
 	if (!line) {
-		perror(MSG_HOST_HANDOVER_ALLOC);
+		log_errno(MSG_HOST_HANDOVER_ALLOC);
 		return 1;
 	}
 	COPYDATASTRUCT cds = {handover_tag, (DWORD)strlen(line), line};
@@ -832,11 +834,11 @@ static int hand_over(HWND running, tint_options *opt)
 		return -1;
 	}
 	if (sent && taken == HANDOVER_REFUSED) {
-		fprintf(stderr, MSG_HOST_REFUSED); // and it shows what it showed
+		log_say(LOG_PROBLEM, MSG_HOST_REFUSED); // and it shows what it showed
 		return 1;
 	}
 	if (opt->action != OPT_RUN) {
-		fprintf(stderr, MSG_HOST_NO_ANSWER);
+		log_say(LOG_PROBLEM, MSG_HOST_NO_ANSWER);
 		return 1;
 	}
 	return 0;
@@ -849,12 +851,12 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 	int argc = 0;
 	*args = console_args(cmdline, &argc);
 	if (!*args) {
-		perror(MSG_HOST_COMMAND_LINE);
+		log_errno(MSG_HOST_COMMAND_LINE);
 		return 2;
 	}
 	char err[512];
 	if (tint_parse_options(argc, *args, opt, err, sizeof err) == -1) {
-		fprintf(stderr, MSG_HOST_USAGE, err, tint_usage);
+		log_say(LOG_PROBLEM, MSG_HOST_USAGE, err, tint_usage);
 		return 2;
 	}
 	if (opt->action == OPT_HELP || opt->action == OPT_VERSION) {
@@ -865,19 +867,19 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 	HWND running = find_running();
 	if (opt->action == OPT_QUIT) {
 		if (!running) {
-			fprintf(stderr, MSG_HOST_NONE_RUNNING);
+			log_say(LOG_PROBLEM, MSG_HOST_NONE_RUNNING);
 			console_show_errors(CONSOLE_NOTE); // nothing went wrong: there is nothing to close
 			return 1;
 		}
 		if (close_running(running) == -1) {
-			fprintf(stderr, MSG_HOST_DID_NOT_CLOSE);
+			log_say(LOG_PROBLEM, MSG_HOST_DID_NOT_CLOSE);
 			return 1;
 		}
 		return -1;
 	}
 	if (!running) {
 		if (opt->action != OPT_RUN) {
-			fprintf(stderr, MSG_HOST_NONE_RUNNING);
+			log_say(LOG_PROBLEM, MSG_HOST_NONE_RUNNING);
 			return 1;
 		}
 		if (opt->given == GIVEN_AUTOSTART && !opt->autostart) {
@@ -888,7 +890,7 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 	int rc = hand_over(running, opt);
 	// not taken: this one takes the old one's place, as before the hand-over
 	if (rc == 0 && close_running(running) == -1) {
-		fprintf(stderr, MSG_HOST_BESIDE);
+		log_say(LOG_PROBLEM, MSG_HOST_BESIDE);
 	}
 	return rc;
 }
@@ -932,7 +934,7 @@ static int start_display(const tint_options &opt, int *demo)
 	}
 	char why[200];
 	host.renderer = renderer_choose(asked, context ? &facts : nullptr, why, sizeof why);
-	fprintf(stderr, MSG_HOST_RENDERER, host.renderer == RENDERER_GL ? "gl" : "cpu", why);
+	log_say(LOG_STATUS, MSG_HOST_RENDERER, host.renderer == RENDERER_GL ? "gl" : "cpu", why);
 	if (host.renderer == RENDERER_GL) {
 		return start_picture(opt, demo, false);
 	}

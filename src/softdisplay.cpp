@@ -1,4 +1,5 @@
 // The software presenter's portable part; see softdisplay.h.
+#include "msglog.h"
 #include "softdisplay.h"
 #include "app.h"
 #include "damage.h"
@@ -42,7 +43,7 @@ int softdisplay_init(int count, char *const *paths)
 	softdisplay_cleanup();
 	display_use_cpu(1);
 	if (sd.filter_mode == FILTER_SHARP) {
-		fprintf(stderr, "the sharp filter needs --renderer gl; drawing with nearest pixels\n");
+		log_say(LOG_PROBLEM, "the sharp filter needs --renderer gl; drawing with nearest pixels\n");
 	}
 	int started = display_start_core(count, paths, &sd.fb_capacity);
 	if (started != 0) {
@@ -77,7 +78,7 @@ void softdisplay_resize(int xsz, int ysz)
 		return;
 	}
 	if (xsz < 0 || ysz < 0) {
-		fprintf(stderr, "resize: invalid framebuffer size %dx%d\n", xsz, ysz);
+		log_say(LOG_PROBLEM, "resize: invalid framebuffer size %dx%d\n", xsz, ysz);
 		return;
 	}
 	if (display_make_room(&sd.fb_capacity, xsz, ysz) == -1) {
@@ -165,7 +166,7 @@ static bool make_maps(const tint_rect *list, const tint_fit *fits, int count)
 	if (need > sd.map_cap) {
 		int *mem = (int *)realloc(sd.map_mem, need * sizeof(int));
 		if (!mem) {
-			perror("failed to allocate the software presenter's maps");
+			log_errno("failed to allocate the software presenter's maps");
 			return false;
 		}
 		sd.map_mem = mem;

@@ -2,6 +2,7 @@
 // top-down 32-bit DIB section, selected into a memory DC, and a part of it is copied
 // onto the window's DC with BitBlt. GDI may batch the copy, so the present flushes
 // it before the frame is drawn into again.
+#include "msglog.h"
 #include "softpresent.h"
 
 #include <cstdio>
@@ -47,7 +48,7 @@ const soft_frame *softpresent_frame(HWND win, HDC dc, int w, int h, int *fresh)
 	sp.bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
 	sp.mem = sp.bmp ? CreateCompatibleDC(dc) : nullptr;
 	if (!sp.bmp || !bits || !sp.mem) {
-		fprintf(stderr, "failed to make the frame's bitmap (%dx%d)\n", w, h);
+		log_say(LOG_PROBLEM, "failed to make the frame's bitmap (%dx%d)\n", w, h);
 		drop_frame();
 		return nullptr;
 	}

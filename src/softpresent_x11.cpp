@@ -3,6 +3,7 @@
 // memory is a shared segment that the server reads in place (MIT-SHM), or, where the
 // server cannot attach it (another machine's display), our own memory sent with each
 // XPutImage.
+#include "msglog.h"
 #include "softpresent.h"
 #include "platform_x11.h"
 
@@ -103,7 +104,7 @@ const soft_frame *softpresent_frame(HWND win, HDC, int w, int h, int *fresh)
 	}
 	*fresh = 1;
 	if (!sp.dpy && !(sp.dpy = XOpenDisplay(nullptr))) {
-		fprintf(stderr, "failed to open x display \"%s\"\n", XDisplayName(nullptr));
+		log_say(LOG_PROBLEM, "failed to open x display \"%s\"\n", XDisplayName(nullptr));
 		return nullptr;
 	}
 	drop_image();
@@ -117,7 +118,7 @@ const soft_frame *softpresent_frame(HWND win, HDC, int w, int h, int *fresh)
 	if ((a.depth != 24 && a.depth != 32) || vis->red_mask != 0xff0000 || vis->green_mask != 0xff00 ||
 		vis->blue_mask != 0xff) {
 		if (!sp.reported++) {
-			fprintf(stderr, "the window's visual is not 24-bit true colour: the software presenter cannot draw\n");
+			log_say(LOG_PROBLEM, "the window's visual is not 24-bit true colour: the software presenter cannot draw\n");
 		}
 		return nullptr;
 	}
@@ -129,7 +130,7 @@ const soft_frame *softpresent_frame(HWND win, HDC, int w, int h, int *fresh)
 				  : nullptr;
 		if (!img) {
 			free(mem);
-			perror("failed to allocate the frame");
+			log_errno("failed to allocate the frame");
 			return nullptr;
 		}
 	}

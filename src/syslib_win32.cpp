@@ -4,6 +4,7 @@
 // runs. The rest are loaded here, by their full place in the system folder: opengl32
 // when the GL display starts, winmm for the clock on first use, and whatever the
 // desktop module asks for.
+#include "msglog.h"
 #include "syslib.h"
 #include "messages.h"
 
@@ -61,7 +62,7 @@ int syslib_load_gl(void)
 	if (sys.gl) return 0;
 	HMODULE gl = load_system_dll("opengl32.dll");
 	if (!gl) {
-		fprintf(stderr, MSG_SYSLIB_LOAD_FAILED, "opengl32.dll", (unsigned long)GetLastError());
+		log_say(LOG_PROBLEM, MSG_SYSLIB_LOAD_FAILED, "opengl32.dll", (unsigned long)GetLastError());
 		return -1;
 	}
 	tint_gl_entries found = {};
@@ -72,7 +73,7 @@ int syslib_load_gl(void)
 	TINT_GL11_FUNCS(TINT_GL_RESOLVE)
 #undef TINT_GL_RESOLVE
 	if (missing) {
-		fprintf(stderr, MSG_SYSLIB_NO_ENTRY, "opengl32.dll", missing);
+		log_say(LOG_PROBLEM, MSG_SYSLIB_NO_ENTRY, "opengl32.dll", missing);
 		FreeLibrary(gl);
 		return -1;
 	}
@@ -87,7 +88,7 @@ DWORD tint_time_msec(void)
 		syslib_find(load_system_dll("winmm.dll"), sys.clock, "timeGetTime");
 		if (!sys.clock) {
 			// the same wrapping millisecond count, in coarser steps
-			fprintf(stderr, MSG_SYSLIB_NO_CLOCK);
+			log_say(LOG_PROBLEM, MSG_SYSLIB_NO_CLOCK);
 			sys.clock = GetTickCount;
 		}
 	}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "msglog.h"
 #include "platform.h"
 #include "messages.h"
 #include "glext.h"
@@ -77,13 +78,13 @@ static void print_info_log(PFNGLGETSHADERINFOLOGPROC get_log, GLuint obj, GLint 
 	}
 	char *buf = (char *)malloc((size_t)info_len + 1);
 	if (!buf) {
-		fprintf(stderr, MSG_GL_LOG_ALLOC, what, strerror(errno));
+		log_say(LOG_PROBLEM, MSG_GL_LOG_ALLOC, what, strerror(errno));
 		return;
 	}
 	get_log(obj, info_len, nullptr, buf);
 	buf[info_len] = 0;
 	if (buf[0]) {
-		fprintf(stderr, MSG_GL_DRIVER_LOG, what, buf);
+		log_say(LOG_PROBLEM, MSG_GL_DRIVER_LOG, what, buf);
 	}
 	free(buf);
 }
@@ -97,7 +98,7 @@ static GLuint create_shader(GLenum type, const char *src)
 	GLint status = 0;
 	gd.gl_get_shaderiv(sdr, GL_COMPILE_STATUS, &status);
 	if (!status) {
-		fprintf(stderr, MSG_GL_COMPILE_FAILED, type == GL_VERTEX_SHADER ? "vertex" : "pixel");
+		log_say(LOG_PROBLEM, MSG_GL_COMPILE_FAILED, type == GL_VERTEX_SHADER ? "vertex" : "pixel");
 	}
 
 	GLint info_len = 0;
@@ -131,7 +132,7 @@ GLuint tintloop_create_program(const char *vs_text, const char *ps_text)
 	GLint status = 0;
 	gd.gl_get_programiv(prog, GL_LINK_STATUS, &status);
 	if (!status) {
-		fprintf(stderr, MSG_GL_LINK_FAILED);
+		log_say(LOG_PROBLEM, MSG_GL_LINK_FAILED);
 	}
 
 	GLint info_len = 0;
@@ -155,12 +156,12 @@ static int resolve_entry_points(void)
 	PFNWGLGETEXTENSIONSSTRINGEXTPROC wgl_get_extensions_string;
 	resolve(wgl_get_extensions_string, "wglGetExtensionsStringEXT");
 	if (!wgl_get_extensions_string) {
-		fprintf(stderr, MSG_WGL_NO_EXT_STRING);
+		log_say(LOG_PROBLEM, MSG_WGL_NO_EXT_STRING);
 		return -1;
 	}
 	const char *wglext = wgl_get_extensions_string();
 	if (!wglext) {
-		fprintf(stderr, MSG_WGL_EXT_STRING_FAILED);
+		log_say(LOG_PROBLEM, MSG_WGL_EXT_STRING_FAILED);
 		return -1;
 	}
 	if (strstr(wglext, "WGL_EXT_swap_control")) {
@@ -168,7 +169,7 @@ static int resolve_entry_points(void)
 	}
 
 	if (!glGetString(GL_EXTENSIONS)) {
-		fprintf(stderr, MSG_GL_EXT_STRING_FAILED);
+		log_say(LOG_PROBLEM, MSG_GL_EXT_STRING_FAILED);
 		return -1;
 	}
 
@@ -178,7 +179,7 @@ static int resolve_entry_points(void)
 #define TINT_RESOLVE(type, ret, name, params, ptr)                                                                     \
 	resolve(gd.ptr, #name);                                                                                            \
 	if (head && !gd.ptr) {                                                                                             \
-		fputs(missing, stderr);                                                                                        \
+		log_say(LOG_PROBLEM, "%s", missing);                                                                                   \
 		return -1;                                                                                                     \
 	}                                                                                                                  \
 	head = false;
@@ -316,7 +317,7 @@ static int start_core(int count, char *const *paths)
 	if (gd.filter_mode == FILTER_SHARP) {
 		gd.prog = tintloop_create_program(tintloop_vsdr, psdr_sharp);
 		if (!gd.prog) {
-			fprintf(stderr, "the sharp filter's shader did not build; drawing with nearest pixels\n");
+			log_say(LOG_PROBLEM, "the sharp filter's shader did not build; drawing with nearest pixels\n");
 		}
 	}
 	if (!gd.prog) {
@@ -340,7 +341,7 @@ static int start_core(int count, char *const *paths)
 	gd.gl_use_program(0);
 
 	if (enable_vsync() == -1) {
-		fprintf(stderr, MSG_GL_NO_VSYNC);
+		log_say(LOG_PROBLEM, MSG_GL_NO_VSYNC);
 	}
 	return 0;
 }
@@ -381,7 +382,7 @@ void tintloop_resize(int xsz, int ysz)
 		return;
 	}
 	if (xsz < 0 || ysz < 0) {
-		fprintf(stderr, "resize: invalid framebuffer size %dx%d\n", xsz, ysz);
+		log_say(LOG_PROBLEM, "resize: invalid framebuffer size %dx%d\n", xsz, ysz);
 		return;
 	}
 
@@ -391,7 +392,7 @@ void tintloop_resize(int xsz, int ysz)
 		// Keeping the old size lets the core crop the picture into it, and
 		// keeps every upload within the texture we have.
 		if (!gd.max_tex_reported) {
-			fprintf(stderr, "resize: %dx%d exceeds the largest texture of %d, keeping %dx%d\n", xsz, ysz,
+			log_say(LOG_PROBLEM, "resize: %dx%d exceeds the largest texture of %d, keeping %dx%d\n", xsz, ysz,
 				gd.max_tex_size, fbwidth, fbheight);
 			gd.max_tex_reported = 1;
 		}
@@ -606,6 +607,6 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 
 	GLenum err = glGetError();
 	if (err != GL_NO_ERROR) {
-		fprintf(stderr, "tintloop_draw: check failed: glGetError() == GL_NO_ERROR (0x%x)\n", err);
+		log_say(LOG_PROBLEM, "tintloop_draw: check failed: glGetError() == GL_NO_ERROR (0x%x)\n", err);
 	}
 }

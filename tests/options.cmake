@@ -18,7 +18,7 @@ add_executable(test_traymenu ${CMAKE_CURRENT_SOURCE_DIR}/test_traymenu.cpp)
 target_link_libraries(test_traymenu PRIVATE tintoptions GTest::gtest_main)
 tint_gtests(test_traymenu)
 
-# The problems list the tray shows.
-add_executable(test_problems ${CMAKE_CURRENT_SOURCE_DIR}/test_problems.cpp)
-target_link_libraries(test_problems PRIVATE tintoptions GTest::gtest_main)
-tint_gtests(test_problems)
+# The message log: kinds, bounds, lines from several threads.
+add_executable(test_msglog ${CMAKE_CURRENT_SOURCE_DIR}/test_msglog.cpp)
+target_link_libraries(test_msglog PRIVATE tintlog GTest::gtest_main)
+tint_gtests(test_msglog)

@@ -1298,15 +1298,15 @@ TEST(HostTray, none_with_no_tray)
 	EXPECT_EQ(fake_filter(r.log, {"tray_start", "tray_update"}), lines{});
 }
 
-// What is written after the start, with nobody to read it, becomes the tray's
-// problems: the first one in a balloon, all of them in its list, the count in its menu.
+// The problems said after the start go to the tray: the first one in a balloon, all of
+// them in its list, the count in its menu. The start's status lines are not among them.
 TEST(HostTray, problems_after_the_start_go_to_the_tray)
 {
 	fake_script s;
 	s.tray_log = true;
-	fake_action first = {1, FAKE_STDERR, false, 0};
-	first.data = "wait_msec: 33\nfailed to load image: pics/bad.lbm\n";
-	fake_action second = {2, FAKE_STDERR, false, 0};
+	fake_action first = {1, FAKE_PROBLEM, false, 0};
+	first.data = "failed to load image: pics/bad.lbm\n";
+	fake_action second = {2, FAKE_PROBLEM, false, 0};
 	second.data = "failed to load image: pics/worse.lbm\n";
 	s.actions = {first, second, close_after(3)};
 	fake_result r = fake_run_host(s);

@@ -2,6 +2,7 @@
 // The state below lives in the forked child that runs WinMain; the log goes to a
 // shared mapping so that the parent can read it after the child has gone.
 #include "fakeplatform.h"
+#include "msglog.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -70,8 +71,6 @@ bool quit_posted;
 std::deque<MSG> queue;
 bool other_closing;
 int other_checks;
-std::string unread_stderr; // written where nobody reads it
-bool errors_kept;          // console_keep_errors was called
 
 const char *hname(const void *p)
 {
@@ -180,8 +179,8 @@ void run_actions(int at, bool in_wait = false)
 			logf("fake: window destroyed from outside");
 			DestroyWindow(fake_win);
 			break;
-		case FAKE_STDERR:
-			unread_stderr += a.data;
+		case FAKE_PROBLEM:
+			log_say(LOG_PROBLEM, "%s", a.data.c_str());
 			break;
 		case FAKE_DESKTOP_MOVED:
 			logf("fake: desktop rebuilt");
@@ -877,20 +876,11 @@ void console_release_errors(void) {}
 void console_keep_errors(void)
 {
 	if (script.tray_log) logf("console_keep_errors");
-	errors_kept = true;
-}
-
-size_t console_read_errors(char *buf, size_t room)
-{
-	size_t n = errors_kept ? std::min(room, unread_stderr.size()) : 0;
-	memcpy(buf, unread_stderr.data(), n);
-	unread_stderr.erase(0, n);
-	return n;
 }
 
 void console_warn(const char *text)
 {
-	fputs(text, stderr);
+	log_say(LOG_PROBLEM, "%s", text);
 }
 
 void console_print(const char *text, const char *)

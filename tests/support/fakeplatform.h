@@ -24,9 +24,8 @@
 // What happens at a point of the run: a message posted to the queue, or sent straight
 // to the window procedure, or the window destroyed from outside (as with its parent),
 // or the desktop announcing it was rebuilt (desktop_moved then answers 1 once), or
-// `data` written to a standard error that nobody reads (console_read_errors gives it
-// once the host keeps it).
-enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY, FAKE_DESKTOP_MOVED, FAKE_STDERR };
+// `data` said as a problem (msglog.h), as a slide that fails to load says it.
+enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY, FAKE_DESKTOP_MOVED, FAKE_PROBLEM };
 
 struct fake_action {
 	int after_frame; // 0: when the GL display starts; k: at the end of frame k
