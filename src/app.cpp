@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -34,7 +36,19 @@ struct slide_source {
 	bool round_found;        // a picture of this round has loaded
 	char *shown;             // name of the slide found last, so shuffle does not repeat it
 	image *next;             // the next slide once found, until it goes up
+	bool shuffle;            // the order is random, a new one each round
+	uint32_t shuffle_state;  // xorshift state of this show's order
+	bool gone;               // that the folder went away was said, until a picture loads
+	// Files that failed to load, with their stamp then: each is said once, and tried again
+	// only once it changed.
+	struct bad_file {
+		char *path;
+		file_stamp st;
+	} *bad;
+	size_t bad_count, bad_room;
 };
+
+constexpr size_t bad_files_max = 4096; // remembered at most; then forgotten and said again
 
 constexpr uint32_t fade_dur = 600; // ms of a fade-out, and of a fade-in
 
@@ -267,13 +281,13 @@ static image *alloc_image(void)
 	return rec;
 }
 
-static uint32_t shuffle_next(void)
+static uint32_t shuffle_next(slide_source *src)
 {
-	uint32_t x = settings.shuffle_state;
+	uint32_t x = src->shuffle_state;
 	x ^= x << 13;
 	x ^= x >> 17;
 	x ^= x << 5;
-	return settings.shuffle_state = x;
+	return src->shuffle_state = x;
 }
 
 // A copy of s in a new string, or null when there is no memory for it.
@@ -307,7 +321,7 @@ static void swap_names(char **names, size_t i, size_t j)
 static void shuffle_round(slide_source *src)
 {
 	for (size_t i = src->count; i > 1; i--) {
-		swap_names(src->names, i - 1, shuffle_next() % i);
+		swap_names(src->names, i - 1, shuffle_next(src) % i);
 	}
 }
 
@@ -402,13 +416,72 @@ static int list_round(slide_source *src)
 	if (failed && src->count == 0) {
 		return -1;
 	}
-	if (settings.shuffle) {
+	if (src->shuffle) {
 		shuffle_round(src);
 	}
 	return 0;
 }
 
 enum { SLIDE_FOUND = 0, SLIDE_NONE = -1, SLIDE_UNLISTED = -2 };
+
+// Whether path failed to load before and has not changed since.
+static bool known_bad(const slide_source *src, const char *path, const file_stamp &st)
+{
+	for (size_t i = 0; i < src->bad_count; i++) {
+		const slide_source::bad_file &b = src->bad[i];
+		if (strcmp(b.path, path) == 0) {
+			return b.st.size == st.size && b.st.mtime == st.mtime;
+		}
+	}
+	return false;
+}
+
+// Remembers that path failed to load as it is now (st).
+static void note_bad(slide_source *src, const char *path, const file_stamp &st)
+{
+	for (size_t i = 0; i < src->bad_count; i++) {
+		if (strcmp(src->bad[i].path, path) == 0) {
+			src->bad[i].st = st;
+			return;
+		}
+	}
+	if (src->bad_count == bad_files_max) {
+		for (size_t i = 0; i < src->bad_count; i++) {
+			free(src->bad[i].path);
+		}
+		src->bad_count = 0;
+	}
+	if (src->bad_count == src->bad_room) {
+		size_t room = src->bad_room ? 2 * src->bad_room : 16;
+		void *grown = realloc(src->bad, room * sizeof *src->bad);
+		if (!grown) {
+			return; // said again next round
+		}
+		src->bad = (slide_source::bad_file *)grown;
+		src->bad_room = room;
+	}
+	char *copy = copy_of(path);
+	if (copy) {
+		src->bad[src->bad_count++] = slide_source::bad_file{copy, st};
+	}
+}
+
+// The length of the folder part of path when that folder is gone (taken away, a drive
+// unplugged; errno then says why), else 0.
+static size_t folder_gone(const char *path)
+{
+	const char *cut = strrchr(path, '/');
+	const char *back = strrchr(path, '\\');
+	if (back && (!cut || back > cut)) {
+		cut = back;
+	}
+	if (!cut || cut == path) {
+		return 0;
+	}
+	std::string dir(path, (size_t)(cut - path));
+	bool gone = file_kind_of(dir.c_str()) != FILE_KIND_DIR;
+	return gone ? dir.size() : 0;
+}
 
 // Loads the round's next picture into src->next. A round that ends is listed anew,
 // so that new entries join, removed ones leave and those that failed are tried
@@ -438,24 +511,45 @@ static int find_next_slide(slide_source *src)
 		}
 		// Shuffled, the round's first picture is not the one on show: met before any
 		// other loaded, it changes places with one of those still to come.
-		if (settings.shuffle && !src->round_found && src->shown && src->pos + 1 < src->count &&
+		if (src->shuffle && !src->round_found && src->shown && src->pos + 1 < src->count &&
 			strcmp(src->names[src->pos], src->shown) == 0) {
-			swap_names(src->names, src->pos, src->pos + 1 + shuffle_next() % (src->count - src->pos - 1));
+			swap_names(src->names, src->pos, src->pos + 1 + shuffle_next(src) % (src->count - src->pos - 1));
 		}
-		const char *path = src->names[src->pos++];
+		const char *path = src->names[src->pos];
+		file_stamp st = {-1, -1}; // stays so for a file that is not there
+		int kind = file_kind_stamp(path, &st);
+		size_t folder = kind == -1 ? folder_gone(path) : 0;
+		if (folder) {
+			// Said once; the round stays where it is, and goes on from here when the
+			// folder is back.
+			if (!src->gone && !src->quiet) {
+				log_say(LOG_PROBLEM, MSG_CORE_DIR_OPEN, std::string(path, folder).c_str(), strerror(errno));
+			}
+			src->gone = src->quiet = true;
+			return SLIDE_UNLISTED;
+		}
+		src->pos++;
+		if (known_bad(src, path, st)) {
+			continue; // said already, and not changed since
+		}
 		image *rec = alloc_image();
 		if (!rec) {
 			return SLIDE_NONE;
 		}
+		errno = 0;
 		if (tint_load_image(rec, path) == 0) {
 			free(src->shown);
 			src->shown = copy_of(path);
 			src->next = rec;
-			src->quiet = false;
+			src->quiet = src->gone = false;
 			src->round_found = true;
 			return SLIDE_FOUND;
 		}
+		int e = errno;
 		log_say(LOG_PROBLEM, MSG_CORE_LOAD_FAILED, path);
+		if (e != ENOMEM) {
+			note_bad(src, path, st); // memory may be there the next time; the file stays as it is
+		}
 		tint_destroy_image(rec);
 		free(rec);
 	}
@@ -467,6 +561,10 @@ static void free_source(slide_source *src)
 	tint_destroy_image(src->next);
 	free(src->next);
 	free(src->shown);
+	for (size_t i = 0; i < src->bad_count; i++) {
+		free(src->bad[i].path);
+	}
+	free(src->bad);
 	for (int i = 0; i < src->root_count; i++) {
 		free(src->roots[i]);
 	}
@@ -481,9 +579,13 @@ static void free_source(slide_source *src)
 static std::thread loader;
 static std::atomic<bool> handed_back;
 static bool loading;
+// The readers keep state of their own while they read: one load at a time, whichever
+// thread asks.
+static std::mutex load_turn;
 
 static void load_ahead(slide_source *src)
 {
+	std::lock_guard<std::mutex> turn(load_turn);
 	find_next_slide(src);
 	handed_back.store(true, std::memory_order_release);
 }
@@ -497,7 +599,7 @@ static void start_loading(void)
 	} catch (const std::system_error &) {
 		// No thread to be had: the search runs here, in this frame.
 		loading = false;
-		find_next_slide(cs.source);
+		load_ahead(cs.source);
 	}
 }
 
@@ -521,7 +623,7 @@ void tint_wait_loading(void)
 
 // A directory path, or several paths: the first picture of the round becomes the
 // slide on show.
-static int start_slideshow(int count, char *const *paths)
+static int start_slideshow(int count, char *const *paths, core_state *out)
 {
 	if (count < 1) {
 		return -1; // no path, no show (and no allocation of a negative size)
@@ -540,6 +642,8 @@ static int start_slideshow(int count, char *const *paths)
 		}
 		return -1;
 	}
+	src->shuffle = settings.shuffle;
+	src->shuffle_state = settings.shuffle_state;
 	int found = find_next_slide(src);
 	if (found != SLIDE_FOUND) {
 		if (found == SLIDE_UNLISTED && count == 1) {
@@ -548,14 +652,14 @@ static int start_slideshow(int count, char *const *paths)
 		free_source(src);
 		return -1;
 	}
-	cs.img = src->next;
+	out->img = src->next;
 	src->next = nullptr;
-	cs.source = src;
+	out->source = src;
 	return 0;
 }
 
 // Several paths are one slideshow; each must be there at the start.
-static int load_paths(int count, char *const *paths)
+static int load_paths(int count, char *const *paths, core_state *out)
 {
 	for (int i = 0; i < count; i++) {
 		if (file_kind_of(paths[i]) == -1) {
@@ -563,10 +667,10 @@ static int load_paths(int count, char *const *paths)
 			return -1;
 		}
 	}
-	return start_slideshow(count, paths);
+	return start_slideshow(count, paths, out);
 }
 
-static int load_path(const char *path)
+static int load_path(const char *path, core_state *out)
 {
 	int kind = file_kind_of(path);
 	if (kind == -1) {
@@ -574,7 +678,7 @@ static int load_path(const char *path)
 		return -1;
 	}
 	if (kind == FILE_KIND_DIR) {
-		return start_slideshow(1, (char *const *)&path);
+		return start_slideshow(1, (char *const *)&path, out);
 	}
 
 	image *rec = alloc_image();
@@ -587,8 +691,115 @@ static int load_path(const char *path)
 		free(rec);
 		return -1;
 	}
-	cs.img = rec;
+	out->img = rec;
 	return 0;
+}
+
+// What tint_init starts on, into out: the paths, or none for the demo or test picture.
+// Takes the load turn. 0, or -1 after saying why (out stays empty).
+static int build_show(int count, char *const *paths, core_state *out)
+{
+	std::lock_guard<std::mutex> turn(load_turn);
+	if (count) {
+		return count == 1 ? load_path(paths[0], out) : load_paths(count, paths, out);
+	}
+	image *rec = alloc_image();
+	if (!rec) {
+		return -1;
+	}
+	if ((settings.demo ? tint_gen_demo_image(rec) : tint_gen_test_image(rec)) == -1) {
+		log_say(LOG_PROBLEM, settings.demo ? MSG_CORE_DEMO_FAILED : MSG_CORE_TEST_IMAGE_FAILED);
+		free(rec);
+		return -1;
+	}
+	out->img = rec;
+	return 0;
+}
+
+static void free_show(core_state *show)
+{
+	if (show->source) {
+		free_source(show->source);
+	}
+	tint_destroy_image(show->img);
+	free(show->img);
+	*show = core_state{};
+}
+
+// A show made ready beside the one on show (tint_prepare): its own thread builds it;
+// the frame thread takes it up in tint_init.
+static struct {
+	std::thread thread;
+	std::atomic<int> state{TINT_PREP_NONE};
+	core_state made;
+	int count;
+	char **paths; // copies, the prepare thread's while it runs
+} prep;
+
+static void free_prep_paths(void)
+{
+	for (int i = 0; i < prep.count; i++) {
+		free(prep.paths[i]);
+	}
+	free(prep.paths);
+	prep.paths = nullptr;
+	prep.count = 0;
+}
+
+static void prepare_run(void)
+{
+	core_state made{};
+	int rc = build_show(prep.count, prep.paths, &made);
+	prep.made = made;
+	free_prep_paths();
+	prep.state.store(rc == 0 ? TINT_PREP_READY : TINT_PREP_FAILED, std::memory_order_release);
+}
+
+int tint_prepare(int count, char *const *paths)
+{
+	if (prep.state.load(std::memory_order_acquire) != TINT_PREP_NONE || count < 0) {
+		return -1;
+	}
+	prep.paths = count ? (char **)calloc((size_t)count, sizeof *prep.paths) : nullptr;
+	if (count && !prep.paths) {
+		return -1;
+	}
+	for (prep.count = 0; prep.count < count; prep.count++) {
+		if (!(prep.paths[prep.count] = copy_of(paths[prep.count]))) {
+			free_prep_paths();
+			return -1;
+		}
+	}
+	prep.state.store(TINT_PREP_PENDING, std::memory_order_relaxed);
+	try {
+		prep.thread = std::thread(prepare_run);
+	} catch (const std::system_error &) {
+		prepare_run(); // no thread to be had: built here
+	}
+	return 0;
+}
+
+int tint_prepared(void)
+{
+	int st = prep.state.load(std::memory_order_acquire);
+	if (st != TINT_PREP_PENDING && prep.thread.joinable()) {
+		prep.thread.join();
+	}
+	// the show on show gives its loader's source back first, so that tint_cleanup waits for nothing
+	if (st == TINT_PREP_READY && cs.source && !loaded_ahead()) {
+		return TINT_PREP_PENDING;
+	}
+	return st;
+}
+
+void tint_prepare_drop(void)
+{
+	if (prep.thread.joinable()) {
+		prep.thread.join();
+	}
+	free_show(&prep.made);
+	free_prep_paths();
+	prep.state.store(TINT_PREP_NONE, std::memory_order_release);
 }
 
 static int start_showing(void)
@@ -603,27 +814,22 @@ static int start_showing(void)
 
 int tint_init(int argc, char **argv)
 {
+	if (prep.state.load(std::memory_order_acquire) == TINT_PREP_READY) {
+		if (prep.thread.joinable()) {
+			prep.thread.join();
+		}
+		cs = prep.made; // made ready beside the last show: nothing to load now
+		prep.made = core_state{};
+		prep.state.store(TINT_PREP_NONE, std::memory_order_release);
+		return start_showing();
+	}
 	int count = 0;
 	while (argv && count + 1 < argc && argv[count + 1]) {
 		count++;
 	}
-	if (count) {
-		if ((count == 1 ? load_path(argv[1]) : load_paths(count, argv + 1)) == -1) {
-			return -1;
-		}
-		return start_showing();
-	}
-
-	image *rec = alloc_image();
-	if (!rec) {
+	if (build_show(count, argv + 1, &cs) == -1) {
 		return -1;
 	}
-	if ((settings.demo ? tint_gen_demo_image(rec) : tint_gen_test_image(rec)) == -1) {
-		log_say(LOG_PROBLEM, settings.demo ? MSG_CORE_DEMO_FAILED : MSG_CORE_TEST_IMAGE_FAILED);
-		free(rec);
-		return -1;
-	}
-	cs.img = rec;
 	return start_showing();
 }
 
@@ -739,12 +945,7 @@ int tint_next_frame(int time_msec)
 void tint_cleanup(void)
 {
 	tint_wait_loading();
-	if (cs.source) {
-		free_source(cs.source);
-	}
-	tint_destroy_image(cs.img);
-	free(cs.img);
-	cs = core_state{};
+	free_show(&cs);
 }
 
 int tint_check_paths(int count, char *const *paths)
@@ -752,12 +953,21 @@ int tint_check_paths(int count, char *const *paths)
 	if (count < 1) {
 		return -1; // no path: nothing a start would look at
 	}
-	core_state kept = cs;
-	cs = core_state{};
-	int rc = count == 1 ? load_path(paths[0]) : load_paths(count, paths);
-	tint_cleanup();
-	cs = kept;
+	core_state show{};
+	int rc = build_show(count, paths, &show);
+	free_show(&show);
 	return rc;
+}
+
+int tint_paths_there(int count, char *const *paths)
+{
+	for (int i = 0; i < count; i++) {
+		int kind = file_kind_of(paths[i]);
+		if (kind != FILE_KIND_REGULAR && kind != FILE_KIND_DIR) {
+			return -1;
+		}
+	}
+	return count > 0 ? 0 : -1;
 }
 
 int tint_next_slide(int time_msec)

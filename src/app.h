@@ -41,6 +41,23 @@ void tint_cleanup(void);
 // prints. Nothing stays loaded; for a check before a running core is asked to switch.
 int tint_check_paths(int count, char *const *paths);
 
+// Whether each of the count paths (at least one) is there as a file or a folder, without
+// reading any: 0, or -1 (nothing said). The quick check before a switch is taken.
+int tint_paths_there(int count, char *const *paths);
+
+// A show of other paths made ready beside the one on show, so that nothing waits for a
+// folder or a picture: tint_prepare copies the paths (count of them; none for the demo or
+// test picture, as tint_init) and builds the show on a thread of its own, with the
+// settings set so far; tint_prepared tells how far it is (polled by the frame thread);
+// once it is TINT_PREP_READY, the next tint_init (after tint_cleanup of the show on show)
+// takes it up instead of loading its paths. A failed one has said why; tint_prepare_drop
+// forgets it (or one not taken up, waiting for a build under way) before another can
+// start. tint_prepare: 0, or -1 when one is under way or there is no memory.
+enum { TINT_PREP_NONE, TINT_PREP_PENDING, TINT_PREP_READY, TINT_PREP_FAILED };
+int tint_prepare(int count, char *const *paths);
+int tint_prepared(void);
+void tint_prepare_drop(void);
+
 // A slideshow leaves the slide on show at the frame of time_msec, as if its time were
 // up: 0; -1 when no slideshow runs (nothing changes).
 int tint_next_slide(int time_msec);

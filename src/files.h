@@ -21,6 +21,13 @@ FILE *file_open_memory(const void *data, size_t size);
 // cannot be read.
 int file_kind_of(const char *path);
 
+// A file's size and last change, enough to tell whether it changed since it was looked at.
+struct file_stamp {
+	long long size, mtime;
+};
+// As file_kind_of, with the stamp in *st (when not null).
+int file_kind_stamp(const char *path, file_stamp *st);
+
 // The path made absolute against the working directory (not resolved further), so
 // that another process finds the same file. malloc'd, or null with errno set.
 char *file_full_path(const char *path);

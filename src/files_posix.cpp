@@ -22,9 +22,17 @@ FILE *file_open_memory(const void *data, size_t size)
 
 int file_kind_of(const char *path)
 {
+	return file_kind_stamp(path, nullptr);
+}
+
+int file_kind_stamp(const char *path, file_stamp *stamp)
+{
 	struct stat st;
 	if (stat(path, &st) != 0) {
 		return -1;
+	}
+	if (stamp) {
+		*stamp = file_stamp{(long long)st.st_size, (long long)st.st_mtime};
 	}
 	return S_ISREG(st.st_mode) ? FILE_KIND_REGULAR : S_ISDIR(st.st_mode) ? FILE_KIND_DIR : FILE_KIND_OTHER;
 }

@@ -68,6 +68,11 @@ FILE *file_open_memory(const void *data, size_t size)
 
 int file_kind_of(const char *path)
 {
+	return file_kind_stamp(path, nullptr);
+}
+
+int file_kind_stamp(const char *path, file_stamp *stamp)
+{
 	wchar_t *wpath = widen(path);
 	if (!wpath) {
 		return -1;
@@ -85,6 +90,9 @@ int file_kind_of(const char *path)
 	errno = err;
 	if (rc != 0) {
 		return -1;
+	}
+	if (stamp) {
+		*stamp = file_stamp{(long long)st.st_size, (long long)st.st_mtime};
 	}
 	return S_ISREG(st.st_mode) ? FILE_KIND_REGULAR : S_ISDIR(st.st_mode) ? FILE_KIND_DIR : FILE_KIND_OTHER;
 }

@@ -41,6 +41,8 @@ static_assert(sizeof(void *) != 4 || sizeof(WNDCLASSEXA) == 48, "class record is
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel-format record is 40 bytes");
 
 static const char class_name[] = "fenwix_test";
+// Held by the wallpaper of this session from before its window exists.
+static const char session_lock[] = "Local\\tintwall";
 
 // The host's own state, in one place.
 static struct {
@@ -70,6 +72,18 @@ static struct {
 	int problem_told;    // the balloon for the first problem has shown
 	unsigned problems_seen; // log_problem_serial when the tray was last told
 	int frames; // drawn since the screen was last checked
+	// A hand-over taken whose show is being made ready beside the one on show
+	// (tint_prepare): what to go back to should it have nothing to show.
+	struct {
+		int on;
+		tint_options before; // host.opt before it
+		char **before_paths; // host.paths before it
+		int given;           // the opt_given bits it set
+		int autostart;       // what it asked of the start with Windows (keep_autostart)
+		int demo;            // it shows the built-in demo picture
+		char *waiting;       // the command line of a later hand-over, taken after it
+		size_t waiting_len;
+	} sw;
 } host;
 
 // The check that the screen shows the frame: after each placement (a second later, to
@@ -109,6 +123,7 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 static void shut_down(HWND w)
 {
 	host.closing = 1;
+	tint_prepare_drop(); // a show made ready for a hand-over that did not go up
 	if (host.renderer == RENDERER_CPU) {
 		softdisplay_cleanup();
 		softpresent_release();
@@ -585,17 +600,34 @@ static char **copy_paths(int count, char *const *paths, bool absolute = false)
 	return copy;
 }
 
-// A second start's settings, taken in place. A path with nothing to show leaves what
-// shows as it is.
-static int switch_to(const tint_options *given)
+// Whether each path opt names is there, a file or a folder: what a hand-over can check
+// at once. Whether it has something to show is found out beside the show on show.
+static int paths_there(const tint_options *opt)
+{
+	return tint_paths_there(opt->path_count, opt->paths);
+}
+
+// Makes what opt names ready beside the show on show, as start_picture would start it.
+static int prepare_picture(const tint_options &opt, int *demo)
+{
+	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
+	tint_set_demo(*demo);
+	char *one = (char *)opt.path;
+	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
+	return tint_prepare(count, opt.path_count ? opt.paths : &one);
+}
+
+static void keep_autostart(int want);
+
+// A second start's settings, taken in place. Those that need the display started again
+// (a new picture, slide time, shuffle, filter, frame ceiling) are made ready first, while
+// what shows stays on show (finish_switch). 0 when they cannot be taken.
+static int switch_to(const tint_options *given, int autostart)
 {
 	char **paths = nullptr;
 	if (given->given & GIVEN_PATH) {
-		if (check_paths(given) == -1) {
+		if (paths_there(given) == -1 || !(paths = copy_paths(given->path_count, given->paths))) {
 			return 0; // what shows stays
-		}
-		if (!(paths = copy_paths(given->path_count, given->paths))) {
-			return 0;
 		}
 	}
 	pause_animation(0); // what shows changes: a paused wallpaper goes on to show it
@@ -606,14 +638,20 @@ static int switch_to(const tint_options *given)
 		host.opt.path = paths[0];
 	}
 	set_up(&host.opt, given->given);
-	if ((change & HANDOVER_RESTART) && restart() != 0) {
-		say_nothing_to_show(&host.opt);
-		free(paths);
-		host.opt = old;
-		set_up(&host.opt, given->given);
-		if (restart() != 0) {
-			shut_down(host.win);
+	if (change & HANDOVER_RESTART) {
+		if (prepare_picture(host.opt, &host.sw.demo) == -1) {
+			free(paths);
+			host.opt = old;
+			set_up(&host.opt, given->given);
 			return 0;
+		}
+		host.sw.on = 1;
+		host.sw.before = old;
+		host.sw.before_paths = host.paths;
+		host.sw.given = given->given;
+		host.sw.autostart = autostart;
+		if (paths) {
+			host.paths = paths;
 		}
 		return 1;
 	}
@@ -625,7 +663,47 @@ static int switch_to(const tint_options *given)
 		lay_out(host.win);
 	}
 	host.pace.repaint = true;
+	keep_autostart(autostart);
 	return 1;
+}
+
+static LRESULT take_command(const void *data, size_t len);
+
+// The show a hand-over asked for, once it is ready: it goes up in place of the one on
+// show. One with nothing to show leaves what showed, and says so; a hand-over that
+// came meanwhile is taken next.
+static void finish_switch(void)
+{
+	int st = host.sw.on ? tint_prepared() : TINT_PREP_NONE;
+	if (st == TINT_PREP_NONE || st == TINT_PREP_PENDING) {
+		return;
+	}
+	host.sw.on = 0;
+	if (st == TINT_PREP_READY) {
+		free(host.sw.before_paths);
+		if (restart() != 0) {
+			shut_down(host.win);
+			return;
+		}
+		keep_autostart(host.sw.autostart);
+	} else {
+		tint_prepare_drop();
+		say_nothing_to_show(&host.opt);
+		if (host.paths != host.sw.before_paths) {
+			free(host.paths);
+		}
+		host.paths = host.sw.before_paths;
+		host.opt = host.sw.before;
+		set_up(&host.opt, host.sw.given);
+	}
+	host.sw.before_paths = nullptr;
+	show_state();
+	char *next = host.sw.waiting;
+	host.sw.waiting = nullptr;
+	if (next) {
+		take_command(next, host.sw.waiting_len);
+		free(next);
+	}
 }
 
 // New problems since the last turn: to the tray's list, the first one also as a balloon.
@@ -683,23 +761,18 @@ static void keep_autostart(int want)
 	free(full);
 }
 
-// What a second start hands over: a command, or settings (none: nothing changes).
-// A handover_answer.
-static LRESULT take_handover(const COPYDATASTRUCT *cds)
+// A command line a second start or the tray handed over: a command, or settings
+// (none: nothing changes). Answered at once; a handover_answer.
+static LRESULT take_command(const void *data, size_t len)
 {
-	if (!cds || cds->dwData != handover_tag) {
-		return HANDOVER_UNKNOWN;
-	}
-	if (!host.win) {
-		return HANDOVER_REFUSED; // between two windows
-	}
 	int argc = 0;
-	char **args = handover_read(cds->lpData, cds->cbData, &argc);
+	char **args = handover_read(data, len, &argc);
 	tint_options given;
 	char err[256];
 	int taken = 0;
 	if (args && tint_parse_options(argc, args, &given, err, sizeof err) == 0) {
 		taken = 1;
+		int autostart = given.given & GIVEN_AUTOSTART ? given.autostart : -1;
 		switch (given.action) {
 		case OPT_PAUSE:
 			pause_animation(1);
@@ -714,13 +787,22 @@ static LRESULT take_handover(const COPYDATASTRUCT *cds)
 			host.pace.repaint = true;
 			break;
 		case OPT_RUN:
-			if (given.given & ~GIVEN_AUTOSTART) {
-				taken = switch_to(&given);
-			}
-			if (taken && given.given) {
-				keep_autostart(given.given & GIVEN_AUTOSTART ? given.autostart : -1);
-			} else if (!given.given) {
+			if (!given.given) {
 				tray_balloon("tintwall is running", MSG_HOST_RUNS_HERE);
+			} else if (host.sw.on) {
+				// one show is made ready at a time: the latest waits for it, the ones before are dropped
+				char *copy = (char *)malloc(len ? len : 1);
+				taken = copy != nullptr;
+				if (copy) {
+					memcpy(copy, data, len);
+					free(host.sw.waiting);
+					host.sw.waiting = copy;
+					host.sw.waiting_len = len;
+				}
+			} else if (given.given & ~GIVEN_AUTOSTART) {
+				taken = switch_to(&given, autostart);
+			} else {
+				keep_autostart(autostart);
 			}
 			break;
 		default:
@@ -731,6 +813,17 @@ static LRESULT take_handover(const COPYDATASTRUCT *cds)
 	free(args);
 	show_state();
 	return taken ? HANDOVER_TAKEN : HANDOVER_REFUSED;
+}
+
+static LRESULT take_handover(const COPYDATASTRUCT *cds)
+{
+	if (!cds || cds->dwData != handover_tag) {
+		return HANDOVER_UNKNOWN;
+	}
+	if (!host.win) {
+		return HANDOVER_REFUSED; // between two windows
+	}
+	return take_command(cds->lpData, cds->cbData);
 }
 
 static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
@@ -805,9 +898,8 @@ static int close_running(HWND w)
 
 // A second start: the running wallpaper takes the command or the settings in its own
 // window. Its paths are checked here first, and made absolute for the running one's
-// other working directory. -1 when taken (exit 0); 0 when the running one does not know the
-// hand-over (it predates it) and settings were named: this one then takes its place;
-// otherwise the exit code.
+// other working directory. -1 when taken (exit 0); otherwise the exit code, after a line
+// that says why. The running one is never closed for it.
 static int hand_over(HWND running, tint_options *opt)
 {
 	if (opt->given & GIVEN_PATH) {
@@ -837,11 +929,10 @@ static int hand_over(HWND running, tint_options *opt)
 		log_say(LOG_PROBLEM, MSG_HOST_REFUSED); // and it shows what it showed
 		return 1;
 	}
-	if (opt->action != OPT_RUN) {
-		log_say(LOG_PROBLEM, MSG_HOST_NO_ANSWER);
-		return 1;
-	}
-	return 0;
+	// One that answered something else stays as it is; one that does not answer may be
+	// busy or hung, and is neither closed nor joined by a second wallpaper.
+	log_say(LOG_PROBLEM, sent ? MSG_HOST_NO_ANSWER : MSG_HOST_NOT_ANSWERING);
+	return 1;
 }
 
 // Reads the command line into the settings and does what ends there (help, quit, a
@@ -885,14 +976,22 @@ static int take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		if (opt->given == GIVEN_AUTOSTART && !opt->autostart) {
 			return autostart_off() == 0 ? -1 : 1; // nothing to start for
 		}
-		return 0;
+		// One wallpaper in the session: a start that is not the first (the logon's entry
+		// and a double-click at once) hands over to the first once its window is there.
+		CreateMutexA(nullptr, 1, session_lock);
+		if (GetLastError() != ERROR_ALREADY_EXISTS) {
+			return 0;
+		}
+		constexpr int wait_msec = 10000, step_msec = 100;
+		for (int waited = 0; !(running = find_running()) && waited < wait_msec; waited += step_msec) {
+			Sleep(step_msec);
+		}
+		if (!running) {
+			log_say(LOG_PROBLEM, MSG_HOST_STARTING);
+			return 1;
+		}
 	}
-	int rc = hand_over(running, opt);
-	// not taken: this one takes the old one's place, as before the hand-over
-	if (rc == 0 && close_running(running) == -1) {
-		log_say(LOG_PROBLEM, MSG_HOST_BESIDE);
-	}
-	return rc;
+	return hand_over(running, opt);
 }
 
 
@@ -1017,6 +1116,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 
 	while (!host.quit) {
 		take_problems();
+		finish_switch();
 		MSG msg;
 		if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
 			TranslateMessage(&msg);
@@ -1042,7 +1142,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			continue;
 		}
 		if (host.paused) {
-			wait_for(PACE_FOREVER);
+			wait_for(host.sw.on ? 50 : PACE_FOREVER);
 			continue;
 		}
 		if (pace_check_due(&host.pace, now)) {
@@ -1051,6 +1151,11 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			host.pace.checked = now;
 		}
 		int32_t wait_msec = pace_wait(&host.pace, now);
+		// a show being made ready for a hand-over is looked at now and then until it is there
+		constexpr int32_t switch_poll_msec = 50;
+		if (host.sw.on && (wait_msec == PACE_FOREVER || wait_msec > switch_poll_msec)) {
+			wait_msec = switch_poll_msec;
+		}
 		if (host.settle_due && (wait_msec == PACE_FOREVER || wait_msec > (int32_t)(host.settle_at - now))) {
 			wait_msec = (int32_t)(host.settle_at - now);
 		}
@@ -1085,6 +1190,8 @@ end:
 	tray_stop();
 	free(args);
 	free(host.paths);
+	free(host.sw.before_paths);
+	free(host.sw.waiting);
 	desktop_release();
 	if (host.wcreg) {
 		UnregisterClassA(class_name, hinst);

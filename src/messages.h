@@ -100,7 +100,9 @@
 #define MSG_HOST_USAGE "%s\n%s\n"
 #define MSG_HOST_NONE_RUNNING "no tintwall is running\n"
 #define MSG_HOST_DID_NOT_CLOSE "the running tintwall did not close\n"
-#define MSG_HOST_BESIDE "the running tintwall did not close; starting beside it\n"
+#define MSG_HOST_NOT_ANSWERING "tintwall is running but does not answer\n"
+// Another start holds the session's lock but made no window in time.
+#define MSG_HOST_STARTING "tintwall is starting already but shows no window yet\n"
 #define MSG_HOST_NOTHING_TO_SHOW "nothing to show: %s\n"
 // several paths: the core has named each that failed
 #define MSG_HOST_NOTHING_IN_PATHS "nothing to show in the %d paths\n"

@@ -231,6 +231,14 @@ PROC wglGetProcAddress(LPCSTR name);
 DWORD timeGetTime(void);
 void Sleep(DWORD msec);
 
+// A named mutex of the session, asked for with initial_owner: the handle, and
+// GetLastError() says ERROR_ALREADY_EXISTS when another process had it already (then it
+// is not this one's). It stays this process's until it ends. On X11 the session is the
+// user's display: a lock on a file of the user's.
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+HANDLE CreateMutexA(void *attrs, BOOL initial_owner, LPCSTR name);
+DWORD GetLastError(void);
+
 // The program entry; platform_x11.cpp's main calls it.
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdline, int cmdshow);
 

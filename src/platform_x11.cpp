@@ -14,9 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <string>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform.h"
@@ -1213,4 +1216,35 @@ void Sleep(DWORD msec)
 	left.tv_nsec = (long)(msec % 1000) * 1000000L;
 	while (nanosleep(&left, &left) == -1 && errno == EINTR) {
 	}
+}
+
+// ---- the session's named mutex: a lock on a file per user and display ----
+
+static DWORD last_error;
+
+DWORD GetLastError(void)
+{
+	return last_error;
+}
+
+HANDLE CreateMutexA(void *, BOOL, LPCSTR name)
+{
+	const char *dir = getenv("XDG_RUNTIME_DIR");
+	std::string path = std::string(dir && *dir ? dir : "/tmp") + "/." + std::to_string(getuid()) + "-";
+	for (const char *p = name; *p; p++) {
+		path += isalnum((unsigned char)*p) ? *p : '_';
+	}
+	path += "-";
+	for (const char *p = XDisplayName(nullptr); *p; p++) {
+		path += isalnum((unsigned char)*p) ? *p : '_';
+	}
+	path += ".lock";
+	int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+	if (fd < 0) {
+		last_error = (DWORD)errno;
+		return nullptr;
+	}
+	// kept open, and with it the lock, until the process ends
+	last_error = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : ERROR_ALREADY_EXISTS;
+	return (HANDLE)(intptr_t)(fd + 1);
 }

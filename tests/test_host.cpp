@@ -1098,16 +1098,13 @@ const command_case command_cases[] = {
 	{"settings_refused_leave_it_running", "other.lbm", 1, 3, 0, 1,
 		"the running tintwall did not take it and shows what it showed\n", "",
 		{"tint_check_paths other.lbm", hand_over("\"--\" \"$CWD/other.lbm\"")}, HANDOVER_REFUSED},
-	{"an_older_one_that_takes_no_hand_over_is_replaced", "/pics/other.lbm", 2, 3, 0, 0, gl_line, "/pics/other.lbm",
-		{"tint_check_paths /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\""), close_other,
-			"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
-			"UnregisterClassA fenwix_test inst"},
-		HANDOVER_UNKNOWN},
-	{"an_older_one_that_stays_runs_beside", "", 1, -1, 0, 0,
-		"the running tintwall did not close; starting beside it\n" + gl_line, "foo.lbm",
-		{hand_over(""), close_other, "tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup,
-			"DestroyWindow win", "UnregisterClassA fenwix_test inst"},
-		HANDOVER_UNKNOWN},
+	// an older one that does not know the hand-over, or one that does not answer in time
+	// (busy, hung): left as it is, and no second wallpaper starts beside it
+	{"an_older_one_that_takes_no_hand_over_stays", "/pics/other.lbm", 2, 3, 0, 1,
+		"the running tintwall did not take the command\n", "",
+		{"tint_check_paths /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\"")}, HANDOVER_UNKNOWN},
+	{"one_that_does_not_answer_is_left_alone", "", 1, -1, 0, 1, "tintwall is running but does not answer\n", "",
+		{hand_over("")}, -1},
 	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n",
 		"gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
@@ -1140,6 +1137,45 @@ TEST(HostCommandPacing, max_fps_goes_to_the_core_before_it_starts)
 	}
 }
 
+// One wallpaper in the session: a start that finds the session's lock held hands over to
+// the start that holds it, once that one's window is there, and starts nothing itself.
+TEST(HostCommandLock, a_start_beside_one_starting_hands_over_or_ends)
+{
+	const struct {
+		const char *name;
+		bool held;
+		int window_after; // looks until the other start's window is there; -1: never
+		int exit_code;
+		std::string err;
+		lines calls;
+	} cases[] = {
+		{"free: it starts", false, -1, 0, "renderer: gl (GL_RENDERER is fake GPU)\n",
+			{"CreateMutexA Local\\tintwall", // before the window is made
+				"CreateWindowExA ex=0x0 class=fenwix_test title=fenwix_test style=0x90000000 x=0 y=0 w=400 h=300 "
+				"parent=null menu=null inst=inst param=null",
+				"tintloop_init current=ctx scr=400x300"}},
+		{"held: hands over once the window is there", true, 3, 0, "",
+			{"CreateMutexA Local\\tintwall", "SendMessageTimeoutA other 0x4a tag=0x746e6977 flags=0x2 msec=5000 "}},
+		{"held, and no window comes", true, -1, 1, "tintwall is starting already but shows no window yet\n",
+			{"CreateMutexA Local\\tintwall"}},
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.lock_held = c.held;
+		s.running_after = c.window_after;
+		s.actions = {close_after(1)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited) << c.name;
+		EXPECT_EQ(r.exit_code, c.exit_code) << c.name;
+		EXPECT_EQ(r.err, c.err) << c.name;
+		EXPECT_EQ(fake_filter(r.log, {"CreateMutexA", "SendMessageTimeoutA", "tintloop_init", "CreateWindowExA"}), c.calls)
+			<< c.name;
+		if (c.held && c.window_after < 0) {
+			EXPECT_GE(fake_filter(r.log, {"Sleep"}).size(), 50u) << "it waits some seconds for the window";
+		}
+	}
+}
+
 // ---- the running one takes a second start's hand-over ----
 
 fake_action copydata(int frame, const std::string &line, int wait = 0, uint32_t clock_step = 0, uint32_t tag = 0)
@@ -1158,6 +1194,7 @@ struct handover_case {
 	lines want; // what the hand-over did: the calls of the filter below, after the start
 	std::string init_path; // where the GL display was last started
 	std::string nothing_at = "";
+	std::string unshowable = ""; // there, but a show made of it has nothing to show
 };
 
 class HostHandover : public testing::TestWithParam<handover_case> {};
@@ -1169,6 +1206,7 @@ TEST_P(HostHandover, takes_it_in_the_same_window)
 	s.frame_msec = {10};
 	s.actions = c.actions;
 	s.nothing_at = c.nothing_at;
+	s.unshowable = c.unshowable;
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -1188,12 +1226,12 @@ const handover_case handover_cases[] = {
 	// fake hands it over at the end of frame 2, whose pacing then asks for the next frame
 	// 10 ms on)
 	{"path_restarts_the_display_in_place", {copydata(2, "\"--\" \"/p/b.lbm\""), close_after(4)},
-		{draw + "0 current=ctx", draw + "10 current=ctx", gone, init_popup, "copydata -> 1", draw + "10 current=ctx",
-			draw + "20 current=ctx", gone, "DestroyWindow win"},
+		{draw + "0 current=ctx", draw + "10 current=ctx", "copydata -> 1", gone, init_popup, draw + "0 current=ctx",
+			draw + "10 current=ctx", gone, "DestroyWindow win"},
 		"/p/b.lbm"},
 	{"slide_time_and_filter_restart_it_with_the_path_kept",
 		{copydata(1, "\"--slide\" \"3\" \"--filter\" \"sharp\""), close_after(2)},
-		{draw + "0 current=ctx", "tint_set_slide_time 3000", "tintloop_set_filter 1", gone, init_popup, "copydata -> 1",
+		{draw + "0 current=ctx", "tint_set_slide_time 3000", "tintloop_set_filter 1", "copydata -> 1", gone, init_popup,
 			draw + "0 current=ctx", gone, "DestroyWindow win"},
 		"foo.lbm"},
 	// the fit changes with the next frame, without a restart; the areas are laid again
@@ -1224,14 +1262,27 @@ const handover_case handover_cases[] = {
 		{draw + "0 current=ctx", "autostart_on \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
 			"tintloop_set_fit 1", "tintloop_set_areas 400x300+0+0",
 			"autostart_on \"--fit\" \"fill\" \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "20 current=ctx",
-			gone, init_popup, "autostart_on \"--fit\" \"fill\" \"--\" \"/p/b.lbm\"", "copydata -> 1",
-			draw + "20 current=ctx", "autostart_off", "copydata -> 1", draw + "30 current=ctx", "tintloop_set_fit 0",
-			"tintloop_set_areas 400x300+0+0", "copydata -> 1", draw + "40 current=ctx", gone, "DestroyWindow win"},
+			"copydata -> 1", gone, init_popup, "autostart_on \"--fit\" \"fill\" \"--\" \"/p/b.lbm\"",
+			draw + "0 current=ctx", "autostart_off", "copydata -> 1", draw + "10 current=ctx", "tintloop_set_fit 0",
+			"tintloop_set_areas 400x300+0+0", "copydata -> 1", draw + "20 current=ctx", gone, "DestroyWindow win"},
 		"/p/b.lbm"},
 	// its path went away after the second start checked it: refused, what shows stays
 	{"a_path_with_nothing_to_show_is_refused", {copydata(1, "\"--fit\" \"fill\" \"--\" \"/gone\""), close_after(2)},
 		{draw + "0 current=ctx", "copydata -> 2", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm",
 		"/gone"},
+	// there, but with nothing to show (a folder of photographs): taken at once, made ready
+	// beside the show, which stays as it was, and said as a problem
+	{"a_folder_with_nothing_to_show_leaves_what_shows", {copydata(1, "\"--\" \"/p/jpegs\""), close_after(3)},
+		{draw + "0 current=ctx", "copydata -> 1", draw + "10 current=ctx", draw + "20 current=ctx", gone,
+			"DestroyWindow win"},
+		"foo.lbm", "", "/p/jpegs"},
+	// one made ready at a time: one that comes meanwhile is taken after it, the last one wins
+	{"hand_overs_while_one_is_made_ready_wait_for_it",
+		{copydata(1, "\"--\" \"/p/b.lbm\""), copydata(1, "\"--\" \"/p/c.lbm\""),
+			copydata(1, "\"--\" \"/p/d.lbm\""), close_after(3)},
+		{draw + "0 current=ctx", "copydata -> 1", "copydata -> 1", "copydata -> 1", gone, init_popup,
+			draw + "0 current=ctx", gone, init_popup, draw + "0 current=ctx", gone, "DestroyWindow win"},
+		"/p/d.lbm"},
 	{"nothing_named_changes_nothing", {copydata(1, ""), close_after(2)},
 		{draw + "0 current=ctx", "copydata -> 1", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
 	// not ours, or not a command line it could start with: refused, nothing changes
@@ -1268,9 +1319,10 @@ TEST(HostTray, shows_what_is_on_show_and_follows_each_change)
 			"tray_balloon \"tintwall is running\" \"Its menu is on its icon here: a right click on it.\"",
 			"tray_update win \"tintwall: tmp (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
 			"copydata -> 1",
-			// a new picture lets it go on
+			// a new picture lets it go on; the tray hears again once it is up
 			"tray_update win \"tintwall: a.lbm\" slideshow=0 paused=0 fit=1 autostart=0 problems=0",
-			"copydata -> 1", "tray_stop"}));
+			"copydata -> 1", "tray_update win \"tintwall: a.lbm\" slideshow=0 paused=0 fit=1 autostart=0 problems=0",
+			"tray_stop"}));
 }
 
 TEST(HostTray, a_first_start_says_how_to_choose_in_a_balloon)

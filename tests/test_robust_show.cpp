@@ -237,7 +237,7 @@ std::vector<entry_case> strange_entries()
 
 class StrangeEntry : public ::testing::TestWithParam<entry_case> {};
 
-TEST_P(StrangeEntry, ReportedAtEachTurnAndTheShowGoesOn)
+TEST_P(StrangeEntry, ReportedOnceAndTheShowGoesOn)
 {
 	const entry_case &c = GetParam();
 	core_test::core_guard guard;
@@ -255,9 +255,7 @@ TEST_P(StrangeEntry, ReportedAtEachTurnAndTheShowGoesOn)
 	std::vector<std::string> order = core_test::listing(show);
 	ASSERT_EQ(order.size(), 2u);
 	std::string want;
-	for (int n = order[0] == "strange" ? 4 : 3; n > 0; n--) {
-		want += report;
-	}
+	want = report; // said once: it stays as it is
 
 	long before = robust::live_blocks();
 	recording::reset(640, 480, 640 * 480);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -305,9 +306,22 @@ public:
 
 	// What an entry holds: slide n, or a file that fails with this loader line ("@"
 	// stands for its path).
-	void slide(const std::string &name, int n) { entries_[name] = {n, ""}; }
-	void junk(const std::string &name, const std::string &loader_line) { entries_[name] = {-1, loader_line}; }
-	void gone(const std::string &name) { entries_.erase(name); }
+	// An entry that fails is said once, until it changes (as each of these says).
+	void slide(const std::string &name, int n)
+	{
+		entries_[name] = {n, ""};
+		said_.erase(name);
+	}
+	void junk(const std::string &name, const std::string &loader_line)
+	{
+		entries_[name] = {-1, loader_line};
+		said_.erase(name);
+	}
+	void gone(const std::string &name)
+	{
+		entries_.erase(name);
+		said_.erase(name);
+	}
 
 	// The slide the search finds next, or -1; its lines are added to err.
 	int search(std::string &err)
@@ -339,13 +353,26 @@ public:
 				open_ = false;
 				continue;
 			}
-			std::string name = round_[pos_++];
-			entries |= relisted;
+			std::string name = round_[pos_];
 			std::string path = given_ + "/" + name;
 			auto it = entries_.find(name);
+			struct stat st;
+			if (it == entries_.end() && stat(dir_.c_str(), &st) != 0) {
+				// the folder went away: said once, and the round goes on from here when it is back
+				if (!quiet_) {
+					err += "failed to open directory: " + given_ + ": No such file or directory\n";
+					quiet_ = true;
+				}
+				return -1;
+			}
+			pos_++;
+			entries |= relisted;
 			if (it != entries_.end() && it->second.first >= 0) {
 				quiet_ = false;
 				return it->second.first;
+			}
+			if (!said_.insert(name).second) {
+				continue;
 			}
 			std::string line = it == entries_.end() ? "failed to open file: " + path + ": No such file or directory\n"
 													: it->second.second;
@@ -361,6 +388,7 @@ private:
 	std::string given_, dir_;
 	std::map<std::string, std::pair<int, std::string>> entries_;
 	std::vector<std::string> round_;
+	std::set<std::string> said_;
 	size_t pos_ = 0;
 	bool open_ = false, quiet_ = false;
 };
@@ -416,7 +444,7 @@ private:
 	uint32_t since_ = 0;
 };
 
-TEST(Slideshow, UnloadableEntriesAreReportedAtEachTurnAndSkipped)
+TEST(Slideshow, UnloadableEntriesAreReportedOnceAndSkipped)
 {
 	// With a trailing separator the joined paths carry a doubled one.
 	for (const char *sep : {"", "/"}) {
@@ -584,9 +612,15 @@ TEST(Slideshow, SeveralPathsWithABadOneShowTheRestAndSayWhy)
 	ASSERT_EQ(start_paths({bad, a, c}, &err), 0);
 	std::string report = "invalid image format, no image block found: " + bad + "\nfailed to load image: " + bad + "\n";
 	EXPECT_EQ(err, report);
+	{
+		tint_test::capture cap(stderr);
+		EXPECT_EQ(shown_in_turn(3), (std::vector<int>{1, 2, 1}));
+		EXPECT_EQ(cap.finish(), "") << "said once: not again while it stays as it is";
+	}
+	dir.write("bad.txt", "still nothing here, but longer\n");
 	tint_test::capture cap(stderr);
-	EXPECT_EQ(shown_in_turn(3), (std::vector<int>{1, 2, 1}));
-	EXPECT_EQ(cap.finish(), report); // tried again in the next round
+	EXPECT_EQ(shown_in_turn(2), (std::vector<int>{1, 2}));
+	EXPECT_EQ(cap.finish(), report) << "changed: tried and said again";
 }
 
 TEST(Slideshow, SeveralPathsFailAtOnceWhenOneIsMissing)
@@ -752,16 +786,14 @@ TEST(Slideshow, ShuffleShowsEachSlideOnceARoundInNewOrders)
 		shown.push_back(slide_on_show(4));
 	}
 	err += cap.finish();
-	// The bad file is tried, and reported, at its turn in each of the 12 rounds (and in
-	// the round the last look-ahead began).
+	// The bad file is said once, in the first round, and left alone after that.
 	std::string bad = dir.path() + "/bad";
 	std::string report = "invalid image format, no image block found: " + bad + "\nfailed to load image: " + bad + "\n";
 	size_t reports = 0;
 	for (size_t at = 0; at < err.size(); at += report.size(), reports++) {
 		ASSERT_EQ(err.substr(at, report.size()), report) << err;
 	}
-	EXPECT_GE(reports, 12u);
-	EXPECT_LE(reports, 13u);
+	EXPECT_EQ(reports, 1u);
 
 	std::vector<std::vector<int>> rounds;
 	for (size_t r = 0; r < shown.size() / 4; r++) {

@@ -255,6 +255,10 @@ bool is_ours(LPCSTR cls, LPCSTR title)
 HWND FindWindowA(LPCSTR cls, LPCSTR title)
 {
 	logf("FindWindowA %s %s", cls ? cls : "null", title ? title : "null");
+	// the window of a start under way comes after a few looks
+	if (script.lock_held && script.running_after >= 0 && script.running_after-- == 0) {
+		script.running = fake_script::RUNNING_POPUP;
+	}
 	if (is_ours(cls, title) && script.running == fake_script::RUNNING_POPUP && other_alive()) return fake_other;
 	return nullptr;
 }
@@ -294,7 +298,7 @@ LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM, LPARAM lparam, UINT flag
 	const COPYDATASTRUCT *cds = (const COPYDATASTRUCT *)lparam;
 	logf("SendMessageTimeoutA %s 0x%x tag=0x%lx flags=0x%x msec=%u %.*s", hname(win), msg,
 		(unsigned long)cds->dwData, flags, msec, (int)cds->cbData, (const char *)cds->lpData);
-	if (win != fake_other || !other_alive()) return 0;
+	if (win != fake_other || !other_alive() || script.running_answer < 0) return 0;
 	*result = (DWORD_PTR)script.running_answer;
 	return 1;
 }
@@ -643,8 +647,15 @@ void Sleep(DWORD msec)
 // ---- GL display ----
 
 // A display's start, the same for both: the paths kept, the core's interval, the actions.
+// A show made ready at once, at the next look.
+static struct {
+	int state = TINT_PREP_NONE;
+	bool fails;
+} prep;
+
 static int start_display(const char *name, int count, char *const *paths)
 {
+	if (prep.state == TINT_PREP_READY) prep.state = TINT_PREP_NONE; // the core takes it up
 	logf("%s current=%s scr=%dx%d", name, hname(current), scr_width, scr_height);
 	// the paths joined by "|"; none: "(null)"
 	std::string joined = count ? "" : "(null)";
@@ -833,6 +844,57 @@ int tint_check_paths(int count, char *const *paths)
 		}
 	}
 	return 0;
+}
+
+int tint_paths_there(int count, char *const *paths)
+{
+	for (int i = 0; i < count; i++) {
+		if (paths[i] == script.nothing_at) return -1;
+	}
+	return 0;
+}
+
+int tint_prepare(int count, char *const *paths)
+{
+	std::string all;
+	prep.fails = false;
+	for (int i = 0; i < count; i++) {
+		all += (i ? " " : "") + std::string(paths[i]);
+		prep.fails |= paths[i] == script.unshowable;
+	}
+	logf("tint_prepare %s", all.c_str());
+	if (prep.state != TINT_PREP_NONE) return -1;
+	prep.state = TINT_PREP_PENDING;
+	return 0;
+}
+
+int tint_prepared(void)
+{
+	if (prep.state == TINT_PREP_PENDING) {
+		if (prep.fails) fprintf(stderr, "failed to load image: %s\n", script.unshowable.c_str());
+		prep.state = prep.fails ? TINT_PREP_FAILED : TINT_PREP_READY;
+		logf("tint_prepared -> %s", prep.fails ? "failed" : "ready");
+	}
+	return prep.state;
+}
+
+void tint_prepare_drop(void)
+{
+	prep.state = TINT_PREP_NONE;
+}
+
+static DWORD last_error;
+
+HANDLE CreateMutexA(void *, BOOL, LPCSTR name)
+{
+	logf("CreateMutexA %s", name);
+	last_error = script.lock_held ? ERROR_ALREADY_EXISTS : 0;
+	return (HANDLE)1;
+}
+
+DWORD GetLastError(void)
+{
+	return last_error;
 }
 
 int tint_next_slide(int time_msec)

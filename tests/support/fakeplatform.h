@@ -94,8 +94,11 @@ struct fake_script {
 	// a top-level window (found by FindWindowExA under it).
 	enum { RUNNING_NONE, RUNNING_POPUP, RUNNING_CHILD } running = RUNNING_NONE;
 	int running_gone_after = 2; // IsWindow answers for it after the close request; -1: never goes
-	int running_answer = 1;     // its answer to a hand-over (handover_answer; an older one: 0)
-	std::string nothing_at;     // the path tint_check_path finds nothing at
+	int running_answer = 1;     // its answer to a hand-over (handover_answer; an older one: 0; -1: none in time)
+	std::string nothing_at;     // the path tint_check_path and tint_paths_there find nothing at
+	std::string unshowable;     // a path that is there but that a show made ready finds nothing to show in
+	bool lock_held = false;     // another start holds the session's lock (CreateMutexA)
+	int running_after = -1;     // with it held: the running one's window appears after this many looks
 	bool autostart = false;     // the program starts with the session (autostart_state)
 	bool no_tray = false;       // tray_start finds no notification area
 	bool tray_log = false;      // the tray's calls go into the log (other tests leave them out)
