@@ -12,6 +12,7 @@
 // OpenGL context.
 #include "autostart.h"
 #include "desktop.h"
+#include "display.h"
 #include "messages.h"
 #include "platform.h"
 #include "glformat.h"
@@ -906,6 +907,7 @@ static int start_picture(const tint_options &opt, int *demo, bool cpu)
 	char *one = (char *)opt.path;
 	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
 	char *const *paths = opt.path_count ? opt.paths : &one;
+	display_use_cpu(cpu);
 	return cpu ? softdisplay_init(count, paths) : tintloop_init(count, paths);
 }
 
