@@ -10,9 +10,9 @@ target_include_directories(tintplatform PUBLIC src)
 target_link_libraries(tintplatform PUBLIC X11::X11 OpenGL::GL OpenGL::GLX)
 
 # The two displays, linked by the program and by the displays' tests: the GL display
-# and the software presenter's portable part, with the routing of the core's calls
-# between them.
-add_library(tintdisplay STATIC src/tintloop.cpp src/softdisplay.cpp src/display.cpp)
+# and the software presenter's portable part over what they share (fbshare.cpp), with
+# the routing of the core's calls between them (display.cpp).
+add_library(tintdisplay STATIC src/tintloop.cpp src/softdisplay.cpp src/fbshare.cpp src/display.cpp)
 target_link_libraries(tintdisplay PUBLIC tintlayout tintplatform tintlog)
 
 add_executable(tintwall src/main.cpp src/desktop.cpp src/desktop_x11.cpp src/softpresent_x11.cpp

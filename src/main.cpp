@@ -13,6 +13,7 @@
 #include "msglog.h"
 #include "autostart.h"
 #include "desktop.h"
+#include "display.h"
 #include "messages.h"
 #include "platform.h"
 #include "glformat.h"
@@ -1007,6 +1008,7 @@ static int start_picture(const tint_options &opt, int *demo, bool cpu)
 	char *one = (char *)opt.path;
 	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
 	char *const *paths = opt.path_count ? opt.paths : &one;
+	display_use_cpu(cpu);
 	return cpu ? softdisplay_init(count, paths) : tintloop_init(count, paths);
 }
 

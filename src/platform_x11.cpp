@@ -80,6 +80,7 @@ static struct {
 	int root_watched; // the root's size changes reach us (WM_DISPLAYCHANGE)
 	Atom atom_wm_protocols, atom_wm_delete, atom_wm_type, atom_wm_type_desktop;
 	Atom atom_copydata; // WM_COPYDATA between programs: the blocks' property and its notice
+	Atom atom_answer;   // the receiving procedure's return value, back to the sender
 	int sent_handled;   // a block was handed to a procedure: a wait for messages ends, as on Windows
 
 	// Errors are counted so that a request can be checked after an XSync; while
@@ -153,6 +154,7 @@ static Display *get_display(void)
 	plat.atom_wm_type = XInternAtom(plat.dpy, "_NET_WM_WINDOW_TYPE", False);
 	plat.atom_wm_type_desktop = XInternAtom(plat.dpy, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
 	plat.atom_copydata = XInternAtom(plat.dpy, "_TINT_COPYDATA", False);
+	plat.atom_answer = XInternAtom(plat.dpy, "_TINT_COPYDATA_ANSWER", False);
 	return plat.dpy;
 }
 
@@ -536,10 +538,12 @@ BOOL PostMessageA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 }
 
 // A block travels as a record of the property _TINT_COPYDATA on the receiver's window:
-// its tag and length as two 32-bit little-endian numbers, then its bytes. Senders
-// append, so blocks sent at once queue up; the receiver takes them all in one read that
-// deletes the property.
-enum { copydata_head = 8, copydata_max = 1 << 20 };
+// its tag, its length and the sender's answer window as three 32-bit little-endian
+// numbers, then its bytes. Senders append, so blocks sent at once queue up; the
+// receiver takes them all in one read that deletes the property, and sends each
+// procedure's return value to the block's answer window as a client message
+// _TINT_COPYDATA_ANSWER. The sender waits for it as long as Windows would.
+enum { copydata_head = 12, copydata_max = 1 << 20 };
 
 static void put_u32(unsigned char *p, uint32_t v)
 {
@@ -553,7 +557,41 @@ static uint32_t get_u32(const unsigned char *p)
 	return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam, UINT, UINT, DWORD_PTR *result)
+static Bool is_answer(Display *, XEvent *ev, XPointer to)
+{
+	return ev->type == ClientMessage && ev->xclient.window == *(Window *)to &&
+		ev->xclient.message_type == plat.atom_answer;
+}
+
+// The answer to a block sent with the answer window `to`, within msec: 1 with the
+// receiving procedure's return value in *result (when not null), 0 when none came.
+// Other events stay queued, in order, for the message loop.
+static int wait_answer(Window to, DWORD msec, DWORD_PTR *result)
+{
+	uint32_t start = timeGetTime();
+	for (;;) {
+		XEvent ev;
+		// looks at the queue, then reads what the server has sent
+		if (XCheckIfEvent(plat.dpy, &ev, is_answer, (XPointer)&to)) {
+			if (result) {
+				*result = (DWORD_PTR)ev.xclient.data.l[0];
+			}
+			return 1;
+		}
+		uint32_t spent = timeGetTime() - start;
+		if (spent >= msec) {
+			return 0;
+		}
+		uint32_t left = msec - spent;
+		pollfd fd = {ConnectionNumber(plat.dpy), POLLIN, 0};
+		poll(&fd, 1, left > 0x7fffffffu ? 0x7fffffff : (int)left);
+	}
+}
+
+// To another program's window: the block as a record, then a notice; 1 once its
+// procedure's answer came back within msec, 0 when it did not (hung, gone, or not a
+// program that reads blocks), as Windows returns on a timeout.
+LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam, UINT, UINT msec, DWORD_PTR *result)
 {
 	const COPYDATASTRUCT *cds = (const COPYDATASTRUCT *)lparam;
 	if (!live_window(win) || msg != WM_COPYDATA || !cds || cds->cbData > copydata_max) {
@@ -570,8 +608,13 @@ LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam, UI
 	if (!rec) {
 		return 0;
 	}
+	// unmapped and of this call alone, so that a late answer to an earlier call never
+	// counts for this one
+	Window answer =
+		XCreateWindow(plat.dpy, DefaultRootWindow(plat.dpy), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
 	put_u32(rec, (uint32_t)cds->dwData);
 	put_u32(rec + 4, cds->cbData);
+	put_u32(rec + 8, (uint32_t)answer);
 	if (cds->cbData) {
 		memcpy(rec + copydata_head, cds->lpData, cds->cbData);
 	}
@@ -580,18 +623,16 @@ LRESULT SendMessageTimeoutA(HWND win, UINT msg, WPARAM wparam, LPARAM lparam, UI
 	XChangeProperty(plat.dpy, win->xwin, plat.atom_copydata, plat.atom_copydata, 8, PropModeAppend, rec,
 		(int)(copydata_head + cds->cbData));
 	free(rec);
-	if (!send_client_message(win->xwin, plat.atom_copydata, 0, errors)) {
-		return 0;
-	}
-	if (result) {
-		*result = 1;
-	}
-	return 1;
+	int answered = send_client_message(win->xwin, plat.atom_copydata, 0, errors) && wait_answer(answer, msec, result);
+	XDestroyWindow(plat.dpy, answer);
+	XFlush(plat.dpy);
+	return answered;
 }
 
 // The blocks waiting on our window, each handed to its procedure as WM_COPYDATA, as
-// Windows does (straight to the procedure, not through the queue). A record that
-// does not fit what is left ends the read.
+// Windows does (straight to the procedure, not through the queue), and its return
+// value sent back to the sender, which may have given up and gone. A record that does
+// not fit what is left ends the read.
 static void take_copydata(plat_window *win)
 {
 	Atom type = None;
@@ -608,8 +649,14 @@ static void take_copydata(plat_window *win)
 			break;
 		}
 		COPYDATASTRUCT cds = {get_u32(data + at), len, data + at + copydata_head};
-		win->proc(win, WM_COPYDATA, 0, (LPARAM)&cds);
+		Window answer = get_u32(data + at + 8);
+		LRESULT r = win->proc(win, WM_COPYDATA, 0, (LPARAM)&cds);
 		plat.sent_handled = 1;
+		if (answer) {
+			unsigned long errors = plat.x_errors;
+			plat.x_quiet = 1;
+			send_client_message(answer, plat.atom_answer, (long)r, errors);
+		}
 		at += copydata_head + len;
 	}
 	XFree(data);

@@ -3,7 +3,7 @@
 #include "softdisplay.h"
 #include "app.h"
 #include "damage.h"
-#include "display.h"
+#include "fbshare.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,13 +41,12 @@ static struct {
 int softdisplay_init(int count, char *const *paths)
 {
 	softdisplay_cleanup();
-	display_use_cpu(1);
 	if (sd.filter_mode == FILTER_SHARP) {
 		log_say(LOG_PROBLEM, "the sharp filter needs --renderer gl; drawing with nearest pixels\n");
 	}
-	int started = display_start_core(count, paths, &sd.fb_capacity);
+	int started = fbshare_start_core(count, paths, &sd.fb_capacity);
 	if (started != 0) {
-		return started;
+		return started == FBSHARE_NO_PICTURE ? TINTLOOP_NO_PICTURE : -1;
 	}
 	damage_find_boxes(&sd.boxes, fbpixels, fbwidth, fbheight);
 	return 0;
@@ -81,7 +80,7 @@ void softdisplay_resize(int xsz, int ysz)
 		log_say(LOG_PROBLEM, "resize: invalid framebuffer size %dx%d\n", xsz, ysz);
 		return;
 	}
-	if (display_make_room(&sd.fb_capacity, xsz, ysz) == -1) {
+	if (fbshare_make_room(&sd.fb_capacity, xsz, ysz) == -1) {
 		return;
 	}
 	fbwidth = xsz;
@@ -114,7 +113,7 @@ void softdisplay_set_filter(int mode)
 
 void softdisplay_set_areas(const tint_rect *list, int count)
 {
-	sd.area_count = display_keep_areas(sd.areas, tintloop_max_areas, list, count);
+	sd.area_count = fbshare_keep_areas(sd.areas, tintloop_max_areas, list, count);
 	sd.shown_valid = 0;
 }
 
@@ -261,9 +260,9 @@ void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rec
 	// the pixels are read from fbpixels itself, so the marker's bytes go back after it
 	unsigned char kept[4];
 	memcpy(kept, fbpixels, sizeof kept);
-	display_put_marker(fbpixels);
+	fbshare_put_marker(fbpixels);
 	tint_draw(time_msec);
-	if (display_marker_gone(fbpixels)) {
+	if (fbshare_marker_gone(fbpixels)) {
 		damage_find_boxes(&sd.boxes, fbpixels, fbwidth, fbheight);
 		same = false;
 	} else {

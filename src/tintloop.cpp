@@ -17,7 +17,7 @@
 #include "wglext.h"
 #include "app.h"
 #include "damage.h"
-#include "display.h"
+#include "fbshare.h"
 #include "renderer.h"
 #include "layout.h"
 #include "sharpshader.h"
@@ -266,7 +266,6 @@ int tintloop_init(int count, char *const *paths)
 	if (init_glext() == -1) {
 		return -1;
 	}
-	display_use_cpu(0);
 	return start_core(count, paths);
 }
 
@@ -291,9 +290,9 @@ static int start_core(int count, char *const *paths)
 	// resize asks it while the core starts
 	gd.max_tex_size = 0;
 	glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gd.max_tex_size);
-	int started = display_start_core(count, paths, &gd.fb_capacity);
+	int started = fbshare_start_core(count, paths, &gd.fb_capacity);
 	if (started != 0) {
-		return started;
+		return started == FBSHARE_NO_PICTURE ? TINTLOOP_NO_PICTURE : -1;
 	}
 
 	gd.tex_xsz = (int)tintloop_next_pow2((uint32_t)fbwidth);
@@ -399,7 +398,7 @@ void tintloop_resize(int xsz, int ysz)
 		return;
 	}
 
-	if (display_make_room(&gd.fb_capacity, xsz, ysz) == -1) {
+	if (fbshare_make_room(&gd.fb_capacity, xsz, ysz) == -1) {
 		return;
 	}
 
@@ -440,7 +439,7 @@ void tintloop_set_filter(int mode)
 
 void tintloop_set_areas(const tint_rect *list, int count)
 {
-	gd.area_count = display_keep_areas(gd.areas, tintloop_max_areas, list, count);
+	gd.area_count = fbshare_keep_areas(gd.areas, tintloop_max_areas, list, count);
 	gd.shown_valid = 0;
 }
 
@@ -463,10 +462,10 @@ void tintloop_calc_image_proj(int img_w, int img_h, int win_w, int win_h, int mo
 // Runs the core once and brings the textures up to date.
 static void run_core(int time_msec)
 {
-	display_put_marker(fbpixels);
+	fbshare_put_marker(fbpixels);
 	tint_draw(time_msec);
 
-	if (display_marker_gone(fbpixels)) {
+	if (fbshare_marker_gone(fbpixels)) {
 		glBindTexture(GL_TEXTURE_2D, gd.img_tex);
 		upload_pixels();
 	}

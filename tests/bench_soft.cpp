@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app.h"
+#include "display.h"
 #include "gl_harness.h"
 #include "softdisplay.h"
 
@@ -42,6 +43,7 @@ void run(benchmark::State &state, bool eighth)
 			set_palette(i, c.r, c.g, c.b);
 		}
 	};
+	display_use_cpu(1);
 	if (softdisplay_init("pic.lbm") != 0) {
 		state.SkipWithError("softdisplay_init failed");
 		return;

@@ -71,9 +71,9 @@ if(TARGET tintwall)
 		set_tests_properties(e2e_linux_seen_${case} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 
-	# What a user does: a path, --slide, --fit fill, a folder, a second start handing over,
-	# the commands to the running one, --quit, failures.
-	foreach(case first path several slide fill folder handover commands fail)
+	# What a user does: a path, --slide, --fit fill, a folder, a second start handing over
+	# or refused, the commands to the running one, --quit, failures.
+	foreach(case first path several slide fill folder handover refused commands fail)
 		add_test(NAME e2e_linux_use_${case}
 			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)

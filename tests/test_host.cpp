@@ -1513,7 +1513,7 @@ struct renderer_case {
 class HostRenderer : public testing::TestWithParam<renderer_case> {};
 
 const lines renderer_filter = {"CreateWindowExA", "syslib_load_gl", "ChoosePixelFormat", "wglCreateContext", "wglMakeCurrent",
-	"wglDeleteContext", "tintloop_facts", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "softdisplay_init",
+	"wglDeleteContext", "tintloop_facts", "display_use_cpu", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "softdisplay_init",
 	"softdisplay_draw", "softpresent_frame", "softpresent_show", "softdisplay_cleanup", "softpresent_release",
 	"SwapBuffers", "DestroyWindow"};
 
@@ -1545,10 +1545,10 @@ const lines cpu_end = {"softdisplay_cleanup", "softpresent_release", "DestroyWin
 const renderer_case renderer_cases[] = {
 	// no pixel format, no context: OpenGL is never touched
 	{"cpu_asked_for", "--renderer cpu", nullptr, "renderer: cpu (asked for)\n",
-		joined({{popup_create, "softdisplay_init current=null scr=400x300"}, cpu_frames, cpu_end})},
+		joined({{popup_create, "display_use_cpu 1", "softdisplay_init current=null scr=400x300"}, cpu_frames, cpu_end})},
 	{"auto_on_a_graphics_card_takes_gl", "", nullptr, gl_line,
 		{popup_create, "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx", "tintloop_facts current=ctx",
-			"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
+			"display_use_cpu 0", "tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
 			"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 0 current=ctx", "tintloop_cleanup current=ctx",
 			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win"}},
 	// the context made to ask goes; the window stays
@@ -1557,32 +1557,32 @@ const renderer_case renderer_cases[] = {
 		"renderer: cpu (GL_RENDERER is llvmpipe)\n",
 		joined({{popup_create, "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx",
 				   "tintloop_facts current=ctx", "wglMakeCurrent null null", "wglDeleteContext ctx",
-				   "softdisplay_init current=null scr=400x300"},
+				   "display_use_cpu 1", "softdisplay_init current=null scr=400x300"},
 			cpu_frames, cpu_end})},
 	{"auto_without_a_pixel_format_takes_the_cpu_quietly", "", [](fake_script &s) { s.pixel_format = 0; },
 		"renderer: cpu (no OpenGL context)\n",
-		joined({{popup_create, "syslib_load_gl -> 0", choose_line(), "softdisplay_init current=null scr=400x300"},
+		joined({{popup_create, "syslib_load_gl -> 0", choose_line(), "display_use_cpu 1", "softdisplay_init current=null scr=400x300"},
 			cpu_frames, cpu_end})},
 	{"auto_without_a_context_takes_the_cpu", "", [](fake_script &s) { s.context_fails = true; },
 		"renderer: cpu (no OpenGL context)\n",
 		joined({{popup_create, "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc",
-				   "softdisplay_init current=null scr=400x300"},
+				   "display_use_cpu 1", "softdisplay_init current=null scr=400x300"},
 			cpu_frames, cpu_end})},
 	{"gl_asked_for_on_llvmpipe", "--renderer gl",
 		[](fake_script &s) { s.facts.renderer = "llvmpipe"; }, "renderer: gl (asked for)\n",
 		{popup_create, "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc", "wglMakeCurrent dc ctx",
-			"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
+			"display_use_cpu 0", "tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
 			"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 0 current=ctx", "tintloop_cleanup current=ctx",
 			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win"}},
 	// no OpenGL library: its line, and the CPU draws; nothing of GL is called
 	{"auto_without_the_gl_library_takes_the_cpu", "", [](fake_script &s) { s.gl_load_fails = true; },
 		"(the loader's line)\nrenderer: cpu (no OpenGL context)\n",
-		joined({{popup_create, "syslib_load_gl -> -1", "softdisplay_init current=null scr=400x300"},
+		joined({{popup_create, "syslib_load_gl -> -1", "display_use_cpu 1", "softdisplay_init current=null scr=400x300"},
 			cpu_frames, cpu_end})},
 	// no frame memory: the core still runs, nothing is shown, and the next frame is whole
 	{"cpu_without_a_frame_shows_nothing", "--renderer cpu", [](fake_script &s) { s.frame_fails = true; },
 		"renderer: cpu (asked for)\n",
-		joined({{popup_create, "softdisplay_init current=null scr=400x300", frame_line + " fresh",
+		joined({{popup_create, "display_use_cpu 1", "softdisplay_init current=null scr=400x300", frame_line + " fresh",
 				   "softdisplay_draw 0 held=0 frame=none", frame_line + " fresh", "softdisplay_draw 0 held=0 frame=none",
 				   frame_line + " fresh", "softdisplay_draw 0 held=0 frame=none"},
 			cpu_end})},

@@ -1,7 +1,9 @@
 // The Linux platform layer against an X server of its own: an Xvfb that this test
 // starts, so that windows of other tests running at the same time (a "Progman" of
 // the end-to-end tests, say) cannot be mistaken for the ones made here. The test
-// watches the server through a second connection of its own.
+// watches the server through a second connection of its own. A program of the test's
+// own that the test starts (another platform layer, one per process) runs on the same
+// server: it finds TINT_TEST_SERVER_SHARED set and DISPLAY naming it.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "capture.h"
 #include "platform.h"
 #include "glformat.h"
+#include "handover.h"
 #include "stopproc.h"
 
 // After gtest: Xlib's macros (None, Bool, Status) would break its headers.
@@ -36,6 +39,9 @@ class private_server : public ::testing::Environment {
 public:
 	void SetUp() override
 	{
+		if (getenv("TINT_TEST_SERVER_SHARED")) {
+			return;
+		}
 		int fds[2];
 		ASSERT_EQ(pipe(fds), 0);
 		pid_ = fork();
@@ -678,6 +684,174 @@ TEST_F(Platform, running_wallpaper_of_another_program_is_found_asked_to_close_an
 	XSync(tdpy, False);
 	EXPECT_FALSE(IsWindow(found));
 	EXPECT_FALSE(PostMessageA(found, WM_CLOSE, 0, 0));
+}
+
+// ---- WM_COPYDATA to another program
+
+// The other program: two windows that answer a block with the number it carries, one
+// at once and one a second later, and 0 when the block is not of handover_tag; until
+// asked to close. Started by the cases below, as this test program run on the same
+// server with only this case.
+const char answer_cls[] = "fenwix_answers";
+HWND slow_answerer;
+
+LRESULT CALLBACK answer_with_number(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	switch (msg) {
+	case WM_COPYDATA: {
+		const COPYDATASTRUCT *cds = (const COPYDATASTRUCT *)lparam;
+		if (win == slow_answerer) {
+			Sleep(1000);
+		}
+		return cds->dwData == handover_tag ? atoi(std::string((const char *)cds->lpData, cds->cbData).c_str()) : 0;
+	}
+	case WM_CLOSE:
+		DestroyWindow(win);
+		return 0;
+	case WM_DESTROY:
+		if (win != slow_answerer) {
+			PostQuitMessage(0);
+		}
+		return 0;
+	default:
+		return DefWindowProcA(win, msg, wparam, lparam);
+	}
+}
+
+TEST(PlatformOtherProgram, DISABLED_answers_blocks_until_closed)
+{
+	WNDCLASSEXA wc;
+	memset(&wc, 0, sizeof wc);
+	wc.cbSize = sizeof wc;
+	wc.lpfnWndProc = answer_with_number;
+	wc.hInstance = GetModuleHandleA(nullptr);
+	wc.lpszClassName = answer_cls;
+	ASSERT_NE(RegisterClassExA(&wc), 0);
+	auto make = [](const char *title) {
+		HINSTANCE inst = GetModuleHandleA(nullptr);
+		return CreateWindowExA(0, answer_cls, title, WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, inst, nullptr);
+	};
+	slow_answerer = make("answers late");
+	ASSERT_NE(slow_answerer, nullptr);
+	ASSERT_NE(make("answers"), nullptr);
+	// bounded, should the test that started it be gone
+	for (uint32_t start = timeGetTime(); timeGetTime() - start < 60000;) {
+		MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
+		MSG m;
+		while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+			if (m.message == WM_QUIT) {
+				DestroyWindow(slow_answerer);
+				return;
+			}
+			DispatchMessageA(&m);
+		}
+	}
+	FAIL() << "never asked to close";
+}
+
+// The other program, started and stopped with a bounded wait.
+class other_program {
+public:
+	other_program()
+	{
+		pid_ = fork();
+		if (pid_ == 0) {
+			setenv("TINT_TEST_SERVER_SHARED", "1", 1);
+			execl("/proc/self/exe", "test_platform_x11", "--gtest_filter=PlatformOtherProgram.DISABLED_*",
+				"--gtest_also_run_disabled_tests", (char *)nullptr);
+			_exit(127);
+		}
+	}
+	~other_program() { tint_tools::stop_process(pid_); }
+
+	// Its window titled title, once it has made it; null when it does not come.
+	HWND window(const char *title)
+	{
+		for (int tries = 0; tries < 5000; tries++) {
+			if (HWND w = FindWindowA(answer_cls, title)) {
+				return w;
+			}
+			usleep(1000);
+		}
+		return nullptr;
+	}
+
+	// Its exit status once it has ended by itself (up to 10 s), else -1.
+	int ended()
+	{
+		for (int tries = 0; tries < 1000; tries++) {
+			int status = 0;
+			if (waitpid(pid_, &status, WNOHANG) == pid_) {
+				pid_ = -1;
+				return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+			}
+			usleep(10000);
+		}
+		return -1;
+	}
+
+private:
+	pid_t pid_ = -1;
+};
+
+struct answer_case {
+	const char *name;
+	uint32_t tag;
+	const char *block;
+	DWORD_PTR answer; // what the other program's procedure returns
+};
+
+const answer_case answer_cases[] = {
+	{"taken", handover_tag, "1", HANDOVER_TAKEN},
+	{"refused", handover_tag, "2", HANDOVER_REFUSED},
+	{"not_a_hand_over", 7, "1", HANDOVER_UNKNOWN},
+	{"any_number", handover_tag, "123456", 123456},
+};
+
+// SendMessageTimeoutA to another program's window waits for its procedure's answer
+// and returns it; an answer that comes too late is no answer (0), and does not count
+// for the next block.
+TEST_F(Platform, block_to_another_program_brings_back_its_procedures_answer)
+{
+	other_program other;
+	HWND quick = other.window("answers");
+	ASSERT_NE(quick, nullptr) << "the other program made no window";
+	HWND slow = other.window("answers late");
+	ASSERT_NE(slow, nullptr);
+	for (const answer_case &c : answer_cases) {
+		SCOPED_TRACE(c.name);
+		COPYDATASTRUCT cds = {c.tag, (DWORD)strlen(c.block), (void *)c.block};
+		DWORD_PTR got = 0xdead;
+		EXPECT_EQ(SendMessageTimeoutA(quick, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_ABORTIFHUNG, 20000, &got), 1);
+		EXPECT_EQ(got, c.answer);
+	}
+
+	COPYDATASTRUCT late = {handover_tag, 1, (void *)"2"};
+	DWORD_PTR got = 0xdead;
+	uint32_t t0 = timeGetTime();
+	EXPECT_EQ(SendMessageTimeoutA(slow, WM_COPYDATA, 0, (LPARAM)&late, SMTO_ABORTIFHUNG, 200, &got), 0);
+	EXPECT_GE((uint32_t)(timeGetTime() - t0), 200u) << "gave up before its time";
+	EXPECT_EQ(got, DWORD_PTR(0xdead)) << "no answer is made up";
+	COPYDATASTRUCT next = {handover_tag, 1, (void *)"1"};
+	EXPECT_EQ(SendMessageTimeoutA(quick, WM_COPYDATA, 0, (LPARAM)&next, SMTO_ABORTIFHUNG, 20000, &got), 1);
+	EXPECT_EQ(got, DWORD_PTR(HANDOVER_TAKEN)) << "the late answer counted for the next block";
+
+	ASSERT_TRUE(PostMessageA(quick, WM_CLOSE, 0, 0));
+	EXPECT_EQ(other.ended(), 0) << "the other program failed or did not close; its output is above";
+}
+
+// A window whose program reads no blocks (hung, or not ours): 0 after the timeout.
+TEST_F(Platform, block_to_a_window_nobody_reads_times_out_with_0)
+{
+	make({"silent", "Silent", false, false, 0, 0, 10, 10});
+	HWND silent = FindWindowA("Silent", nullptr);
+	ASSERT_NE(silent, nullptr);
+	COPYDATASTRUCT cds = {handover_tag, 1, (void *)"1"};
+	DWORD_PTR got = 0xdead;
+	uint32_t t0 = timeGetTime();
+	EXPECT_EQ(SendMessageTimeoutA(silent, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_ABORTIFHUNG, 300, &got), 0);
+	EXPECT_GE((uint32_t)(timeGetTime() - t0), 300u) << "gave up before its time";
+	EXPECT_EQ(got, DWORD_PTR(0xdead));
 }
 
 TEST_F(Platform, x_errors_are_reported_in_one_line)

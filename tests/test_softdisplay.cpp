@@ -20,6 +20,7 @@
 
 #include "app.h"
 #include "capture.h"
+#include "display.h"
 #include "gl_harness.h"
 #include "needs.h"
 #include "softdisplay.h"
@@ -104,6 +105,7 @@ protected:
 		};
 		{
 			capture err(stderr);
+			display_use_cpu(0); // the core's start is routed to the display starting, as the host does
 			ASSERT_EQ(tintloop_init("pic.lbm"), 0);
 			err.finish();
 		}
@@ -115,6 +117,7 @@ protected:
 		softdisplay_set_filter(c.filter);
 		softdisplay_set_areas(c.areas.data(), (int)c.areas.size());
 		capture err(stderr);
+		display_use_cpu(1);
 		ASSERT_EQ(softdisplay_init("pic.lbm"), 0);
 		EXPECT_EQ(err.finish(), c.filter == FILTER_SHARP
 				? "the sharp filter needs --renderer gl; drawing with nearest pixels\n"

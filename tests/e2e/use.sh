@@ -15,6 +15,10 @@
 #            nothing to show exits 1 with its lines and leaves the picture as it was;
 #            --quit then ends it with exit 0, and --quit or --pause with none running
 #            exit 1
+#   refused  (Linux) a second start whose path is gone by the time the running one takes
+#            it: the running one refuses it and shows what it showed; the second start
+#            says so and exits 1. The running one is stopped (SIGSTOP) until the block
+#            waits on its window, and the path goes before it goes on.
 #   commands --next, --pause and --resume to a slideshow (60 s slides): the next
 #            slide shows at once, no frames while paused, frames again after resume,
 #            all in the same window
@@ -343,6 +347,43 @@ handover)
 		[ "$rc" -eq 1 ] || e2e_fail "$cmd with none running exited $rc, not 1"
 		[ "$said" = "no tintwall is running" ] || e2e_fail "$cmd with none running said: $said"
 	done
+	;;
+
+refused)
+	[ "$kind" = linux ] || e2e_fail "the refusal is checked on the Linux port"
+	e2e_text_picture "$work/a.lbm"
+	second_picture "$work/b.lbm"
+	start first a.lbm
+	first_pid=$tpid
+	find_window
+	wait_colour "$red" 10 || e2e_fail "the first picture is not shown"
+	kill -STOP "$first_pid"
+	(cd "$work" && exec "${twcmd[@]}" b.lbm 2>"$work/second.err") &
+	tpid=$!
+	pids+=($tpid)
+	e2e_logs+=("$work/second.err")
+	sent=""
+	for _ in $(seq 100); do
+		xprop -id "$win" _TINT_COPYDATA | grep -q ' = ' && sent=1 && break
+		sleep 0.05
+	done
+	rm "$work/b.lbm"
+	kill -CONT "$first_pid"
+	[ -n "$sent" ] || e2e_fail "the second start sent nothing in 5 s"
+	expect_exit "the second start" 1 20
+	said=$(cat "$work/second.err")
+	[ "$said" = "the running tintwall did not take it and shows what it showed" ] \
+		|| e2e_fail "the second start said: $said"
+	kill -0 "$first_pid" || e2e_fail "the running tintwall is gone"
+	# the second start says why; the running one only answers (a flood of bad hand-overs writes nothing)
+	! grep -q "b.lbm" "$work/first.err" || e2e_fail "the running one wrote of the refused hand-over"
+	sleep 1
+	[ "$(colour_at 80 25)" = "$red" ] || e2e_fail "the refused picture changed what shows"
+	same_window "after the refusal"
+	run --quit
+	[ "$rc" -eq 0 ] || e2e_fail "--quit exited $rc"
+	tpid=$first_pid
+	expect_exit "tintwall after --quit" 0 20
 	;;
 
 commands)

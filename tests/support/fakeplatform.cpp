@@ -19,6 +19,7 @@
 #include "console.h"
 #include "options.h"
 #include "autostart.h"
+#include "display.h"
 #include "files.h"
 #include "handover.h"
 #include "layout.h"
@@ -667,6 +668,12 @@ static int start_display(const char *name, int count, char *const *paths)
 	upd_interval = script.init_upd_interval;
 	run_actions(0);
 	return script.init_result;
+}
+
+// the router of the contract's calls, which the host sets before a display starts
+void display_use_cpu(int on)
+{
+	logf("display_use_cpu %d", on);
 }
 
 int tintloop_init(int count, char *const *paths)
