@@ -1,12 +1,12 @@
 // The tray on Windows: a Shell_NotifyIconW icon owned by a hidden top-level window
 // (only top-level windows hear TaskbarCreated), its menu built from traymenu.h, the
 // system's file and folder dialogs. Commands go to the wallpaper's window as the
-// hand-over's WM_COPYDATA, on this same thread. The dialogs and boxes wait for the
-// user on a thread of the tray's, one at a time, so that the wallpaper's frames go on
-// meanwhile; a path chosen there comes back to the tray's window, which hands it over
-// as a command. shell32, comdlg32 and ole32 come from the system folder while the
-// program runs (syslib.h): imported, they would bring the DLLs they import (comctl32)
-// from beside the program.
+// hand-over's WM_COPYDATA, from the tray's window on the wallpaper's thread. The
+// dialogs and boxes wait for the user on a thread of the tray's, one at a time, so
+// that the wallpaper's frames go on meanwhile; a path chosen there comes back to the
+// tray's window, which hands it over as a command. shell32, comdlg32 and ole32 come
+// from the system folder while the program runs (syslib.h): imported, they would
+// bring the DLLs they import (comctl32) from beside the program.
 #include "tray.h"
 
 #include <cstdlib>
