@@ -31,8 +31,9 @@ constexpr UINT icon_message = WM_APP + 1; // the icon's clicks
 constexpr UINT line_message = WM_APP + 2; // lparam: a dialog's command line (malloc'd)
 constexpr UINT icon_id = 1;
 // How long the end of the tray waits for an open dialog to close before it leaves the
-// thread to the end of the process.
-constexpr int close_tries = 40, close_try_msec = 50;
+// thread to the end of the process (a box that is told to close takes 2 s to end under
+// Wine).
+constexpr int close_tries = 60, close_try_msec = 50;
 
 // The icon's call, found when the tray starts.
 struct {
@@ -287,7 +288,11 @@ void close_dialog(void)
 	}
 	for (int i = 0; i < close_tries && dialog_open(); i++) {
 		EnumThreadWindows(tray.dialog_id, close_window, 0);
-		WaitForSingleObject(tray.dialog, close_try_msec);
+		// a dialog on its way out may send to this thread's windows (the activation
+		// moves on) and wait for the answer: answered here
+		MsgWaitForMultipleObjects(1, &tray.dialog, FALSE, close_try_msec, QS_SENDMESSAGE);
+		MSG msg;
+		PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 	}
 	CloseHandle(tray.dialog);
 	tray.dialog = nullptr;

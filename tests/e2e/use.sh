@@ -30,8 +30,9 @@
 #            with a broken file: its lines are in the box of the tray's "Problems..."
 #   dialogs  (Wine) started as from Explorer, a cycling picture: while the tray's
 #            Problems... box is open (~20 s) the frames go on, About asked for meanwhile
-#            opens no second box, and it closes; while About is open the frames go on
-#            too, and --quit then ends the wallpaper, box and all, with exit code 0
+#            opens no second box, and it closes; Show folder's picker opens and closes;
+#            while About is open the frames go on too, and --quit then ends the
+#            wallpaper, box and all, with exit code 0
 #   folder   a folder written with a trailing separator ("show\", as Explorer and tab
 #            completion write it) is shown, and under Wine a drive's root ("T:\") too
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
@@ -537,6 +538,11 @@ dialogs)
 	grep -qx 'boxes: 1' "$work/tray.out" || e2e_fail "not one box with Problems open and About asked for"
 	! grep -q '^text: A colour-cycling live wallpaper\.$' "$work/tray.out" || e2e_fail "About took the place of Problems"
 	grep -qx 'closed: yes' "$work/tray.out" || e2e_fail "the Problems box did not close"
+	# the folder picker (COM on the dialogs' thread) opens, and closes as Cancel
+	tray open 4
+	grep -qx 'open: Browse for Folder' "$work/tray.out" || e2e_fail "no folder picker"
+	tray close >/dev/null
+	grep -qx 'closed: yes' "$work/tray.out" || e2e_fail "the folder picker did not close"
 	tray open 12
 	grep -qx 'open: tintwall' "$work/tray.out" || e2e_fail "no About box"
 	moving_while_open 5 2 about
