@@ -4,8 +4,9 @@
 // icon is added again). A command of the menu reaches the wallpaper as a second
 // start's would, as WM_COPYDATA with its command line (handover.h), so the wallpaper
 // does the same for both; Quit is a close request. The dialogs (a picture, a folder,
-// the problems, About) are the tray's. tray_win32.cpp; tray_none.cpp where the port
-// has none.
+// the problems, About) are the tray's: they wait for the user on a thread of its own,
+// one at a time, while the caller's thread goes on. tray_win32.cpp; tray_none.cpp
+// where the port has none.
 #ifndef TINT_TRAY_H
 #define TINT_TRAY_H
 
@@ -28,7 +29,8 @@ void tray_balloon(const char *title, const char *text);
 // The problems' dialog shows these lines (UTF-8, one per line), kept by the host.
 void tray_set_problems(const char *text);
 
-// Takes the icon and its window away.
+// Takes the icon and its window away; a dialog still open is closed, waiting for it a
+// couple of seconds at most.
 void tray_stop(void);
 
 #endif

@@ -1,9 +1,12 @@
 // The tray on Windows: a Shell_NotifyIconW icon owned by a hidden top-level window
 // (only top-level windows hear TaskbarCreated), its menu built from traymenu.h, the
 // system's file and folder dialogs. Commands go to the wallpaper's window as the
-// hand-over's WM_COPYDATA, on this same thread. shell32, comdlg32 and ole32 come from
-// the system folder while the program runs (syslib.h): imported, they would bring the
-// DLLs they import (comctl32) from beside the program.
+// hand-over's WM_COPYDATA, from the tray's window on the wallpaper's thread. The
+// dialogs and boxes wait for the user on a thread of the tray's, one at a time, so
+// that the wallpaper's frames go on meanwhile; a path chosen there comes back to the
+// tray's window, which hands it over as a command. shell32, comdlg32 and ole32 come
+// from the system folder while the program runs (syslib.h): imported, they would
+// bring the DLLs they import (comctl32) from beside the program.
 #include "tray.h"
 
 #include <cstdlib>
@@ -25,19 +28,28 @@ const char tray_class[] = "tintwall tray";
 namespace {
 
 constexpr UINT icon_message = WM_APP + 1; // the icon's clicks
+constexpr UINT line_message = WM_APP + 2; // lparam: a dialog's command line (malloc'd)
 constexpr UINT icon_id = 1;
+// How long the end of the tray waits for an open dialog to close before it leaves the
+// thread to the end of the process (a box that is told to close takes 2 s to end under
+// Wine).
+constexpr int close_tries = 60, close_try_msec = 50;
 
-// The calls of the shell's DLLs, found when the tray starts (shell32) or when a dialog
-// first opens (comdlg32, ole32).
+// The icon's call, found when the tray starts.
 struct {
 	BOOL(WINAPI *notify_icon)(DWORD, PNOTIFYICONDATAW);
+} fns;
+
+// The dialogs' calls, found by the dialog thread when it first needs them; only one
+// such thread runs at a time.
+struct {
 	LPITEMIDLIST(WINAPI *browse_for_folder)(LPBROWSEINFOW);
 	BOOL(WINAPI *path_from_id_list)(LPCITEMIDLIST, LPWSTR);
 	BOOL(WINAPI *open_file_name)(LPOPENFILENAMEW);
 	HRESULT(WINAPI *co_initialize)(LPVOID, DWORD);
 	void(WINAPI *co_uninitialize)(void);
 	void(WINAPI *co_task_mem_free)(LPVOID);
-} fns;
+} dlg_fns;
 
 struct {
 	HWND win;
@@ -47,7 +59,17 @@ struct {
 	wchar_t tip[128];
 	wchar_t *problems; // the problems' dialog text
 	int registered;
+	HANDLE dialog; // the thread of the last dialog, null when none has opened
+	DWORD dialog_id;
 } tray;
+
+// What a dialog's thread is given when it starts, in one block that it frees: it
+// reads nothing of the tray's own state.
+struct dialog_job {
+	int id;        // the menu's item
+	HWND tray;     // where a chosen path goes back (line_message)
+	wchar_t *text; // the box's text, in the same block
+};
 
 // UTF-8 into at most n - 1 wide characters of out (cut short if longer).
 void widen_into(const char *s, wchar_t *out, int n)
@@ -100,8 +122,9 @@ void send_line(const char *line)
 	SendMessageW(tray.wallpaper, WM_COPYDATA, (WPARAM)tray.win, (LPARAM)&cds);
 }
 
-// The wallpaper shows this path (wide, from a dialog).
-void send_path(const wchar_t *path)
+// On the dialog thread: the wallpaper is to show this path (wide, from a dialog); the
+// tray's window hands it over.
+void post_path(const dialog_job *job, const wchar_t *path)
 {
 	int n = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
 	char *utf8 = n > 0 ? (char *)malloc((size_t)n) : nullptr;
@@ -112,86 +135,178 @@ void send_path(const wchar_t *path)
 	char dashes[] = "--";
 	char *args[] = {dashes, utf8};
 	char *line = tint_join_args(2, args);
-	send_line(line);
-	free(line);
 	free(utf8);
+	if (line && !PostMessageW(job->tray, line_message, 0, (LPARAM)line)) {
+		free(line); // the tray has gone meanwhile
+	}
 }
 
-void choose_picture(void)
+// The dialogs have no owner: a window of the main thread as their owner would be
+// disabled while they are open and would share its input with them.
+void choose_picture(const dialog_job *job)
 {
-	if (!fns.open_file_name) {
-		syslib_find(load_system_dll("comdlg32.dll"), fns.open_file_name, "GetOpenFileNameW");
+	if (!dlg_fns.open_file_name) {
+		syslib_find(load_system_dll("comdlg32.dll"), dlg_fns.open_file_name, "GetOpenFileNameW");
 	}
-	if (!fns.open_file_name) {
+	if (!dlg_fns.open_file_name) {
 		return;
 	}
 	wchar_t path[32768] = L"";
 	OPENFILENAMEW ofn = {};
 	ofn.lStructSize = sizeof ofn;
-	ofn.hwndOwner = tray.win;
 	ofn.lpstrFilter = L"Pictures (*.lbm, *.iff, *.ilbm, *.txt)\0*.lbm;*.iff;*.ilbm;*.txt\0All files\0*.*\0";
 	ofn.lpstrFile = path;
 	ofn.nMaxFile = sizeof path / sizeof *path;
 	ofn.lpstrTitle = L"Show picture";
 	ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-	if (fns.open_file_name(&ofn)) {
-		send_path(path);
+	if (dlg_fns.open_file_name(&ofn)) {
+		post_path(job, path);
 	}
 }
 
-void choose_folder(void)
+void choose_folder(const dialog_job *job)
 {
-	if (!fns.co_initialize) {
-		HMODULE ole = load_system_dll("ole32.dll");
-		syslib_find(ole, fns.co_uninitialize, "CoUninitialize");
-		syslib_find(ole, fns.co_task_mem_free, "CoTaskMemFree");
-		syslib_find(ole, fns.co_initialize, "CoInitializeEx");
+	if (!dlg_fns.browse_for_folder) {
+		HMODULE shell = load_system_dll("shell32.dll");
+		syslib_find(shell, dlg_fns.path_from_id_list, "SHGetPathFromIDListW");
+		syslib_find(shell, dlg_fns.browse_for_folder, "SHBrowseForFolderW");
 	}
-	if (!fns.co_initialize || !fns.co_uninitialize || !fns.co_task_mem_free || !fns.browse_for_folder ||
-		!fns.path_from_id_list) {
+	if (!dlg_fns.browse_for_folder || !dlg_fns.path_from_id_list || !dlg_fns.co_task_mem_free) {
 		return;
 	}
-	HRESULT co = fns.co_initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 	BROWSEINFOW bi = {};
-	bi.hwndOwner = tray.win;
 	bi.lpszTitle = L"Show the pictures of a folder as a slideshow";
 	bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-	LPITEMIDLIST list = fns.browse_for_folder(&bi);
+	LPITEMIDLIST list = dlg_fns.browse_for_folder(&bi);
 	if (list) {
 		wchar_t path[MAX_PATH];
-		if (fns.path_from_id_list(list, path)) {
-			send_path(path);
+		if (dlg_fns.path_from_id_list(list, path)) {
+			post_path(job, path);
 		}
-		fns.co_task_mem_free(list);
-	}
-	if (SUCCEEDED(co)) {
-		fns.co_uninitialize();
+		dlg_fns.co_task_mem_free(list);
 	}
 }
 
-void box(const wchar_t *text, UINT icon)
+DWORD WINAPI dialog_thread(LPVOID arg)
 {
-	MessageBoxW(tray.win, text, L"tintwall", MB_OK | icon | MB_SETFOREGROUND);
+	dialog_job *job = (dialog_job *)arg;
+	if (job->id == TRAY_PROBLEMS || job->id == TRAY_ABOUT) {
+		UINT icon = job->id == TRAY_PROBLEMS ? MB_ICONWARNING : MB_ICONINFORMATION;
+		MessageBoxW(nullptr, job->text, L"tintwall", MB_OK | icon | MB_SETFOREGROUND);
+		free(job);
+		return 0;
+	}
+	// the shell's dialogs host COM objects (the folder picker's new style needs them):
+	// an apartment of this thread's own
+	if (!dlg_fns.co_initialize) {
+		HMODULE ole = load_system_dll("ole32.dll");
+		syslib_find(ole, dlg_fns.co_uninitialize, "CoUninitialize");
+		syslib_find(ole, dlg_fns.co_task_mem_free, "CoTaskMemFree");
+		syslib_find(ole, dlg_fns.co_initialize, "CoInitializeEx");
+	}
+	HRESULT co = dlg_fns.co_initialize && dlg_fns.co_uninitialize
+		? dlg_fns.co_initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+		: E_FAIL;
+	if (job->id == TRAY_SHOW_PICTURE) {
+		choose_picture(job);
+	} else if (SUCCEEDED(co)) {
+		choose_folder(job);
+	}
+	if (SUCCEEDED(co)) {
+		dlg_fns.co_uninitialize();
+	}
+	free(job);
+	return 0;
+}
+
+// The dialog thread's window the user can act on (a box over the dialog rather than
+// the dialog it disables) is brought forward, or is closed (Cancel).
+BOOL CALLBACK bring_forward(HWND w, LPARAM)
+{
+	if (IsWindowVisible(w) && IsWindowEnabled(w)) {
+		SetForegroundWindow(w);
+		return FALSE;
+	}
+	return TRUE;
+}
+
+BOOL CALLBACK close_window(HWND w, LPARAM)
+{
+	if (IsWindowVisible(w) && IsWindowEnabled(w)) {
+		PostMessageW(w, WM_CLOSE, 0, 0);
+	}
+	return TRUE;
+}
+
+int dialog_open(void)
+{
+	return tray.dialog && WaitForSingleObject(tray.dialog, 0) == WAIT_TIMEOUT;
+}
+
+// One dialog at a time: asked for another (or the same) while one is open, the open
+// one comes forward and the request is dropped.
+void open_dialog(int id)
+{
+	if (dialog_open()) {
+		EnumThreadWindows(tray.dialog_id, bring_forward, 0);
+		return;
+	}
+	if (tray.dialog) {
+		CloseHandle(tray.dialog);
+		tray.dialog = nullptr;
+	}
+	wchar_t about[128];
+	const wchar_t *text = L"";
+	if (id == TRAY_PROBLEMS) {
+		text = tray.problems ? tray.problems : L"No problems.";
+	} else if (id == TRAY_ABOUT) {
+		widen_into("tintwall " TINT_VERSION "\nA colour-cycling live wallpaper.", about, 128);
+		text = about;
+	}
+	size_t n = wcslen(text) + 1;
+	dialog_job *job = (dialog_job *)malloc(sizeof *job + n * sizeof *text);
+	if (!job) {
+		return;
+	}
+	job->id = id;
+	job->tray = tray.win;
+	job->text = (wchar_t *)(job + 1);
+	memcpy(job->text, text, n * sizeof *text);
+	tray.dialog = CreateThread(nullptr, 0, dialog_thread, job, 0, &tray.dialog_id);
+	if (!tray.dialog) {
+		free(job);
+	}
+}
+
+// The end of the tray: an open dialog is closed (its windows are told to close until
+// its thread ends, as one may appear only now), within a bounded wait; past that the
+// thread is left to the end of the process, which takes it along.
+void close_dialog(void)
+{
+	if (!tray.dialog) {
+		return;
+	}
+	for (int i = 0; i < close_tries && dialog_open(); i++) {
+		EnumThreadWindows(tray.dialog_id, close_window, 0);
+		// a dialog on its way out may send to this thread's windows (the activation
+		// moves on) and wait for the answer: answered here
+		MsgWaitForMultipleObjects(1, &tray.dialog, FALSE, close_try_msec, QS_SENDMESSAGE);
+		MSG msg;
+		PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+	}
+	CloseHandle(tray.dialog);
+	tray.dialog = nullptr;
 }
 
 void run(int id)
 {
 	switch (id) {
 	case TRAY_SHOW_PICTURE:
-		choose_picture();
-		break;
 	case TRAY_SHOW_FOLDER:
-		choose_folder();
-		break;
 	case TRAY_PROBLEMS:
-		box(tray.problems ? tray.problems : L"No problems.", MB_ICONWARNING);
+	case TRAY_ABOUT:
+		open_dialog(id);
 		break;
-	case TRAY_ABOUT: {
-		wchar_t text[128];
-		widen_into("tintwall " TINT_VERSION "\nA colour-cycling live wallpaper.", text, 128);
-		box(text, MB_ICONINFORMATION);
-		break;
-	}
 	case TRAY_QUIT:
 		if (tray.wallpaper) {
 			PostMessageW(tray.wallpaper, WM_CLOSE, 0, 0);
@@ -252,6 +367,11 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 		}
 		return 0;
 	}
+	if (msg == line_message) {
+		send_line((const char *)lparam);
+		free((void *)lparam);
+		return 0;
+	}
 	if (tray.taskbar_created && msg == tray.taskbar_created) {
 		add_icon(); // Explorer started again, without our icon
 		return 0;
@@ -268,10 +388,7 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 int tray_start(void)
 {
 	if (!fns.notify_icon) {
-		HMODULE shell = load_system_dll("shell32.dll");
-		syslib_find(shell, fns.browse_for_folder, "SHBrowseForFolderW");
-		syslib_find(shell, fns.path_from_id_list, "SHGetPathFromIDListW");
-		syslib_find(shell, fns.notify_icon, "Shell_NotifyIconW");
+		syslib_find(load_system_dll("shell32.dll"), fns.notify_icon, "Shell_NotifyIconW");
 	}
 	if (!fns.notify_icon) {
 		return -1; // no shell: no tray
@@ -334,6 +451,7 @@ void tray_set_problems(const char *text)
 
 void tray_stop(void)
 {
+	close_dialog();
 	if (tray.win) {
 		NOTIFYICONDATAW nid = icon_data(0);
 		fns.notify_icon(NIM_DELETE, &nid);

@@ -32,6 +32,11 @@
 #            --no-tray there is no tray window.
 #   problems (Wine) started without a standard error (as from Explorer) on a slideshow
 #            with a broken file: its lines are in the box of the tray's "Problems..."
+#   dialogs  (Wine) started as from Explorer, a cycling picture: while the tray's
+#            Problems... box is open (~20 s) the frames go on, About asked for meanwhile
+#            opens no second box, and it closes; Show folder's picker opens and closes;
+#            while About is open the frames go on too, and --quit then ends the
+#            wallpaper, box and all, with exit code 0
 #   folder   a folder written with a trailing separator ("show\", as Explorer and tab
 #            completion write it) is shown, and under Wine a drive's root ("T:\") too
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
@@ -538,6 +543,55 @@ problems)
 	(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
 	for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
 	[ "$(count_windows)" -eq 0 ] || e2e_fail "Quit did not end it"
+	;;
+
+dialogs)
+	[ "$kind" = wine ] || e2e_fail "the tray's dialogs are checked under Wine"
+	tray() {
+		(cd "$work" && wine tintwall_tray.exe "$@") | tr -d '\r' | tee "$work/tray.out"
+	}
+	e2e_logs+=("$work/tray.out")
+	e2e_text_picture "$work/pic.lbm"
+	tray start tintwall.exe --renderer "$e2e_renderer" pic.lbm
+	twpid=$(sed -n 's/^pid: //p' "$work/tray.out")
+	find_window
+	tray icon >/dev/null
+	grep -qx 'icon: yes' "$work/tray.out" || e2e_fail "no tray icon"
+	# No standard error to count frames by: screenshots $2 apart, $1 of them, each pair
+	# must show the picture moving, while the box $3 stays open.
+	moving_while_open() {
+		local i
+		e2e_shot "$out/$kind-use-dialogs-$3-0"
+		for i in $(seq "$1"); do
+			sleep "$2"
+			e2e_shot "$out/$kind-use-dialogs-$3-$i"
+			"$shotcheck" "$work/pic.lbm" "$out/$kind-use-dialogs-$3-$((i - 1)).ppm" "$out/$kind-use-dialogs-$3-$i.ppm" \
+				"$x" "$y" "$w" "$h" >/dev/null || e2e_fail "no frames between $(((i - 1) * $2)) and $((i * $2)) s with $3 open"
+		done
+		echo "frames went on for $(($1 * $2)) s with $3 open"
+	}
+	tray open 11 # Problems...
+	grep -qx 'open: tintwall' "$work/tray.out" || e2e_fail "no Problems box"
+	moving_while_open 5 2 problems
+	tray command 12 >/dev/null # About, while Problems is open
+	moving_while_open 5 2 problems-then-about
+	tray close
+	grep -qx 'boxes: 1' "$work/tray.out" || e2e_fail "not one box with Problems open and About asked for"
+	! grep -q '^text: A colour-cycling live wallpaper\.$' "$work/tray.out" || e2e_fail "About took the place of Problems"
+	grep -qx 'closed: yes' "$work/tray.out" || e2e_fail "the Problems box did not close"
+	# the folder picker (COM on the dialogs' thread) opens, and closes as Cancel
+	tray open 4
+	grep -qx 'open: Browse for Folder' "$work/tray.out" || e2e_fail "no folder picker"
+	tray close >/dev/null
+	grep -qx 'closed: yes' "$work/tray.out" || e2e_fail "the folder picker did not close"
+	tray open 12
+	grep -qx 'open: tintwall' "$work/tray.out" || e2e_fail "no About box"
+	moving_while_open 5 2 about
+	run --quit
+	[ "$rc" -eq 0 ] || e2e_fail "--quit with About open exited $rc"
+	tray gone "$twpid"
+	grep -qx 'exit code: 0\|gone: before the look' "$work/tray.out" || e2e_fail "tintwall did not end with About open"
+	[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
 	;;
 
 fail)

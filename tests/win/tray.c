@@ -1,12 +1,20 @@
 /* Drives tintwall's tray icon through its own window's messages, as the shell and
  * the user do:
  *   tintwall_tray start EXE [ARGS]  starts EXE as Explorer would, with no standard
- *                             handles, and does not wait for it
+ *                             handles, and does not wait for it; prints "pid: PID"
+ *   tintwall_tray gone PID    waits up to 20 s for process PID to end: "exit code: N",
+ *                             "gone: before the look" when it had ended already, or
+ *                             "gone: no" (exit code 1)
  *   tintwall_tray pick PATH   the menu's "Show picture...", then PATH typed into the
  *                             file dialog it shows, and Open
  *   tintwall_tray problems    the menu's "Problems..." (posted, as a click does), then
  *                             the box it shows: "box: TITLE" and "text: LINE" lines;
  *                             the box is closed
+ *   tintwall_tray open ID     the menu's command ID (posted, as a click does), then the
+ *                             box or dialog it brings up, left open: "open: TITLE"
+ *   tintwall_tray close       the boxes and dialogs the tray's process shows: "boxes: N",
+ *                             the lines of one ("text: LINE"); it is closed as its close
+ *                             button does, and "closed: yes" once it has gone
  *   tintwall_tray icon        prints "icon: yes" once the icon is in the notification
  *                             area (changing it succeeds only then), or "icon: no"
  *                             after 5 s
@@ -33,6 +41,21 @@ static int icon_there(HWND tray)
 	return Shell_NotifyIconW(NIM_MODIFY, &nid) != 0;
 }
 
+
+/* The visible boxes of search.pid: their count in boxes, the first in search.found. */
+static int boxes;
+static BOOL CALLBACK count_boxes(HWND w, LPARAM lparam)
+{
+	struct search *s = (struct search *)lparam;
+	HWND first = s->found;
+	s->found = NULL;
+	find_box(w, lparam);
+	boxes += s->found != NULL;
+	if (first) {
+		s->found = first;
+	}
+	return TRUE;
+}
 
 static BOOL CALLBACK print_static(HWND w, LPARAM lparam)
 {
@@ -85,14 +108,35 @@ static int start(int argc, char **argv)
 		printf("cannot start %s: error %lu\n", argv[2], GetLastError());
 		return 1;
 	}
-	printf("started: %s\n", cmd);
+	printf("started: %s\npid: %lu\n", cmd, pi.dwProcessId);
 	return 0;
+}
+
+static int gone(DWORD pid)
+{
+	HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+	if (!p) {
+		printf("gone: before the look\n");
+		return 0;
+	}
+	DWORD code = 0;
+	int ended = WaitForSingleObject(p, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(p, &code);
+	CloseHandle(p);
+	if (ended) {
+		printf("exit code: %lu\n", code);
+	} else {
+		printf("gone: no\n");
+	}
+	return !ended;
 }
 
 int main(int argc, char **argv)
 {
 	if (argc > 2 && strcmp(argv[1], "start") == 0) {
 		return start(argc, argv);
+	}
+	if (argc > 2 && strcmp(argv[1], "gone") == 0) {
+		return gone((DWORD)strtoul(argv[2], NULL, 10));
 	}
 	HWND tray = NULL;
 	for (int i = 0; i < 100 && !(tray = FindWindowA("tintwall tray", NULL)); i++) {
@@ -123,6 +167,21 @@ int main(int argc, char **argv)
 		if (box) {
 			EnumChildWindows(box, print_static, 0);
 			PostMessageA(box, WM_COMMAND, IDOK, 0);
+		}
+	} else if (strcmp(what, "open") == 0 && argc > 2) {
+		open_box(tray, atoi(argv[2]), "open");
+	} else if (strcmp(what, "close") == 0) {
+		struct search s = {0, "#32770", NULL};
+		GetWindowThreadProcessId(tray, &s.pid);
+		EnumWindows(count_boxes, (LPARAM)&s);
+		printf("boxes: %d\n", boxes);
+		if (s.found) {
+			EnumChildWindows(s.found, print_static, 0);
+			PostMessageA(s.found, WM_CLOSE, 0, 0);
+			for (int i = 0; i < 100 && IsWindow(s.found); i++) {
+				Sleep(100);
+			}
+			printf("closed: %s\n", IsWindow(s.found) ? "no" : "yes");
 		}
 	} else if (strcmp(what, "restart") == 0) {
 		NOTIFYICONDATAW nid;
