@@ -681,7 +681,9 @@ static void finish_switch(void)
 	}
 	host.sw.on = 0;
 	if (st == TINT_PREP_READY) {
-		free(host.sw.before_paths);
+		if (host.paths != host.sw.before_paths) {
+			free(host.sw.before_paths); // a new path: the old ones go (else they are still in use)
+		}
 		if (restart() != 0) {
 			shut_down(host.win);
 			return;

@@ -1283,6 +1283,12 @@ const handover_case handover_cases[] = {
 		{draw + "0 current=ctx", "copydata -> 1", "copydata -> 1", "copydata -> 1", gone, init_popup,
 			draw + "0 current=ctx", gone, init_popup, draw + "0 current=ctx", gone, "DestroyWindow win"},
 		"/p/d.lbm"},
+	// a slide time after a new path starts the same path again, which stays in use
+	{"a_slide_time_after_a_path_keeps_the_path",
+		{copydata(1, "\"--\" \"/p/b.lbm\""), copydata(2, "\"--slide\" \"3\""), close_after(3)},
+		{draw + "0 current=ctx", "copydata -> 1", gone, init_popup, draw + "0 current=ctx", "tint_set_slide_time 3000",
+			"copydata -> 1", gone, init_popup, draw + "0 current=ctx", gone, "DestroyWindow win"},
+		"/p/b.lbm"},
 	{"nothing_named_changes_nothing", {copydata(1, ""), close_after(2)},
 		{draw + "0 current=ctx", "copydata -> 1", draw + "10 current=ctx", gone, "DestroyWindow win"}, "foo.lbm"},
 	// not ours, or not a command line it could start with: refused, nothing changes
