@@ -20,7 +20,20 @@ static constexpr int box_lines = 40;
 static struct {
 	int unread; // started without a standard error: nobody reads what goes there
 	int kept;   // ... but the tray shows the problems after the start
+	unsigned boxed; // log_problem_serial when a box last showed them: each shows once
 } con;
+
+// The problems for a box, when nobody could read standard error and some came since
+// the last box; "" otherwise.
+static const char *unboxed_problems(void)
+{
+	unsigned serial = log_problem_serial();
+	if (!con.unread || serial == con.boxed) {
+		return "";
+	}
+	con.boxed = serial;
+	return log_problems_text(box_lines);
+}
 
 static wchar_t *widen(const char *s)
 {
@@ -81,7 +94,7 @@ static void box(const char *text, UINT icon)
 
 void console_show_errors(int kind)
 {
-	const char *text = con.unread ? log_problems_text(box_lines) : "";
+	const char *text = unboxed_problems();
 	if (*text) {
 		box(text, kind == CONSOLE_NOTE ? MB_ICONINFORMATION : MB_ICONERROR);
 	}
@@ -117,7 +130,7 @@ void console_warn(const char *text)
 
 void console_release_errors(void)
 {
-	const char *text = con.unread ? log_problems_text(box_lines) : "";
+	const char *text = unboxed_problems();
 	if (*text) {
 		warn_box(text);
 	}

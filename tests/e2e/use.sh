@@ -669,22 +669,27 @@ fail)
 				grep -q '^exit code: 2$' "$work/dialog.out" || e2e_fail "not exit code 2 after the box"
 			fi
 		done
-		# a wallpaper that does not close: the new one starts beside it and says so once
+		# a wallpaper that answers nothing it knows (an older one), or nothing at all (hung):
+		# the new one leaves it as it is, says why in one box and starts nothing beside it
 		e2e_text_picture "$work/pic.lbm"
-		(cd "$work" && WINEDEBUG=-all exec wine tintwall_cover.exe stop stuck >"$work/stuck.out" 2>&1) &
-		spid=$!
-		pids+=($spid)
-		for _ in $(seq 300); do grep -q "maximized" "$work/stuck.out" 2>/dev/null && break; sleep 0.1; done
-		(cd "$work" && wine tintwall_dialog.exe tintwall.exe --no-tray pic.lbm) | tr -d '\r' >"$work/dialog.out" || true
-		touch "$work/stop"
-		e2e_wait_exit "$spid" 30 || e2e_fail "the stuck wallpaper did not go"
-		cat "$work/dialog.out"
-		[ "$(grep -c '^box: #32770 "tintwall"$' "$work/dialog.out")" -eq 1 ] || e2e_fail "not one box for the warning"
-		grep -q '^text: the running tintwall did not close; starting beside it$' "$work/dialog.out" \
-			|| e2e_fail "the box lacks the warning"
-		grep -q '^tintwall: running after the box, window closed$' "$work/dialog.out" \
-			|| e2e_fail "the wallpaper did not run on after the warning"
-		grep -q '^exit code: 0$' "$work/dialog.out" || e2e_fail "not exit code 0 after the warning and a close"
+		for mode in stuck hung; do
+			rm -f "$work/stop"
+			(cd "$work" && WINEDEBUG=-all exec wine tintwall_cover.exe stop $mode >"$work/stuck.out" 2>&1) &
+			spid=$!
+			pids+=($spid)
+			for _ in $(seq 300); do grep -q "maximized" "$work/stuck.out" 2>/dev/null && break; sleep 0.1; done
+			(cd "$work" && wine tintwall_dialog.exe tintwall.exe --no-tray pic.lbm) | tr -d '\r' >"$work/dialog.out" || true
+			touch "$work/stop"
+			e2e_wait_exit "$spid" 30 || e2e_fail "the $mode wallpaper did not go"
+			cat "$work/dialog.out"
+			if [ $mode = stuck ]; then want="the running tintwall did not take the command"
+			else want="tintwall is running but does not answer"; fi
+			[ "$(grep -c '^box: #32770 "tintwall"$' "$work/dialog.out")" -eq 1 ] || e2e_fail "$mode: not one box"
+			grep -qx "text: $want" "$work/dialog.out" || e2e_fail "$mode: the box does not say: $want"
+			grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "$mode: not exit code 1 after the box"
+			! grep -q 'window closed' "$work/dialog.out" \
+				|| e2e_fail "$mode: a wallpaper started beside it"
+		done
 	fi
 	;;
 

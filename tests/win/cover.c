@@ -2,9 +2,10 @@
  * does, until the stop file appears (or a minute has passed); then closes it.
  * Prints whether the window is maximized once it is up.
  * With "stuck", a small window of the wallpaper's class and title instead that does
- * not close when asked, as a hung wallpaper would not.
+ * not close when asked and answers nothing it knows, as an older wallpaper would; with
+ * "hung", one that stops reading its messages once it is up, as a hung wallpaper does.
  *
- *   tintwall_cover <stop file> [stuck]
+ *   tintwall_cover <stop file> [stuck|hung]
  */
 #include <windows.h>
 #include <stdio.h>
@@ -26,7 +27,8 @@ int main(int argc, char **argv)
 		fprintf(stderr, "usage: tintwall_cover <stop file>\n");
 		return 2;
 	}
-	int stuck = argc > 2 && !strcmp(argv[2], "stuck");
+	int hung = argc > 2 && !strcmp(argv[2], "hung");
+	int stuck = hung || (argc > 2 && !strcmp(argv[2], "stuck"));
 	const char *cls = stuck ? "fenwix_test" : "tintwall_cover";
 	HINSTANCE inst = GetModuleHandleA(0);
 	WNDCLASSEXA wc;
@@ -50,7 +52,7 @@ int main(int argc, char **argv)
 	fflush(stdout);
 	for (int i = 0; i < 600 && GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES; i++) {
 		MSG msg;
-		while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+		while (!hung && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
 			TranslateMessage(&msg);
 			DispatchMessageA(&msg);
 		}
