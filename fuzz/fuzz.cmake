@@ -17,7 +17,8 @@ add_library(fuzzproduct STATIC
 	${PROJECT_SOURCE_DIR}/src/files_posix.cpp
 	${PROJECT_SOURCE_DIR}/src/files.cpp
 	${PROJECT_SOURCE_DIR}/src/demo.cpp
-	${PROJECT_SOURCE_DIR}/src/app.cpp)
+	${PROJECT_SOURCE_DIR}/src/app.cpp
+	${PROJECT_SOURCE_DIR}/src/msglog.cpp)
 target_include_directories(fuzzproduct PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(fuzzproduct PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitize} -UNDEBUG)
 
