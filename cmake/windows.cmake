@@ -27,7 +27,7 @@ add_custom_target(tintwall_icon DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/tintwall.ico
 set(TINT_COPYRIGHT "Copyright (C) 2026 the tintwall developers")
 configure_file(cmake/tintwall_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/tintwall_version.h @ONLY)
 
-add_executable(tintwall WIN32 src/main.cpp src/tintloop.cpp src/softdisplay.cpp src/fbshare.cpp src/display.cpp
+add_executable(tintwall WIN32 src/main.cpp src/commands.cpp src/seen.cpp src/tintloop.cpp src/softdisplay.cpp src/fbshare.cpp src/display.cpp
 	src/desktop.cpp src/desktop_win32.cpp src/softpresent_win32.cpp src/syslib_win32.cpp src/console_win32.cpp
 	src/autostart_win32.cpp src/tray_win32.cpp src/tintwall.rc)
 set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)

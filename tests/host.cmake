@@ -3,6 +3,7 @@
 
 add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp
+	${PROJECT_SOURCE_DIR}/src/commands.cpp ${PROJECT_SOURCE_DIR}/src/seen.cpp
 	${PROJECT_SOURCE_DIR}/src/desktop.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_host PRIVATE tintoptions tintpacing tintlayout tintimage testsupport GTest::gtest_main)
