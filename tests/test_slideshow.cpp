@@ -1,6 +1,7 @@
 // Paths and the slideshow on real temporary files and directories, and the slide
 // transitions, against the recording back-end.
 #include "app.h"
+#include "msglog.h"
 #include "capture.h"
 #include "core_helpers.h"
 #include "image.h"
@@ -357,7 +358,7 @@ public:
 			std::string path = given_ + "/" + name;
 			auto it = entries_.find(name);
 			struct stat st;
-			if (it == entries_.end() && stat(dir_.c_str(), &st) != 0) {
+			if (stat(path.c_str(), &st) != 0 && stat(dir_.c_str(), &st) != 0) {
 				// the folder went away: said once, and the round goes on from here when it is back
 				if (!quiet_) {
 					err += "failed to open directory: " + given_ + ": No such file or directory\n";
@@ -530,6 +531,37 @@ TEST(Slideshow, FolderThatChanges)
 		put("s8", 8);
 		go(4);
 	}
+}
+
+// A folder taken away in the middle of a round (a drive unplugged, a network share gone)
+// is said once, not once for every picture left, and the show goes on from the same place
+// when it is back: the pictures after the one on show, not the round from its start.
+TEST(Slideshow, FolderGoneMidRoundIsSaidOnceAndTheShowGoesOnFromThere)
+{
+	tint_test::temp_dir top;
+	std::string d = top.mkdir("show");
+	show_model model(d, d);
+	for (int n = 1; n <= 6; n++) {
+		top.write("show/s" + std::to_string(n), slide(n));
+		model.slide("s" + std::to_string(n), n);
+	}
+	core_guard g;
+	show_run run(model, d);
+	run.start();
+	run.step(); // s2 shows, s3 is loaded ahead
+	std::string away = top.path() + "/away";
+	ASSERT_EQ(rename(d.c_str(), away.c_str()), 0);
+	unsigned said = log_problem_serial();
+	for (int i = 0; i < 4; i++) {
+		run.step(); // s3 goes up; then nothing more is found while it is away
+	}
+	EXPECT_EQ(log_problem_serial() - said, 1u) << "one line for the folder, none for the four pictures left";
+	EXPECT_TRUE(shows_slide(3));
+	ASSERT_EQ(rename(away.c_str(), d.c_str()), 0);
+	for (int i = 0; i < 4; i++) {
+		run.step(); // found again at s4; then s4, s5 and s6 go up
+	}
+	EXPECT_TRUE(shows_slide(6)) << "the round goes on where it was, not from its first picture";
 }
 
 // The slides shown one after the other from the start, by number.
