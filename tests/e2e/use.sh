@@ -63,7 +63,8 @@ export LC_ALL=C.UTF-8
 
 if [ "$kind" = wine ]; then
 	e2e_wine_prefix
-	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$bin/tintwall_tray.exe" "$bin/tintwall_cover.exe" "$work/"
+	cp "$bin/tintwall.exe" "$bin/tintwall_dialog.exe" "$bin/tintwall_tray.exe" "$bin/tintwall_cover.exe" \
+		"$bin/tintwall_close.exe" "$work/"
 	twcmd=(wine "$work/tintwall.exe")
 else
 	twcmd=("$bin")
@@ -543,6 +544,78 @@ problems)
 	(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
 	for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
 	[ "$(count_windows)" -eq 0 ] || e2e_fail "Quit did not end it"
+	;;
+
+answers)
+	# A wallpaper started as a double-click starts it (no standard handles) answers
+	# whatever it is doing: a folder of 3000 files that are not pictures before its two
+	# pictures, a hand-over of that folder, a hand-over of a 31,000-character path, a
+	# flood of hostile blocks, two starts at once.
+	[ "$kind" = wine ] || e2e_fail "the answers without standard handles are checked under Wine"
+	tray() {
+		(cd "$work" && wine tintwall_tray.exe "$@") | tr -d '\r' >"$work/tray.out"
+		cat "$work/tray.out"
+	}
+	e2e_logs+=("$work/tray.out" "$work/cmd.err")
+	mkdir -p "$work/big"
+	for i in $(seq -w 0 2999); do echo "JFIF $i, not a picture" >"$work/big/photo$i.jpg"; done
+	e2e_text_picture "$work/big/zz1.lbm"
+	second_picture "$work/big/zz2.lbm"
+	e2e_text_picture "$work/pic.lbm"
+	# answered, and gone within a few seconds; the time of each is printed
+	quits() {
+		local t0 t1 pid
+		pid=$(sed -n 's/^pid: //p' "$work/tray.out")
+		t0=$(date +%s%N)
+		run --quit
+		t1=$(date +%s%N)
+		echo "--quit $1: answered in $(((t1 - t0) / 1000000)) ms"
+		[ "$rc" -eq 0 ] || e2e_fail "--quit $1 exited $rc"
+		tray gone "$pid" >/dev/null
+		grep -q '^exit code: 0$\|^gone: before the look$' "$work/tray.out" \
+			|| e2e_fail "tintwall did not end by itself after --quit $1"
+		[ "$(count_windows)" -eq 0 ] || e2e_fail "a window is left after --quit $1"
+	}
+	for delay in 1 3 6; do
+		tray start tintwall.exe --renderer "$e2e_renderer" --slide 1 big
+		find_window
+		sleep "$delay"
+		quits "$delay s into a show of the big folder"
+	done
+	tray start tintwall.exe --renderer "$e2e_renderer" pic.lbm
+	find_window
+	t0=$(date +%s%N)
+	run --slide 1 big # (this start checks the folder itself first, and says what it found)
+	echo "the big folder handed over: answered in $((($(date +%s%N) - t0) / 1000000)) ms"
+	[ "$rc" -eq 0 ] || e2e_fail "the hand-over of the big folder exited $rc"
+	sleep 4
+	same_window "after the hand-over of the big folder"
+	(cd "$work" && wine tintwall_close.exe copydata 31000) | tr -d '\r' | tee "$work/close.out"
+	grep -qx 'answer: 2' "$work/close.out" || e2e_fail "a 31,000-character missing path is not refused"
+	(cd "$work" && wine tintwall_close.exe flood 2000) | tr -d '\r' | tee "$work/close.out"
+	grep -qx 'unanswered: 0' "$work/close.out" || e2e_fail "hostile blocks went unanswered"
+	quits "after the hostile blocks"
+	# two starts at the same moment: one wallpaper, and the other hands over to it
+	(cd "$work" && wine tintwall_tray.exe start tintwall.exe --renderer "$e2e_renderer" pic.lbm) | tr -d '\r' \
+		>"$work/a.out" &
+	(cd "$work" && wine tintwall_tray.exe start tintwall.exe --renderer "$e2e_renderer" pic.lbm) | tr -d '\r' \
+		>"$work/b.out" &
+	wait
+	find_window
+	sleep 5
+	[ "$(count_windows)" -eq 1 ] || e2e_fail "two starts at once made $(count_windows) windows"
+	for f in a b; do
+		(cd "$work" && wine tintwall_tray.exe gone "$(sed -n 's/^pid: //p' "$work/$f.out")") | tr -d '\r' \
+			>"$work/$f.gone" &
+	done
+	sleep 1
+	run --quit
+	wait
+	cat "$work/a.gone" "$work/b.gone"
+	for f in a b; do
+		grep -q '^exit code: 0$\|^gone: before the look$' "$work/$f.gone" \
+			|| e2e_fail "of two starts at once, one did not end with exit code 0 (one hands over, one quits)"
+	done
 	;;
 
 dialogs)
