@@ -86,16 +86,6 @@ static int paths_there(const tint_options *opt)
 	return tint_paths_there(opt->path_count, opt->paths);
 }
 
-// Makes what opt names ready beside the show on show, as start_picture would start it.
-static int prepare_picture(const tint_options &opt, int *demo)
-{
-	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
-	tint_set_demo(*demo);
-	char *one = (char *)opt.path;
-	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
-	return tint_prepare(count, opt.path_count ? opt.paths : &one);
-}
-
 // A second start's settings, taken in place. Those that need the display started again
 // (a new picture, slide time, shuffle, filter, frame ceiling) are made ready first, while
 // what shows stays on show (finish_switch). 0 when they cannot be taken.
@@ -116,7 +106,7 @@ static int switch_to(const tint_options *given, int autostart)
 	}
 	host_set_up(&host.opt, given->given);
 	if (change & HANDOVER_RESTART) {
-		if (prepare_picture(host.opt, &cmd.sw.demo) == -1) {
+		if (host_prepare_picture(host.opt, &cmd.sw.demo) == -1) {
 			free(paths);
 			host.opt = old;
 			host_set_up(&host.opt, given->given);
@@ -268,7 +258,7 @@ static LRESULT take_command(const void *data, size_t len)
 		case OPT_RUN:
 			if (!given.given) {
 				tray_balloon("tintwall is running", MSG_HOST_RUNS_HERE);
-			} else if (cmd.sw.on) {
+			} else if (cmd.sw.on || host.starting) {
 				// one show is made ready at a time: the latest waits for it, the ones before are dropped
 				char *copy = (char *)malloc(len ? len : 1);
 				taken = copy != nullptr;
@@ -434,6 +424,12 @@ int32_t commands_turn(void)
 {
 	take_problems();
 	finish_switch();
+	if (!cmd.sw.on && cmd.sw.waiting) { // one that came while the wallpaper was starting
+		char *next = cmd.sw.waiting;
+		cmd.sw.waiting = nullptr;
+		take_command(next, cmd.sw.waiting_len);
+		free(next);
+	}
 	// a show being made ready for a hand-over is looked at now and then until it is there
 	constexpr int32_t switch_poll_msec = 50;
 	return cmd.sw.on ? switch_poll_msec : PACE_FOREVER;

@@ -33,7 +33,8 @@ struct host_state {
 	uint32_t paused_at;
 	int tray;   // the tray icon is there
 	int demo;   // the built-in demo picture shows (nothing named, no foo.lbm)
-	int frames; // drawn since the screen was last checked
+	int frames;   // drawn since the screen was last checked
+	int starting; // the first show is being made ready: a hand-over waits for it
 };
 extern host_state host;
 
@@ -54,6 +55,9 @@ void host_pause(int on);
 // The display and the core start again on host.opt, in the same window and context, from
 // time 0. 0, or TINTLOOP_NO_PICTURE / -1 as tintloop_init.
 int host_restart(void);
+// Makes what opt names ready beside what shows (tint_prepare), as the display would start
+// it; *demo: it is the built-in demo picture. As tint_prepare.
+int host_prepare_picture(const tint_options &opt, int *demo);
 // "nothing to show" for what opt names.
 void host_say_nothing_to_show(const tint_options *opt);
 // count paths in one malloc'd vector, ended by a null (free it with free); each made

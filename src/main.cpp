@@ -465,7 +465,52 @@ static int start_picture(const tint_options &opt, int *demo, bool cpu)
 	return cpu ? softdisplay_init(count, paths) : tintloop_init(count, paths);
 }
 
-enum { start_no_gl = 1 };
+int host_prepare_picture(const tint_options &opt, int *demo)
+{
+	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
+	if (*demo) {
+		tint_set_demo(1); // as start_picture: with a path the setting does not matter
+	}
+	char *one = (char *)opt.path;
+	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
+	return tint_prepare(count, opt.path_count ? opt.paths : &one);
+}
+
+enum { start_no_gl = 1, start_closed = 2 };
+
+// The first show made ready beside the window, which answers meanwhile (a folder of
+// thousands of files takes a while; a close request or a hand-over may come). 0 when it
+// is there (or must be loaded in place: no memory to prepare it), TINTLOOP_NO_PICTURE
+// when it has nothing to show (it has said why), start_closed when the window closed.
+static int make_first_show_ready(const tint_options &opt)
+{
+	int demo = 0;
+	if (host_prepare_picture(opt, &demo) == -1) {
+		return 0;
+	}
+	host.starting = 1;
+	int st;
+	while ((st = tint_prepared()) == TINT_PREP_PENDING && !lp.quit) {
+		MSG msg;
+		while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+			TranslateMessage(&msg);
+			DispatchMessageA(&msg);
+			lp.quit |= msg.message == WM_QUIT;
+		}
+		if (!lp.quit) {
+			MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+		}
+	}
+	host.starting = 0;
+	if (lp.quit) {
+		return start_closed;
+	}
+	if (st == TINT_PREP_FAILED) {
+		tint_prepare_drop();
+		return TINTLOOP_NO_PICTURE;
+	}
+	return 0;
+}
 
 // Chooses the display and starts it on what the command line names: OpenGL as asked,
 // or as --renderer auto finds the context (renderer.h), else the software presenter,
@@ -489,6 +534,10 @@ static int start_display(const tint_options &opt, int *demo)
 	char why[200];
 	host.renderer = renderer_choose(asked, context ? &facts : nullptr, why, sizeof why);
 	log_say(LOG_STATUS, MSG_HOST_RENDERER, host.renderer == RENDERER_GL ? "gl" : "cpu", why);
+	int ready = make_first_show_ready(opt);
+	if (ready != 0) {
+		return ready;
+	}
 	if (host.renderer == RENDERER_GL) {
 		return start_picture(opt, demo, false);
 	}
@@ -530,6 +579,10 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	}
 
 	rc = start_display(opt, &host.demo);
+	if (rc == start_closed) { // closed while its first show was made ready
+		rc = 0;
+		goto end;
+	}
 	if (rc == start_no_gl) {
 		host.closing = 1;
 		DestroyWindow(host.win);

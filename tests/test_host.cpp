@@ -1051,8 +1051,9 @@ const command_case command_cases[] = {
 	// (with the tray, the hint is its balloon: HostTray)
 	{"first_start_shows_the_demo_and_says_how_to_choose", "--no-tray", 0, 0, 0, 0,
 		gl_line + "Drop a picture or a folder onto tintwall.exe\n", "(null)",
-		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, "tint_set_demo 1", init_popup, "DestroyWindow win",
-			"UnregisterClassA fenwix_test inst"},
+		// (said when the show is made ready, and again as the display starts)
+		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, "tint_set_demo 1", "tint_set_demo 1", init_popup,
+			"DestroyWindow win", "UnregisterClassA fenwix_test inst"},
 		HANDOVER_TAKEN, "", false},
 	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n", "gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
@@ -1173,6 +1174,39 @@ TEST(HostCommandLock, a_start_beside_one_starting_hands_over_or_ends)
 		if (c.held && c.window_after < 0) {
 			EXPECT_GE(fake_filter(r.log, {"Sleep"}).size(), 50u) << "it waits some seconds for the window";
 		}
+	}
+}
+
+// The first show is made ready beside the window, which answers meanwhile: a close
+// request ends the start without a display, and a hand-over is taken once the show is up.
+TEST(HostStartAnswers, while_the_first_show_is_made_ready)
+{
+	{
+		fake_script s;
+		s.prepare_pending = 5;
+		s.actions = {in_wait(2, WM_CLOSE)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited);
+		EXPECT_EQ(r.exit_code, 0);
+		EXPECT_EQ(fake_filter(r.log, {"tint_prepare", "tintloop_init", "DestroyWindow", "UnregisterClassA"}),
+			(lines{"tint_prepare foo.lbm", "DestroyWindow win", "UnregisterClassA fenwix_test inst"}))
+			<< "closed before its show was there: no display started";
+	}
+	{
+		fake_script s;
+		s.prepare_pending = 3;
+		fake_action a = {0, FAKE_SEND, true, WM_COPYDATA};
+		a.in_wait = 1;
+		a.data = "\"--\" \"/p/b.lbm\"";
+		s.actions = {a, close_after(2)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited);
+		EXPECT_EQ(r.exit_code, 0);
+		EXPECT_EQ(fake_filter(r.log, {"tint_prepare", "copydata", "tintloop_init"}),
+			(lines{"tint_prepare foo.lbm", "copydata -> 1", "tintloop_init current=ctx scr=400x300",
+				"tint_prepare /p/b.lbm", "tintloop_init current=ctx scr=400x300"}))
+			<< "answered at once, taken after the first show is up";
+		EXPECT_EQ(r.init_path, "/p/b.lbm");
 	}
 }
 

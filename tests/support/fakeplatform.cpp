@@ -877,6 +877,11 @@ int tint_prepare(int count, char *const *paths)
 
 int tint_prepared(void)
 {
+	if (prep.state == TINT_PREP_PENDING && script.prepare_pending > 0) {
+		script.prepare_pending--;
+		logf("tint_prepared -> pending");
+		return prep.state;
+	}
 	if (prep.state == TINT_PREP_PENDING) {
 		if (prep.fails) fprintf(stderr, "failed to load image: %s\n", script.unshowable.c_str());
 		prep.state = prep.fails ? TINT_PREP_FAILED : TINT_PREP_READY;

@@ -98,6 +98,7 @@ struct fake_script {
 	std::string nothing_at;     // the path tint_check_path and tint_paths_there find nothing at
 	std::string unshowable;     // a path that is there but that a show made ready finds nothing to show in
 	bool lock_held = false;     // another start holds the session's lock (CreateMutexA)
+	int prepare_pending = 0;    // looks that find a show being made ready not ready yet
 	int running_after = -1;     // with it held: the running one's window appears after this many looks
 	bool autostart = false;     // the program starts with the session (autostart_state)
 	bool no_tray = false;       // tray_start finds no notification area

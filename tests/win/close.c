@@ -5,8 +5,13 @@
  * blocks (random bytes, random lengths up to 64 KB, the tag or not); it prints each
  * answer (or the last) and the longest wait for one, in ms.
  *
+ * With "ping MS", it hands the window a block of another program's tag every 20 ms for MS
+ * ms (answered at once by a wallpaper that answers at all) and prints the longest wait for
+ * an answer: how long the wallpaper's main thread went without turning.
+ *
  *   tintwall_close [<seconds to wait for it>]
  *   tintwall_close copydata|flood N
+ *   tintwall_close ping MS
  */
 #include <windows.h>
 #include <stdio.h>
@@ -44,8 +49,31 @@ static int hand(HWND tw, const char *what, int n)
 	return unanswered ? 1 : 0;
 }
 
+static int ping(HWND tw, int msec)
+{
+	DWORD longest = 0, start = GetTickCount();
+	int unanswered = 0, sent = 0;
+	while (GetTickCount() - start < (DWORD)msec) {
+		COPYDATASTRUCT cds = {0x70696e67, 4, (void *)"ping"}; /* not the hand-over's tag */
+		DWORD_PTR answer = 0;
+		DWORD t0 = GetTickCount();
+		if (!SendMessageTimeoutA(tw, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_ABORTIFHUNG, 10000, &answer)) unanswered++;
+		DWORD took = GetTickCount() - t0;
+		if (took > longest) longest = took;
+		sent++;
+		Sleep(20);
+	}
+	printf("pings: %d\nunanswered: %d\nlongest: %lu ms\n", sent, unanswered, (unsigned long)longest);
+	return unanswered ? 1 : 0;
+}
+
 int main(int argc, char **argv)
 {
+	if (argc > 2 && strcmp(argv[1], "ping") == 0) {
+		HWND tw = 0;
+		for (int i = 0; i < 300 && !(tw = FindWindowA("fenwix_test", 0)); i++) Sleep(100);
+		return tw ? ping(tw, atoi(argv[2])) : 1;
+	}
 	int hand_over = argc > 2 && (strcmp(argv[1], "copydata") == 0 || strcmp(argv[1], "flood") == 0);
 	int wait = hand_over ? 30 : argc > 1 ? atoi(argv[1]) : 30;
 	HWND tw = 0;
