@@ -1432,13 +1432,21 @@ TEST(HostSeen, looks_at_the_screen_and_moves_on_when_not_seen)
 		EXPECT_EQ(r.exit_code, 0) << c.name;
 		EXPECT_EQ(said(r.err), c.said) << c.name;
 		EXPECT_EQ(fake_filter(r.log, {"CreateWindowExA"}).size(), (size_t)c.windows) << c.name;
-		// each look reads the frame before it is presented, then the screen
-		lines looks = fake_filter(r.log, {"tintloop_read_patches", "desktop_read_screen", "SwapBuffers"});
-		for (size_t k = 0; k + 1 < looks.size(); k++) {
-			if (looks[k].rfind("tintloop_read_patches", 0) == 0) {
-				EXPECT_EQ(looks[k + 1], "SwapBuffers dc") << c.name;
-			}
+		// each look reads the frame just drawn before it is presented (the fake's swap
+		// spoils the back buffer), then the screen
+		lines looks = fake_filter(r.log, {"tintloop_draw", "tintloop_read_patches", "desktop_read_screen", "SwapBuffers"});
+		int reads = 0;
+		for (size_t k = 0; k < looks.size(); k++) {
+			if (looks[k].rfind("tintloop_read_patches", 0) != 0) continue;
+			reads++;
+			EXPECT_EQ(looks[k], "tintloop_read_patches 4 current=ctx") << c.name;
+			ASSERT_TRUE(k > 0 && k + 1 < looks.size()) << c.name;
+			EXPECT_EQ(looks[k - 1].rfind("tintloop_draw ", 0), 0u) << c.name << ": " << looks[k - 1];
+			EXPECT_EQ(looks[k + 1], "SwapBuffers dc") << c.name;
 		}
+		EXPECT_EQ(reads, std::count_if(looks.begin(), looks.end(),
+							 [](const std::string &l) { return l.rfind("desktop_read_screen", 0) == 0; }))
+			<< c.name << ": one frame read for each look at the screen";
 	}
 }
 
@@ -1456,11 +1464,15 @@ TEST(HostSeen, the_software_presenter_gives_its_patches)
 	fake_result r = fake_run_host(s);
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n");
-	lines calls = fake_filter(r.log, {"softdisplay_read_patches", "tintloop_read_patches", "softpresent_show"});
+	lines calls =
+		fake_filter(r.log, {"softdisplay_draw", "softdisplay_read_patches", "tintloop_read_patches", "softpresent_show"});
 	auto take = std::find(calls.begin(), calls.end(), "softdisplay_read_patches 4");
 	ASSERT_NE(take, calls.end());
+	ASSERT_NE(take, calls.begin());
 	ASSERT_NE(take + 1, calls.end());
-	EXPECT_EQ((take + 1)->rfind("softpresent_show", 0), 0u);
+	// the frame just drawn, before it is shown
+	EXPECT_EQ((take - 1)->rfind("softdisplay_draw ", 0), 0u) << *(take - 1);
+	EXPECT_EQ((take + 1)->rfind("softpresent_show", 0), 0u) << *(take + 1);
 	EXPECT_EQ(std::count(calls.begin(), calls.end(), "tintloop_read_patches 4 current=ctx"), 0);
 }
 

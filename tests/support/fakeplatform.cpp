@@ -68,6 +68,7 @@ int frames;
 int waits;
 int covered_asks;
 int screen_looks;
+bool back_holds_frame; // the back buffer holds the frame drawn last (a swap leaves it undefined)
 bool quit_posted;
 std::deque<MSG> queue;
 bool other_closing;
@@ -604,6 +605,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *pfd)
 BOOL SwapBuffers(HDC dc)
 {
 	logf("SwapBuffers %s", hname(dc));
+	back_holds_frame = false;
 	return 1;
 }
 
@@ -718,13 +720,16 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 	if (changed) {
 		*changed = changed_of_frame();
 	}
+	back_holds_frame = true;
 	end_frame();
 }
 
+// After a swap the back buffer holds what the driver likes (here the grey the screen
+// shows when the wallpaper is not seen), not the frame.
 int tintloop_read_patches(const tint_rect *, int count, unsigned char *rgb)
 {
-	logf("tintloop_read_patches %d current=%s", count, hname(current));
-	fill_patches(rgb, count, true);
+	logf("tintloop_read_patches %d current=%s%s", count, hname(current), back_holds_frame ? "" : " (after a swap)");
+	fill_patches(rgb, count, back_holds_frame);
 	return 0;
 }
 
