@@ -1476,24 +1476,54 @@ TEST(HostSeen, the_software_presenter_gives_its_patches)
 	EXPECT_EQ(std::count(calls.begin(), calls.end(), "tintloop_read_patches 4 current=ctx"), 0);
 }
 
-// Nobody sees a covered wallpaper: no look at the screen then; once it is uncovered
-// the look comes.
+// Nobody sees a covered wallpaper: no look at the screen while it is covered, whether
+// the cover comes before the frame's patches are taken, between that and the look, or
+// after a look; once it is uncovered the look comes. The host asks whether it is covered
+// every 250 ms of frames: ask 5 comes between the patches taken at 1000 ms and the look
+// at 1100 ms.
 TEST(HostSeen, no_look_while_covered)
 {
-	fake_script s;
-	s.places = {raised_hd};
-	s.screen_shows = {1};
-	s.covered = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
-	s.next_frame = {33};
-	s.actions = {close_after(100)};
-	fake_result r = fake_run_host(s);
-	ASSERT_TRUE(r.exited);
-	lines calls = fake_filter(r.log, {"desktop_covered", "desktop_read_screen"});
-	auto first_look = std::find_if(calls.begin(), calls.end(), [](const std::string &l) { return l.rfind("desktop_read", 0) == 0; });
-	ASSERT_NE(first_look, calls.end());
-	auto uncovered = std::find(calls.begin(), calls.end(), "desktop_covered win -> 0");
-	EXPECT_LT(uncovered - calls.begin(), first_look - calls.begin());
-	EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n");
+	const struct {
+		const char *name;
+		int from, asks;  // covered from the from-th ask on, for that many asks
+		bool after_take; // the cover comes between the patches taken and their look
+	} cases[] = {
+		{"covered from the start", 1, 13, false},
+		{"covered before the patches are taken", 3, 4, false},
+		{"covered after the patches are taken, before the look", 5, 1, true},
+		{"the same, for longer", 5, 8, true},
+		{"covered after the look", 7, 3, false},
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.places = {raised_hd};
+		s.screen_shows = {0, 1}; // the first look fails, so a second one comes a second later
+		s.covered.assign((size_t)(c.from + c.asks), 0);
+		std::fill(s.covered.begin() + c.from - 1, s.covered.end() - 1, 1);
+		s.next_frame = {33};
+		s.actions = {close_after(150)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited) << c.name;
+		EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n") << c.name;
+		lines calls = fake_filter(r.log, {"desktop_covered", "desktop_read_screen", "tintloop_read_patches"});
+		bool covered = false, taken = false, cover_after_take = false;
+		int looks = 0;
+		for (const std::string &l : calls) {
+			if (l.rfind("desktop_covered", 0) == 0) {
+				bool now = l == "desktop_covered win -> 1";
+				cover_after_take = cover_after_take || (now && !covered && taken);
+				covered = now;
+			} else if (l.rfind("tintloop_read_patches", 0) == 0) {
+				taken = true;
+			} else {
+				EXPECT_FALSE(covered) << c.name << ": a look at the screen while covered";
+				taken = false;
+				looks++;
+			}
+		}
+		EXPECT_EQ(cover_after_take, c.after_take) << c.name;
+		EXPECT_EQ(looks, 2) << c.name;
+	}
 }
 
 // A change of the shell (a rebuild, a slot mended) starts the tries afresh.
