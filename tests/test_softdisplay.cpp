@@ -195,6 +195,18 @@ TEST_P(SoftExact, is_the_gl_display_pixel_for_pixel_in_whole_and_in_part)
 		std::vector<rgb> now;
 		EXPECT_EQ(compare_with_gl(c, (int)k * 40, &now), "") << "moment " << k << " drawn in part";
 		bool shows = now != before; // what GL shows of the moment differs from the one before
+		// every pixel that differs from the moment before lies in the part drawn (and
+		// shown): the first one outside it
+		std::string outside;
+		for (int y = 0; y < c.win_h && outside.empty(); y++) {
+			for (int x = 0; x < c.win_w && outside.empty(); x++) {
+				size_t at = (size_t)y * (size_t)c.win_w + (size_t)x;
+				bool in = x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
+				if (!(now[at] == before[at]) && !in) outside = std::to_string(x) + "," + std::to_string(y);
+			}
+		}
+		EXPECT_EQ(outside, "") << "moment " << k << ": changed outside the part " << part.x << "," << part.y << " "
+							   << part.w << "x" << part.h;
 		before = now;
 		bool in_picture = false; // a changed index that some picture pixel has
 		for (int i : changes[k]) {
