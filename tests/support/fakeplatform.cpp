@@ -67,6 +67,7 @@ uint32_t clock_msec;
 int frames;
 int waits;
 int covered_asks;
+int display_starts;
 int screen_looks;
 bool back_holds_frame; // the back buffer holds the frame drawn last (a swap leaves it undefined)
 bool quit_posted;
@@ -669,7 +670,8 @@ static int start_display(const char *name, int count, char *const *paths)
 	clock_msec += script.init_msec;
 	upd_interval = script.init_upd_interval;
 	run_actions(0);
-	return script.init_result;
+	const std::vector<int> &rc = script.init_results;
+	return rc.empty() ? 0 : nth(rc, ++display_starts);
 }
 
 // the router of the contract's calls, which the host sets before a display starts
@@ -851,7 +853,7 @@ int tint_check_paths(int count, char *const *paths)
 	logf("tint_check_paths %s", all.c_str());
 	for (int i = 0; i < count; i++) {
 		if (paths[i] == script.nothing_at) {
-			fprintf(stderr, "failed to stat path: %s\n", paths[i]);
+			log_say(LOG_PROBLEM, "(the core's line for %s)\n", paths[i]); // the host's own line comes after
 			return -1;
 		}
 	}
@@ -883,7 +885,7 @@ int tint_prepare(int count, char *const *paths)
 int tint_prepared(void)
 {
 	if (prep.state == TINT_PREP_PENDING) {
-		if (prep.fails) fprintf(stderr, "failed to load image: %s\n", script.unshowable.c_str());
+		if (prep.fails) log_say(LOG_PROBLEM, "(the core's line for %s)\n", script.unshowable.c_str());
 		prep.state = prep.fails ? TINT_PREP_FAILED : TINT_PREP_READY;
 		logf("tint_prepared -> %s", prep.fails ? "failed" : "ready");
 	}
