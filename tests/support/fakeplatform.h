@@ -79,7 +79,9 @@ struct fake_script {
 	std::vector<tint_rect> changed;
 	// desktop_present shows parts and keeps the back buffer (X11 with
 	// GLX_MESA_copy_sub_buffer) and logs them; the draw lines then also say what the
-	// host told the display the window holds. Otherwise it swaps, as on Windows.
+	// host told the display the window holds. Otherwise it swaps, as on Windows, and
+	// the back buffer holds no frame until the next is drawn (tintloop_read_patches
+	// then reads grey).
 	bool present_keeps = false;
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;
