@@ -175,6 +175,15 @@ TEST(DesktopSeen, tells_the_frame_on_screen_from_anything_else)
 	auto icon = [](int c, int, int y) { return y >= 6 ? 255 - c : c; };
 	// the pointer: a 5 x 8 arrow in the corner
 	auto pointer = [](int c, int x, int y) { return x < 5 && y < 8 ? 255 : c; };
+	// every channel d away from the frame's, up or down (nothing clipped)
+	auto away = [](int d) { return [d](int c, int, int) { return c < 128 ? c + d : c - d; }; };
+	// the first k pixels of the patch far off, the rest as drawn
+	auto off = [](int k) {
+		return [k](int c, int x, int y) { return y * desktop_patch_size + x < k ? (c < 128 ? c + 100 : c - 100) : c; };
+	};
+	// a dim frame, not black and not flat: no channel above v
+	auto dim = [](int v) { return [v](int, int x, int y) { return v - (x + y) % 3; }; };
+	const patch_set grey = changed(frame, 0, n, flat(128));
 	const struct {
 		const char *name;
 		patch_set frame, screen;
@@ -184,13 +193,21 @@ TEST(DesktopSeen, tells_the_frame_on_screen_from_anything_else)
 		{"colours shifted by 30 (colour management, HDR)", frame, changed(frame, 0, n, shifted(30)), DESKTOP_SEEN},
 		{"colours darker by 35", frame, changed(frame, 0, n, shifted(-35)), DESKTOP_SEEN},
 		{"colours shifted by 60", frame, changed(frame, 0, n, shifted(60)), DESKTOP_NOT_SEEN},
+		{"every channel 40 away: close", frame, changed(frame, 0, n, away(40)), DESKTOP_SEEN},
+		{"every channel 41 away: not", frame, changed(frame, 0, n, away(41)), DESKTOP_NOT_SEEN},
+		{"64 of 256 pixels of each patch off: three quarters close", frame, changed(frame, 0, n, off(64)),
+			DESKTOP_SEEN},
+		{"65 of 256 pixels off", frame, changed(frame, 0, n, off(65)), DESKTOP_NOT_SEEN},
+		{"a dim frame, no channel above 24, tells nothing", changed(frame, 0, n, dim(24)), grey, DESKTOP_UNSURE},
+		{"a frame up to 25 tells: grey is not it", changed(frame, 0, n, dim(25)), grey, DESKTOP_NOT_SEEN},
+		{"a frame up to 25 on screen", changed(frame, 0, n, dim(25)), changed(frame, 0, n, dim(25)), DESKTOP_SEEN},
 		{"icons over 7 of 16 patches", frame, changed(frame, 0, 7, icon), DESKTOP_SEEN},
 		{"icons over 8 of 16 patches", frame, changed(frame, 0, 8, icon), DESKTOP_NOT_SEEN},
 		{"the pointer over every patch", frame, changed(frame, 0, n, pointer), DESKTOP_SEEN},
 		{"a frame that moved on a step", frame,
 			changed(frame, 0, n, [](int c, int x, int) { return x >= 8 ? c + 8 : c; }), DESKTOP_SEEN},
 		{"another picture (the static wallpaper)", frame, frame_patches(n, 1), DESKTOP_NOT_SEEN},
-		{"a plain grey (the shell's own background)", frame, changed(frame, 0, n, flat(128)), DESKTOP_NOT_SEEN},
+		{"a plain grey (the shell's own background)", frame, grey, DESKTOP_NOT_SEEN},
 		{"black (nothing composed)", frame, black, DESKTOP_NOT_SEEN},
 		{"black bars on black: nothing told", black, black, DESKTOP_UNSURE},
 		{"a black frame is no evidence either way", black, frame, DESKTOP_UNSURE},

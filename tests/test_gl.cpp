@@ -390,6 +390,34 @@ TEST_P(FrameShows, each_index_through_the_palette)
 INSTANTIATE_TEST_SUITE_P(Gl, FrameShows, ::testing::ValuesIn(shown_cases),
 	[](const ::testing::TestParamInfo<shown_case> &i) { return std::string(i.param.name); });
 
+// The screen check's patches of the frame just drawn, before it is presented: each
+// pixel of patches at the window's four corners and one inside (rows of 7 pixels, not
+// a multiple of 4 bytes), top row first, each pixel through the palette.
+TEST_F(GlDisplay, patches_read_back_the_frame_drawn)
+{
+	const int w = 61, h = 37;
+	picture pic = gl_harness::make_picture(
+		w, h, [](int x, int y) { return (uint8_t)((x * 7 + y * 31) & 255); }, palette_p);
+	start(w, h, pic);
+	tintloop_draw(0);
+	const std::vector<tint_rect> patches = {
+		{0, 0, 16, 16}, {w - 16, 0, 16, 16}, {0, h - 16, 16, 16}, {w - 16, h - 16, 16, 16}, {3, 5, 7, 2}};
+	std::vector<unsigned char> got(16 * 16 * 3 * patches.size(), 0);
+	ASSERT_EQ(tintloop_read_patches(patches.data(), (int)patches.size(), got.data()), 0);
+	size_t at = 0;
+	for (const tint_rect &p : patches) {
+		for (int y = p.y; y < p.y + p.h; y++) {
+			for (int x = p.x; x < p.x + p.w; x++, at += 3) {
+				rgb want = pic.palette[pic.pixels[(size_t)y * w + x]];
+				ASSERT_TRUE(got[at] == want.r && got[at + 1] == want.g && got[at + 2] == want.b)
+					<< "patch at " << p.x << "," << p.y << ": pixel " << x << "," << y << " reads " << (int)got[at]
+					<< "," << (int)got[at + 1] << "," << (int)got[at + 2] << ", drawn " << (int)want.r << ","
+					<< (int)want.g << "," << (int)want.b;
+			}
+		}
+	}
+}
+
 // ---- set_palette keeps the low 8 bits of each component
 
 struct component_case {

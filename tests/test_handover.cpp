@@ -55,7 +55,15 @@ const line_case line_cases[] = {
 	{"autostart_off", {"--autostart", "off"}, "\"--autostart\" \"off\""},
 	{"the_default_filter_too", {"--filter", "nearest", "--fit", "stretch"},
 		"\"--fit\" \"stretch\" \"--filter\" \"nearest\""},
+	// what was dropped on the program: files and folders, in their order
+	{"several_paths_files_and_folders", {"/p/a.lbm", "--fit", "fill", "C:\\My Pictures\\", "/p/桜/", "--", "-b.lbm"},
+		"\"--fit\" \"fill\" \"--\" \"/p/a.lbm\" \"C:\\My Pictures\\\\\" \"/p/桜/\" \"-b.lbm\""},
 };
+
+void PrintTo(const line_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class HandoverLine : public testing::TestWithParam<line_case> {};
 
@@ -77,6 +85,10 @@ TEST_P(HandoverLine, names_what_was_given_and_reads_back_the_same)
 	EXPECT_EQ(back.given, opt.given);
 	if (opt.given & GIVEN_PATH) {
 		EXPECT_STREQ(back.path, opt.path);
+	}
+	ASSERT_EQ(back.path_count, opt.path_count);
+	for (int i = 0; i < opt.path_count; i++) {
+		EXPECT_STREQ(back.paths[i], opt.paths[i]) << "path " << i;
 	}
 	EXPECT_EQ(back.slide_sec, opt.slide_sec);
 	EXPECT_EQ(back.shuffle, opt.shuffle);
@@ -138,6 +150,7 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		{"filter", {"--filter", "sharp"}, HANDOVER_RESTART},
 		{"max_fps", {"--max-fps", "5"}, HANDOVER_RESTART},
 		{"path_and_fit", {"--fit", "integer", "/p/c"}, HANDOVER_RESTART | HANDOVER_LAYOUT},
+		{"several_paths", {"/p/c", "/p/d/", "/p/e.lbm"}, HANDOVER_RESTART},
 		{"autostart_is_a_request_not_a_setting", {"--autostart", "on"}, HANDOVER_NONE},
 	};
 	for (const auto &c : cases) {
@@ -148,6 +161,9 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		EXPECT_EQ(handover_merge(&cur, &given), c.change) << c.name;
 		const int g = given.given;
 		EXPECT_STREQ(cur.path, (g & GIVEN_PATH ? given : was).path) << c.name;
+		const tint_options &paths = g & GIVEN_PATH ? given : was;
+		ASSERT_EQ(cur.path_count, paths.path_count) << c.name;
+		for (int i = 0; i < paths.path_count; i++) EXPECT_STREQ(cur.paths[i], paths.paths[i]) << c.name << " " << i;
 		EXPECT_EQ(cur.slide_sec, (g & GIVEN_SLIDE ? given : was).slide_sec) << c.name;
 		EXPECT_EQ(cur.shuffle, (g & GIVEN_SHUFFLE ? given : was).shuffle) << c.name;
 		EXPECT_EQ(cur.fit, (g & GIVEN_FIT ? given : was).fit) << c.name;

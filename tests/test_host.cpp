@@ -959,7 +959,7 @@ const failure_case failure_cases[] = {
 	{"no_gl_context", [](fake_script &s) { s.context_fails = true; }, "failed to create an OpenGL context\n", 0,
 		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "SetPixelFormat dc 7 same-record",
 			"wglCreateContext dc", "DestroyWindow win", "PostQuitMessage 0", "UnregisterClassA fenwix_test inst"}},
-	{"gl_display_fails", [](fake_script &s) { s.init_result = -1; }, "renderer: gl (asked for)\n", 0,
+	{"gl_display_fails", [](fake_script &s) { s.init_results = {-1}; }, "renderer: gl (asked for)\n", 0,
 		{popup_create, "GetDC win", "syslib_load_gl -> 0", choose, "SetPixelFormat dc 7 same-record",
 			"wglCreateContext dc", "wglMakeCurrent dc ctx", "tintloop_init current=ctx scr=400x300",
 			"wglMakeCurrent null null", "wglDeleteContext ctx", "DestroyWindow win", "PostQuitMessage 0",
@@ -991,6 +991,11 @@ struct command_case {
 	lines files = {};       // made in the run's working folder too; a name ending in / is a folder
 };
 
+void PrintTo(const command_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class HostCommand : public testing::TestWithParam<command_case> {};
 
 const std::string usage = std::string(tint_usage) + "\n"; // its words are the options' own test
@@ -1009,7 +1014,7 @@ TEST_P(HostCommand, does_what_the_command_line_says)
 	s.cmdline = c.cmdline;
 	s.running = (decltype(s.running))c.running;
 	s.running_gone_after = c.gone_after;
-	s.init_result = c.init_result;
+	s.init_results = {c.init_result};
 	s.running_answer = c.running_answer;
 	s.nothing_at = c.nothing_at;
 	s.actions = {close_after(1)};
@@ -1033,8 +1038,7 @@ const command_case command_cases[] = {
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"settings_reach_the_core_and_the_display", "--slide 2 --fit fill --shuffle \"My Pictures/桜.lbm\"", 0, 0, 0, 0,
-		gl_line,
-		"My Pictures/桜.lbm",
+		gl_line, "My Pictures/桜.lbm",
 		{"tint_set_slide_time 2000", "tint_set_shuffle 1", "tintloop_set_fit 1", popup_create, init_popup,
 			"DestroyWindow win", "UnregisterClassA fenwix_test inst"}},
 	{"stretch", "--fit=stretch pics", 0, 0, 0, 0, gl_line, "pics",
@@ -1064,8 +1068,7 @@ const command_case command_cases[] = {
 		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"nothing_to_show_in_several_paths_exits_1", "a.lbm b.lbm", 0, 0, -2, 1,
-		gl_line + "nothing to show in the 2 paths\n",
-		"a.lbm|b.lbm",
+		gl_line + "nothing to show in the 2 paths\n", "a.lbm|b.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"quit_with_none_running", "--quit", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
@@ -1078,7 +1081,7 @@ const command_case command_cases[] = {
 		{hand_over("\"--slide\" \"5\" \"--fit\" \"fill\" \"--span\"")}},
 	{"second_start_with_nothing_hands_over_nothing", "", 1, 3, 0, 0, "", "", {hand_over("")}},
 	{"second_start_with_nothing_to_show_leaves_the_running_one", "gone.lbm", 2, 3, 0, 1,
-		"failed to stat path: gone.lbm\nnothing to show: gone.lbm\n", "", {"tint_check_paths gone.lbm"}, true,
+		"(the core's line for gone.lbm)\nnothing to show: gone.lbm\n", "", {"tint_check_paths gone.lbm"}, true,
 		"gone.lbm"},
 	{"commands_go_to_the_running_one", "--pause", 2, 3, 0, 0, "", "", {hand_over("\"--pause\"")}},
 	{"next", "--next", 1, 3, 0, 0, "", "", {hand_over("\"--next\"")}},
@@ -1106,8 +1109,7 @@ const command_case command_cases[] = {
 		{"tint_check_paths /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\"")}, HANDOVER_UNKNOWN},
 	{"one_that_does_not_answer_is_left_alone", "", 1, -1, 0, 1, "tintwall is running but does not answer\n", "",
 		{hand_over("")}, -1},
-	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n",
-		"gone.lbm",
+	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n", "gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 };
@@ -1229,7 +1231,14 @@ struct handover_case {
 	std::string init_path; // where the GL display was last started
 	std::string nothing_at = "";
 	std::string unshowable = ""; // there, but a show made of it has nothing to show
+	std::vector<int> init_results = {}; // what each start of the display returns (fake_script's)
+	std::string err = "";               // what the run said, the start's line aside
 };
+
+void PrintTo(const handover_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class HostHandover : public testing::TestWithParam<handover_case> {};
 
@@ -1241,6 +1250,7 @@ TEST_P(HostHandover, takes_it_in_the_same_window)
 	s.actions = c.actions;
 	s.nothing_at = c.nothing_at;
 	s.unshowable = c.unshowable;
+	s.init_results = c.init_results;
 	fake_result r = fake_run_host(s);
 
 	ASSERT_TRUE(r.exited);
@@ -1251,6 +1261,7 @@ TEST_P(HostHandover, takes_it_in_the_same_window)
 					  "CreateWindowExA", "DestroyWindow"}),
 		c.want);
 	EXPECT_EQ(r.init_path, c.init_path);
+	EXPECT_EQ(r.err, gl_line + c.err);
 }
 
 const std::string draw = "tintloop_draw ";
@@ -1263,6 +1274,16 @@ const handover_case handover_cases[] = {
 		{draw + "0 current=ctx", draw + "10 current=ctx", "copydata -> 1", gone, init_popup, draw + "0 current=ctx",
 			draw + "10 current=ctx", gone, "DestroyWindow win"},
 		"/p/b.lbm"},
+	// what was dropped on the program: each file and folder, in their order
+	{"several_paths_restart_it_on_each_in_order",
+		{copydata(1, "\"--\" \"/p/b.lbm\" \"/p/pics/\" \"/p/c d.lbm\""), close_after(2)},
+		{draw + "0 current=ctx", "copydata -> 1", gone, init_popup, draw + "0 current=ctx", gone, "DestroyWindow win"},
+		"/p/b.lbm|/p/pics/|/p/c d.lbm"},
+	// the show was made ready and taken, but the display does not start again on it:
+	// the host ends, as when the desktop cannot be kept (the answer was given before)
+	{"a_restart_that_fails_ends_it", {copydata(1, "\"--\" \"/p/b.lbm\""), close_after(3)},
+		{draw + "0 current=ctx", "copydata -> 1", gone, init_popup, gone, "DestroyWindow win"}, "/p/b.lbm", "", "",
+		{0, -1}},
 	{"slide_time_and_filter_restart_it_with_the_path_kept",
 		{copydata(1, "\"--slide\" \"3\" \"--filter\" \"sharp\""), close_after(2)},
 		{draw + "0 current=ctx", "tint_set_slide_time 3000", "tintloop_set_filter 1", "copydata -> 1", gone, init_popup,
@@ -1274,8 +1295,8 @@ const handover_case handover_cases[] = {
 			draw + "10 current=ctx", gone, "DestroyWindow win"},
 		"foo.lbm"},
 	{"next_asks_the_core_at_the_time_of_the_show", {copydata(2, "\"--next\""), close_after(3)},
-		{draw + "0 current=ctx", draw + "10 current=ctx", "tint_next_slide 20", "copydata -> 1", draw + "20 current=ctx",
-			gone, "DestroyWindow win"},
+		{draw + "0 current=ctx", draw + "10 current=ctx", "tint_next_slide 20", "copydata -> 1",
+			draw + "20 current=ctx", gone, "DestroyWindow win"},
 		"foo.lbm"},
 	// paused: no frames while 5 s pass, then the animation goes on from where it held
 	{"pause_holds_the_time_and_draws_nothing",
@@ -1285,14 +1306,13 @@ const handover_case handover_cases[] = {
 			draw + "20 current=ctx", draw + "30 current=ctx", gone, "DestroyWindow win"},
 		"foo.lbm"},
 	{"autostart_on_names_what_shows", {copydata(1, "\"--autostart\" \"on\""), close_after(2)},
-		{draw + "0 current=ctx", "autostart_on \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
-			gone, "DestroyWindow win"},
+		{draw + "0 current=ctx", "autostart_on \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx", gone,
+			"DestroyWindow win"},
 		"foo.lbm"},
 	// while it is on, a change of picture or fit rewrites it; after off, none does
 	{"a_change_while_on_rewrites_it",
-		{copydata(1, "\"--autostart\" \"on\""), copydata(2, "\"--fit\" \"fill\""),
-			copydata(3, "\"--\" \"/p/b.lbm\""), copydata(4, "\"--autostart\" \"off\""),
-			copydata(5, "\"--fit\" \"fit\""), close_after(6)},
+		{copydata(1, "\"--autostart\" \"on\""), copydata(2, "\"--fit\" \"fill\""), copydata(3, "\"--\" \"/p/b.lbm\""),
+			copydata(4, "\"--autostart\" \"off\""), copydata(5, "\"--fit\" \"fit\""), close_after(6)},
 		{draw + "0 current=ctx", "autostart_on \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
 			"tintloop_set_fit 1", "tintloop_set_areas 400x300+0+0",
 			"autostart_on \"--fit\" \"fill\" \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "20 current=ctx",
@@ -1309,11 +1329,11 @@ const handover_case handover_cases[] = {
 	{"a_folder_with_nothing_to_show_leaves_what_shows", {copydata(1, "\"--\" \"/p/jpegs\""), close_after(3)},
 		{draw + "0 current=ctx", "copydata -> 1", draw + "10 current=ctx", draw + "20 current=ctx", gone,
 			"DestroyWindow win"},
-		"foo.lbm", "", "/p/jpegs"},
+		"foo.lbm", "", "/p/jpegs", {}, "(the core's line for /p/jpegs)\nnothing to show: /p/jpegs\n"},
 	// one made ready at a time: one that comes meanwhile is taken after it, the last one wins
 	{"hand_overs_while_one_is_made_ready_wait_for_it",
-		{copydata(1, "\"--\" \"/p/b.lbm\""), copydata(1, "\"--\" \"/p/c.lbm\""),
-			copydata(1, "\"--\" \"/p/d.lbm\""), close_after(3)},
+		{copydata(1, "\"--\" \"/p/b.lbm\""), copydata(1, "\"--\" \"/p/c.lbm\""), copydata(1, "\"--\" \"/p/d.lbm\""),
+			close_after(3)},
 		{draw + "0 current=ctx", "copydata -> 1", "copydata -> 1", "copydata -> 1", gone, init_popup,
 			draw + "0 current=ctx", gone, init_popup, draw + "0 current=ctx", gone, "DestroyWindow win"},
 		"/p/d.lbm"},
@@ -1466,13 +1486,23 @@ TEST(HostSeen, looks_at_the_screen_and_moves_on_when_not_seen)
 		EXPECT_EQ(r.exit_code, 0) << c.name;
 		EXPECT_EQ(said(r.err), c.said) << c.name;
 		EXPECT_EQ(fake_filter(r.log, {"CreateWindowExA"}).size(), (size_t)c.windows) << c.name;
-		// each look reads the frame before it is presented, then the screen
-		lines looks = fake_filter(r.log, {"tintloop_read_patches", "desktop_read_screen", "SwapBuffers"});
-		for (size_t k = 0; k + 1 < looks.size(); k++) {
-			if (looks[k].rfind("tintloop_read_patches", 0) == 0) {
-				EXPECT_EQ(looks[k + 1], "SwapBuffers dc") << c.name;
-			}
+		// each look reads the frame just drawn before it is presented (the fake's swap
+		// spoils the back buffer), then the screen
+		lines looks =
+			fake_filter(r.log, {"tintloop_draw", "tintloop_read_patches", "desktop_read_screen", "SwapBuffers"});
+		int reads = 0;
+		for (size_t k = 0; k < looks.size(); k++) {
+			if (looks[k].rfind("tintloop_read_patches", 0) != 0) continue;
+			reads++;
+			EXPECT_EQ(looks[k], "tintloop_read_patches 4 current=ctx") << c.name;
+			ASSERT_TRUE(k > 0 && k + 1 < looks.size()) << c.name;
+			EXPECT_EQ(looks[k - 1].rfind("tintloop_draw ", 0), 0u) << c.name << ": " << looks[k - 1];
+			EXPECT_EQ(looks[k + 1], "SwapBuffers dc") << c.name;
 		}
+		EXPECT_EQ(reads,
+			std::count_if(looks.begin(), looks.end(),
+				[](const std::string &l) { return l.rfind("desktop_read_screen", 0) == 0; }))
+			<< c.name << ": one frame read for each look at the screen";
 	}
 }
 
@@ -1490,32 +1520,66 @@ TEST(HostSeen, the_software_presenter_gives_its_patches)
 	fake_result r = fake_run_host(s);
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n");
-	lines calls = fake_filter(r.log, {"softdisplay_read_patches", "tintloop_read_patches", "softpresent_show"});
+	lines calls = fake_filter(
+		r.log, {"softdisplay_draw", "softdisplay_read_patches", "tintloop_read_patches", "softpresent_show"});
 	auto take = std::find(calls.begin(), calls.end(), "softdisplay_read_patches 4");
 	ASSERT_NE(take, calls.end());
+	ASSERT_NE(take, calls.begin());
 	ASSERT_NE(take + 1, calls.end());
-	EXPECT_EQ((take + 1)->rfind("softpresent_show", 0), 0u);
+	// the frame just drawn, before it is shown
+	EXPECT_EQ((take - 1)->rfind("softdisplay_draw ", 0), 0u) << *(take - 1);
+	EXPECT_EQ((take + 1)->rfind("softpresent_show", 0), 0u) << *(take + 1);
 	EXPECT_EQ(std::count(calls.begin(), calls.end(), "tintloop_read_patches 4 current=ctx"), 0);
 }
 
-// Nobody sees a covered wallpaper: no look at the screen then; once it is uncovered
-// the look comes.
+// Nobody sees a covered wallpaper: no look at the screen while it is covered, whether
+// the cover comes before the frame's patches are taken, between that and the look, or
+// after a look; once it is uncovered the look comes. The host asks whether it is covered
+// every 250 ms of frames: ask 5 comes between the patches taken at 1000 ms and the look
+// at 1100 ms.
 TEST(HostSeen, no_look_while_covered)
 {
-	fake_script s;
-	s.places = {raised_hd};
-	s.screen_shows = {1};
-	s.covered = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
-	s.next_frame = {33};
-	s.actions = {close_after(100)};
-	fake_result r = fake_run_host(s);
-	ASSERT_TRUE(r.exited);
-	lines calls = fake_filter(r.log, {"desktop_covered", "desktop_read_screen"});
-	auto first_look = std::find_if(calls.begin(), calls.end(), [](const std::string &l) { return l.rfind("desktop_read", 0) == 0; });
-	ASSERT_NE(first_look, calls.end());
-	auto uncovered = std::find(calls.begin(), calls.end(), "desktop_covered win -> 0");
-	EXPECT_LT(uncovered - calls.begin(), first_look - calls.begin());
-	EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n");
+	const struct {
+		const char *name;
+		int from, asks;  // covered from the from-th ask on, for that many asks
+		bool after_take; // the cover comes between the patches taken and their look
+	} cases[] = {
+		{"covered from the start", 1, 13, false},
+		{"covered before the patches are taken", 3, 4, false},
+		{"covered after the patches are taken, before the look", 5, 1, true},
+		{"the same, for longer", 5, 8, true},
+		{"covered after the look", 7, 3, false},
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.places = {raised_hd};
+		s.screen_shows = {0, 1}; // the first look fails, so a second one comes a second later
+		s.covered.assign((size_t)(c.from + c.asks), 0);
+		std::fill(s.covered.begin() + c.from - 1, s.covered.end() - 1, 1);
+		s.next_frame = {33};
+		s.actions = {close_after(150)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited) << c.name;
+		EXPECT_EQ(said(r.err), "wallpaper: kind 4, seen on screen\n") << c.name;
+		lines calls = fake_filter(r.log, {"desktop_covered", "desktop_read_screen", "tintloop_read_patches"});
+		bool covered = false, taken = false, cover_after_take = false;
+		int looks = 0;
+		for (const std::string &l : calls) {
+			if (l.rfind("desktop_covered", 0) == 0) {
+				bool now = l == "desktop_covered win -> 1";
+				cover_after_take = cover_after_take || (now && !covered && taken);
+				covered = now;
+			} else if (l.rfind("tintloop_read_patches", 0) == 0) {
+				taken = true;
+			} else {
+				EXPECT_FALSE(covered) << c.name << ": a look at the screen while covered";
+				taken = false;
+				looks++;
+			}
+		}
+		EXPECT_EQ(cover_after_take, c.after_take) << c.name;
+		EXPECT_EQ(looks, 2) << c.name;
+	}
 }
 
 // A change of the shell (a rebuild, a slot mended) starts the tries afresh.

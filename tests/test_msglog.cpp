@@ -127,12 +127,23 @@ TEST(MsgLog, long_lines_lose_their_middle)
 			EXPECT_TRUE(valid_utf8(got)) << got;
 		}
 	}
-	testing::internal::CaptureStderr();
-	log_say(LOG_PROBLEM, "failed to stat path: %s\\sunset.lbm\n", deep.c_str());
-	std::string err = testing::internal::GetCapturedStderr();
-	EXPECT_LE(err.size(), log_line_max + 1);
-	EXPECT_EQ(err.substr(err.size() - 12), "\\sunset.lbm\n");
-	EXPECT_EQ(std::string(log_problems_text(0)), err);
+	// said in one call: a line just over the bound, one that just fits the log's own
+	// buffer, one that just does not, and a very long one
+	const std::string path = "failed to stat path: ";
+	for (size_t len : {log_line_max + 1, (size_t)2047, (size_t)2048, deep.size()}) {
+		std::string line = path + deep.substr(0, len - path.size() - 11) + "\\sunset.lbm";
+		ASSERT_EQ(line.size(), len);
+		log_reset();
+		testing::internal::CaptureStderr();
+		log_say(LOG_PROBLEM, "%s\n", line.c_str());
+		std::string err = testing::internal::GetCapturedStderr();
+		EXPECT_LE(err.size(), log_line_max + 1) << len;
+		EXPECT_GE(err.size(), log_line_max - 4 + 1) << len;
+		EXPECT_EQ(err.find('\n'), err.size() - 1) << len << ": one line";
+		EXPECT_EQ(err.substr(0, path.size()), path) << len;
+		EXPECT_EQ(err.substr(err.size() - 12), "\\sunset.lbm\n") << len;
+		EXPECT_EQ(std::string(log_problems_text(0)), err) << len;
+	}
 }
 
 // Writers on several threads, standard error a full pipe that nobody reads and the log

@@ -195,6 +195,18 @@ TEST_P(SoftExact, is_the_gl_display_pixel_for_pixel_in_whole_and_in_part)
 		std::vector<rgb> now;
 		EXPECT_EQ(compare_with_gl(c, (int)k * 40, &now), "") << "moment " << k << " drawn in part";
 		bool shows = now != before; // what GL shows of the moment differs from the one before
+		// every pixel that differs from the moment before lies in the part drawn (and
+		// shown): the first one outside it
+		std::string outside;
+		for (int y = 0; y < c.win_h && outside.empty(); y++) {
+			for (int x = 0; x < c.win_w && outside.empty(); x++) {
+				size_t at = (size_t)y * (size_t)c.win_w + (size_t)x;
+				bool in = x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
+				if (!(now[at] == before[at]) && !in) outside = std::to_string(x) + "," + std::to_string(y);
+			}
+		}
+		EXPECT_EQ(outside, "") << "moment " << k << ": changed outside the part " << part.x << "," << part.y << " "
+							   << part.w << "x" << part.h;
 		before = now;
 		bool in_picture = false; // a changed index that some picture pixel has
 		for (int i : changes[k]) {
@@ -221,5 +233,37 @@ TEST_P(SoftExact, is_the_gl_display_pixel_for_pixel_in_whole_and_in_part)
 
 INSTANTIATE_TEST_SUITE_P(Soft, SoftExact, ::testing::ValuesIn(exact_cases),
 	[](const ::testing::TestParamInfo<exact_case> &i) { return std::string(i.param.name); });
+
+// The screen check's patches of a frame: each pixel with its own red, green and blue,
+// patches at its four corners and one inside, read row by row from the top; what lies
+// beside the rows is never read.
+TEST(SoftPatches, read_back_each_pixel_of_each_patch)
+{
+	const int w = 50, h = 30, stride = 57;
+	auto pixel = [](int x, int y) { return rgb{(uint8_t)(x * 5 + 1), (uint8_t)(y * 8 + 2), (uint8_t)(250 - x - y)}; };
+	std::vector<uint32_t> mem((size_t)stride * h, 0xdeadbeef);
+	for (int y = 0; y < h; y++) {
+		for (int x = 0; x < w; x++) {
+			rgb c = pixel(x, y);
+			mem[(size_t)y * stride + x] = (uint32_t)c.r << 16 | (uint32_t)c.g << 8 | c.b;
+		}
+	}
+	const soft_frame frame = {mem.data(), w, h, stride};
+	const std::vector<tint_rect> patches = {
+		{0, 0, 16, 16}, {w - 16, 0, 16, 16}, {0, h - 16, 16, 16}, {w - 16, h - 16, 16, 16}, {3, 5, 7, 2}};
+	std::vector<unsigned char> got(16 * 16 * 3 * patches.size(), 0);
+	ASSERT_EQ(softdisplay_read_patches(&frame, patches.data(), (int)patches.size(), got.data()), 0);
+	size_t at = 0;
+	for (const tint_rect &p : patches) {
+		for (int y = p.y; y < p.y + p.h; y++) {
+			for (int x = p.x; x < p.x + p.w; x++, at += 3) {
+				rgb want = pixel(x, y);
+				ASSERT_TRUE(got[at] == want.r && got[at + 1] == want.g && got[at + 2] == want.b)
+					<< "patch at " << p.x << "," << p.y << ": pixel " << x << "," << y << " reads " << (int)got[at]
+					<< "," << (int)got[at + 1] << "," << (int)got[at + 2];
+			}
+		}
+	}
+}
 
 } // namespace

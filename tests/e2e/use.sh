@@ -31,7 +31,9 @@
 #            on TaskbarCreated; Quit ends it. With
 #            --no-tray there is no tray window.
 #   problems (Wine) started without a standard error (as from Explorer) on a slideshow
-#            with a broken file: its lines are in the box of the tray's "Problems..."
+#            with a broken file: its lines are in the box of the tray's "Problems...";
+#            with --trace, the trace lines are on standard error and not in the box,
+#            and without it there are none
 #   dialogs  (Wine) started as from Explorer, a cycling picture: while the tray's
 #            Problems... box is open (~20 s) the frames go on, About asked for meanwhile
 #            opens no second box, and it closes; Show folder's picker opens and closes;
@@ -513,6 +515,8 @@ tray)
 	grep -qx 'dialog: closed' "$work/tray.out" || e2e_fail "Show picture's dialog did not take the picture"
 	wait_colour '#C8C81E' 10 || e2e_fail "the picture chosen in the dialog is not shown"
 	tray restart >/dev/null
+	# the icon must have gone first, or its being there after proves nothing
+	grep -qx 'icon after the restart: no' "$work/tray.out" || e2e_fail "taking the icon away did nothing"
 	grep -qx 'icon after TaskbarCreated: yes' "$work/tray.out" || e2e_fail "the icon did not come back on TaskbarCreated"
 	same_window "after the tray's commands"
 	tray command $tray_quit
@@ -531,19 +535,36 @@ problems)
 	e2e_text_picture "$work/show/a.lbm"
 	second_picture "$work/show/b.lbm"
 	echo "not a picture" >"$work/show/broken.lbm"
-	(cd "$work" && wine tintwall_tray.exe start tintwall.exe --slide 1 show) | tr -d '\r'
+	# problems_box NAME: the lines of the Problems box in $work/NAME.out, the broken file
+	# among them and no trace line; then the tray's Quit ends it
+	problems_box() {
+		sleep 6 # a few rounds: the broken file is tried at each
+		(cd "$work" && wine tintwall_tray.exe problems) | tr -d '\r' >"$work/$1.out"
+		e2e_logs+=("$work/$1.out")
+		cat "$work/$1.out"
+		grep -qx 'box: tintwall' "$work/$1.out" || e2e_fail "no Problems box ($1)"
+		! grep -q 'wait_msec' "$work/$1.out" || e2e_fail "trace lines among the problems ($1)"
+		grep -q '^text: failed to load image: show[\\/]broken.lbm$' "$work/$1.out" \
+			|| e2e_fail "the broken file is not among the problems ($1)"
+		(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
+		for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
+		[ "$(count_windows)" -eq 0 ] || e2e_fail "Quit did not end it ($1)"
+	}
+	# with --trace: as from Explorer, and then with a standard error, where the trace
+	# lines go (and only there); without it, none
+	(cd "$work" && wine tintwall_tray.exe start tintwall.exe --trace --slide 1 show) | tr -d '\r'
 	find_window
-	sleep 6 # a few rounds: the broken file is tried at each
-	(cd "$work" && wine tintwall_tray.exe problems) | tr -d '\r' >"$work/problems.out"
-	e2e_logs+=("$work/problems.out")
-	cat "$work/problems.out"
-	grep -qx 'box: tintwall' "$work/problems.out" || e2e_fail "no Problems box"
-	grep -q '^text: failed to load image: show[\\/]broken.lbm$' "$work/problems.out" \
-		|| e2e_fail "the broken file is not among the problems"
-	! grep -q 'wait_msec' "$work/problems.out" || e2e_fail "trace lines among the problems"
-	(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
-	for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
-	[ "$(count_windows)" -eq 0 ] || e2e_fail "Quit did not end it"
+	problems_box problems
+	start traced --trace --slide 1 show
+	find_window
+	problems_box traced-problems
+	grep -q '^wait_msec: ' "$work/traced.err" || e2e_fail "--trace wrote no wait_msec line to standard error"
+	start plain --slide 1 show
+	find_window
+	problems_box plain-problems
+	! grep -q 'wait_msec' "$work/plain.err" || e2e_fail "wait_msec lines without --trace"
+	grep -q 'failed to load image: show[\\/]broken.lbm' "$work/plain.err" \
+		|| e2e_fail "the problems did not go to standard error too"
 	;;
 
 answers)

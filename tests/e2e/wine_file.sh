@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What a user sees of tintwall.exe before it runs, under Wine: --version prints
 # "tintwall VERSION" (and exits 0), and the program file holds, as Windows reads them
-# (tintwall_resources.exe), the icon group of five sizes and the version information.
+# (tintwall_resources.exe), the icon group of five sizes, each image of the size it is
+# listed with, the tray's small icon from the image of its size, and the version
+# information.
 #
 #   wine_file.sh <tintwall.exe> <tintwall_resources.exe> <version>
 set -euo pipefail
@@ -26,6 +28,7 @@ echo "--version: $(cat "$work/version.out") (exit code $rc)"
 	|| e2e_fail "the resources could not be read: $(cat "$work/resources.out")"
 cat "$work/resources.out"
 want="icon group 1: 16 24 32 48 256
+tray icon: 16x16 of the image of 16 for the small icon's 16x16
 file version: $version.0
 ProductName: tintwall
 FileDescription: tintwall colour-cycling live wallpaper

@@ -67,7 +67,9 @@ uint32_t clock_msec;
 int frames;
 int waits;
 int covered_asks;
+int display_starts;
 int screen_looks;
+bool back_holds_frame; // the back buffer holds the frame drawn last (a swap leaves it undefined)
 bool quit_posted;
 std::deque<MSG> queue;
 bool other_closing;
@@ -604,6 +606,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *pfd)
 BOOL SwapBuffers(HDC dc)
 {
 	logf("SwapBuffers %s", hname(dc));
+	back_holds_frame = false;
 	return 1;
 }
 
@@ -667,7 +670,8 @@ static int start_display(const char *name, int count, char *const *paths)
 	clock_msec += script.init_msec;
 	upd_interval = script.init_upd_interval;
 	run_actions(0);
-	return script.init_result;
+	const std::vector<int> &rc = script.init_results;
+	return rc.empty() ? 0 : nth(rc, ++display_starts);
 }
 
 // the router of the contract's calls, which the host sets before a display starts
@@ -718,13 +722,16 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 	if (changed) {
 		*changed = changed_of_frame();
 	}
+	back_holds_frame = true;
 	end_frame();
 }
 
+// After a swap the back buffer holds what the driver likes (here the grey the screen
+// shows when the wallpaper is not seen), not the frame.
 int tintloop_read_patches(const tint_rect *, int count, unsigned char *rgb)
 {
-	logf("tintloop_read_patches %d current=%s", count, hname(current));
-	fill_patches(rgb, count, true);
+	logf("tintloop_read_patches %d current=%s%s", count, hname(current), back_holds_frame ? "" : " (after a swap)");
+	fill_patches(rgb, count, back_holds_frame);
 	return 0;
 }
 
@@ -846,7 +853,7 @@ int tint_check_paths(int count, char *const *paths)
 	logf("tint_check_paths %s", all.c_str());
 	for (int i = 0; i < count; i++) {
 		if (paths[i] == script.nothing_at) {
-			fprintf(stderr, "failed to stat path: %s\n", paths[i]);
+			log_say(LOG_PROBLEM, "(the core's line for %s)\n", paths[i]); // the host's own line comes after
 			return -1;
 		}
 	}
@@ -883,7 +890,7 @@ int tint_prepared(void)
 		return prep.state;
 	}
 	if (prep.state == TINT_PREP_PENDING) {
-		if (prep.fails) fprintf(stderr, "failed to load image: %s\n", script.unshowable.c_str());
+		if (prep.fails) log_say(LOG_PROBLEM, "(the core's line for %s)\n", script.unshowable.c_str());
 		prep.state = prep.fails ? TINT_PREP_FAILED : TINT_PREP_READY;
 		logf("tint_prepared -> %s", prep.fails ? "failed" : "ready");
 	}

@@ -63,7 +63,9 @@ struct fake_script {
 	// what the context says of itself (tintloop_facts): a graphics card, unless set
 	gl_facts facts = {"fake GPU", "2.1", "1.20", "GL_ARB_multitexture", 1};
 	bool frame_fails = false;         // softpresent_frame has no frame to give
-	int init_result = 0;              // what tintloop_init (or softdisplay_init) returns
+	// what each start of the display (tintloop_init or softdisplay_init) returns, in
+	// turn (the last one repeats); none: 0
+	std::vector<int> init_results;
 	int init_upd_interval = 0;        // what tintloop_init writes to upd_interval (as the core does)
 	uint32_t init_msec = 0;           // how long tintloop_init takes
 	uint32_t clock_start = 1000;      // timeGetTime at process start
@@ -77,7 +79,9 @@ struct fake_script {
 	std::vector<tint_rect> changed;
 	// desktop_present shows parts and keeps the back buffer (X11 with
 	// GLX_MESA_copy_sub_buffer) and logs them; the draw lines then also say what the
-	// host told the display the window holds. Otherwise it swaps, as on Windows.
+	// host told the display the window holds. Otherwise it swaps, as on Windows, and
+	// the back buffer holds no frame until the next is drawn (tintloop_read_patches
+	// then reads grey).
 	bool present_keeps = false;
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;

@@ -1,6 +1,8 @@
 /* Reads a program file's resources as Windows does: the sizes of the images of icon
- * group 1 (the icon Explorer shows and the window class loads), and the version
- * information's fixed version and strings, one line each.
+ * group 1 (the icon Explorer shows and the window class loads; each image's own size
+ * follows in brackets where it is not the one the group declares), the tray's icon
+ * as the tray loads it (its size, and the size of the group's image Windows takes it
+ * from), and the version information's fixed version and strings, one line each.
  *
  *   tintwall_resources <program.exe>
  */
@@ -32,12 +34,55 @@ static int icons(HMODULE mod)
 	printf("icon group 1:");
 	for (int i = 0; i < dir->count; i++) {
 		const struct group_entry *e = &dir->entries[i];
-		int w = e->width ? e->width : 256;
-		/* each image must be there as an icon resource of its own */
-		int there = FindResourceA(mod, MAKEINTRESOURCEA(e->id), (LPCSTR)RT_ICON) != NULL;
-		printf(" %d%s", w, there ? "" : "(missing)");
+		int w = e->width ? e->width : 256, h = e->height ? e->height : 256;
+		/* each image must be there as an icon resource of its own, of the size the
+		 * group says: the size Windows finds when it makes an icon of it */
+		HRSRC image = FindResourceA(mod, MAKEINTRESOURCEA(e->id), (LPCSTR)RT_ICON);
+		if (!image) {
+			printf(" %d(missing)", w);
+			continue;
+		}
+		PBYTE bits = (PBYTE)LockResource(LoadResource(mod, image));
+		HICON icon = bits ? CreateIconFromResourceEx(bits, SizeofResource(mod, image), TRUE, 0x00030000, 0, 0, 0) : NULL;
+		ICONINFO info;
+		BITMAP bm;
+		if (!icon || !GetIconInfo(icon, &info)) {
+			printf(" %d(unreadable)", w);
+		} else {
+			int got = GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm) == sizeof bm;
+			int real_h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2; /* a mask alone holds both halves */
+			if (got && bm.bmWidth == w && real_h == h) {
+				printf(" %d", w);
+			} else {
+				printf(" %d(image %ldx%d)", w, got ? (long)bm.bmWidth : -1L, got ? real_h : -1);
+			}
+			if (info.hbmColor) DeleteObject(info.hbmColor);
+			DeleteObject(info.hbmMask);
+		}
+		if (icon) DestroyIcon(icon);
 	}
 	printf("\n");
+	/* the tray's icon, asked for as the tray asks: of the small icon's size, which
+	 * Windows takes from the group's image of that size when there is one */
+	int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+	int id = LookupIconIdFromDirectoryEx((PBYTE)dir, TRUE, cx, cy, LR_DEFAULTCOLOR);
+	int picked = 0;
+	for (int i = 0; i < dir->count; i++) {
+		if (dir->entries[i].id == id) picked = dir->entries[i].width ? dir->entries[i].width : 256;
+	}
+	HICON small = (HICON)LoadImageA(mod, MAKEINTRESOURCEA(1), IMAGE_ICON, cx, cy, 0);
+	ICONINFO info;
+	BITMAP bm;
+	if (small && GetIconInfo(small, &info)) {
+		GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+		printf("tray icon: %ldx%ld of the image of %d for the small icon's %dx%d\n", (long)bm.bmWidth,
+			(long)(info.hbmColor ? bm.bmHeight : bm.bmHeight / 2), picked, cx, cy);
+		if (info.hbmColor) DeleteObject(info.hbmColor);
+		DeleteObject(info.hbmMask);
+	} else {
+		printf("tray icon: none (error %lu)\n", GetLastError());
+	}
+	if (small) DestroyIcon(small);
 	return 0;
 }
 
