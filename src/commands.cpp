@@ -151,6 +151,7 @@ static void finish_switch(void)
 			free(cmd.sw.before_paths); // a new path: the old ones go (else they are still in use)
 		}
 		if (host_restart() != 0) {
+			log_say(LOG_PROBLEM, MSG_HOST_RESTART_FAILED); // it was answered "taken": say why it ends
 			host_shut_down(host.win);
 			return;
 		}

@@ -94,6 +94,8 @@
 // printed before every paced wait, deliberately: the log shows the pacing
 #define MSG_HOST_WAIT "wait_msec: %ld\n"
 #define MSG_HOST_DESKTOP_MOVE "failed to move onto the new desktop\n"
+// The display could not start again on a show handed over (and made ready): the end.
+#define MSG_HOST_RESTART_FAILED "failed to start the display again on what was handed over\n"
 // perror text
 #define MSG_HOST_COMMAND_LINE "failed to read the command line"
 // the refusal the options module wrote, then the usage text

@@ -1260,6 +1260,10 @@ TEST_P(HostHandover, takes_it_in_the_same_window)
 					  "tint_set_slide_time", "tintloop_set_areas", "tint_next_slide", "tintloop_draw",
 					  "CreateWindowExA", "DestroyWindow"}),
 		c.want);
+	if (c.init_results.size() > 1 && c.init_results.back() != 0) {
+		EXPECT_NE(r.err.find("failed to start the display again on what was handed over\n"), std::string::npos)
+			<< "taken, then ended: the user hears why";
+	}
 	EXPECT_EQ(r.init_path, c.init_path);
 	EXPECT_EQ(r.err, gl_line + c.err);
 }
