@@ -1260,10 +1260,6 @@ TEST_P(HostHandover, takes_it_in_the_same_window)
 					  "tint_set_slide_time", "tintloop_set_areas", "tint_next_slide", "tintloop_draw",
 					  "CreateWindowExA", "DestroyWindow"}),
 		c.want);
-	if (c.init_results.size() > 1 && c.init_results.back() != 0) {
-		EXPECT_NE(r.err.find("failed to start the display again on what was handed over\n"), std::string::npos)
-			<< "taken, then ended: the user hears why";
-	}
 	EXPECT_EQ(r.init_path, c.init_path);
 	EXPECT_EQ(r.err, gl_line + c.err);
 }
@@ -1287,7 +1283,7 @@ const handover_case handover_cases[] = {
 	// the host ends, as when the desktop cannot be kept (the answer was given before)
 	{"a_restart_that_fails_ends_it", {copydata(1, "\"--\" \"/p/b.lbm\""), close_after(3)},
 		{draw + "0 current=ctx", "copydata -> 1", gone, init_popup, gone, "DestroyWindow win"}, "/p/b.lbm", "", "",
-		{0, -1}},
+		{0, -1}, "failed to start the display again on what was handed over\n"},
 	{"slide_time_and_filter_restart_it_with_the_path_kept",
 		{copydata(1, "\"--slide\" \"3\" \"--filter\" \"sharp\""), close_after(2)},
 		{draw + "0 current=ctx", "tint_set_slide_time 3000", "tintloop_set_filter 1", "copydata -> 1", gone, init_popup,
