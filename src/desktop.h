@@ -39,9 +39,11 @@ int desktop_find(desktop_place *place, int width, int height);
 // the monitors or the resolution change, also as a child window.
 void desktop_attach(HWND win, const desktop_place *place);
 
-// 1 when the wallpaper should look for its place again because the desktop was rebuilt
-// (Explorer restarted), or its slot was mended in place (the shell made its layers
-// anew), since the last call or the last desktop_find; 0 otherwise.
+// Since the last call or the last desktop_find: DESKTOP_REBUILT when the wallpaper should
+// look for its place again because the desktop was rebuilt (Explorer restarted, or a
+// desktop came for the popup); else DESKTOP_MENDED when its slot was mended in place
+// within the same shell (the shell made its layers anew); else 0.
+enum { DESKTOP_REBUILT = 1, DESKTOP_MENDED = 2 };
 int desktop_moved(const desktop_place *place);
 
 // The monitors as the system has them now, in screen coordinates: writes at most max of

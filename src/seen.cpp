@@ -10,8 +10,9 @@
 
 #include <cstdio>
 
-// shell's structural choice, stays there and the user is told once. A change of the
-// shell starts the tries afresh.
+// Looks that did not see a place move the wallpaper to the next; when none is seen it goes
+// back to the shell's structural choice, stays there and the user is told once. A new
+// shell starts the tries afresh; a slot mended within the same shell keeps its verdict.
 enum seen_step { SEEN_IDLE, SEEN_TAKE, SEEN_READ };
 static struct {
 	int due;  // a check is wanted at `at`
@@ -19,6 +20,7 @@ static struct {
 	uint32_t at;
 	seen_step step;
 	int fails;          // looks in a row that did not see this place
+	int ever;           // a look saw this place: a "not seen" is a cover until confirmed
 	int said;           // this placement's line is printed
 	int told;           // the user has heard that nothing is seen
 	int settled;        // every place tried: no more moves until the shell changes
@@ -47,6 +49,20 @@ void seen_placed(int afresh)
 	seen.step = SEEN_IDLE;
 	seen.fails = 0;
 	seen.said = 0;
+	seen.ever = 0;
+}
+
+void seen_recheck(void)
+{
+	if (!seen.ever) {
+		seen_placed(1);
+		return;
+	}
+	seen.due = 1;
+	seen.wake = host.win != nullptr;
+	seen.at = timeGetTime() - host.start_time + seen_first_msec;
+	seen.step = SEEN_IDLE;
+	seen.fails = 0;
 }
 
 // After a look that did not see the place: the next place to try, or back to the
@@ -82,7 +98,8 @@ static void seen_move_on(void)
 	}
 }
 
-// The screen read a moment after the frame whose patches were taken was presented.
+// The screen read a moment after the frame whose patches were taken was presented, and
+// before any other is.
 static void seen_look(uint32_t now)
 {
 	int sight = DESKTOP_UNSURE;
@@ -91,9 +108,15 @@ static void seen_look(uint32_t now)
 	}
 	seen.step = SEEN_IDLE;
 	host.frames = 0;
-	if (sight == DESKTOP_NOT_SEEN && ++seen.fails < 2) {
-		seen.at = now + seen_again_msec; // the frame may have moved on, a window passed over it
+	// a window may have passed over it; over a place once seen, a game or a video may
+	// cover the desktop for a while: confirmed twice more
+	if (sight == DESKTOP_NOT_SEEN && ++seen.fails < (seen.ever ? 3 : 2)) {
+		seen.at = now + seen_again_msec;
 		return;
+	}
+	if (sight == DESKTOP_SEEN) {
+		seen.ever = 1;
+		seen.fails = 0;
 	}
 	if (!seen.said) {
 		seen.said = 1;
@@ -133,12 +156,19 @@ int seen_turn(uint32_t now, int32_t *wait_msec)
 {
 	// not while nobody sees the wallpaper, and once a minute only when frames are drawn anyway
 	int32_t seen_in = (int32_t)(seen.at - now);
-	if (!seen.due || host.pace.hidden || !(seen.wake || (host.frames > 0 && *wait_msec == 0))) {
+	if (!seen.due || host.pace.hidden ||
+		(seen.step != SEEN_READ && !(seen.wake || (host.frames > 0 && *wait_msec == 0)))) {
 		return 0;
 	}
-	if (seen_in <= 0 && seen.step == SEEN_READ) {
-		seen_look(now);
-		return 1;
+	if (seen.step == SEEN_READ) {
+		if (seen_in <= 0) {
+			seen_look(now);
+			return 1;
+		}
+		// the next present waits for the read, so that the screen still shows the frame
+		// whose patches were taken (one frame late, about once a minute)
+		*wait_msec = seen_in;
+		return 0;
 	}
 	if (seen_in <= 0 && seen.step == SEEN_IDLE) {
 		if (desktop_patches(host.win, &host.place, seen.patches, desktop_max_patches) > 0) {
