@@ -108,6 +108,10 @@ static void seen_look(uint32_t now)
 	}
 	seen.step = SEEN_IDLE;
 	host.frames = 0;
+	const char *verdict = sight == DESKTOP_SEEN   ? "seen on screen"
+		: sight == DESKTOP_NOT_SEEN               ? "not seen on screen"
+												  : "unsure whether seen on screen";
+	if (host.opt.trace) log_say(LOG_TRACE, MSG_HOST_LOOK, desktop_where(&host.place), verdict);
 	// a window may have passed over it; over a place once seen, a game or a video may
 	// cover the desktop for a while: confirmed twice more
 	if (sight == DESKTOP_NOT_SEEN && ++seen.fails < (seen.ever ? 3 : 2)) {
@@ -120,10 +124,7 @@ static void seen_look(uint32_t now)
 	}
 	if (!seen.said) {
 		seen.said = 1;
-		log_say(LOG_STATUS, MSG_HOST_PLACED, desktop_where(&host.place),
-			sight == DESKTOP_SEEN           ? "seen on screen"
-				: sight == DESKTOP_NOT_SEEN ? "not seen on screen"
-											: "unsure whether seen on screen");
+		log_say(LOG_STATUS, MSG_HOST_PLACED, desktop_where(&host.place), verdict);
 	}
 	seen.wake = 0;
 	seen.at = now + seen_every_msec;
