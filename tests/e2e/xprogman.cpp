@@ -6,7 +6,8 @@
 // class "paint" in that colour (with a second one: a checkerboard of 4-pixel squares of
 // both, a picture of its own) at those rectangles, on top, as overlays that come and go
 // (menus, notices, desktop icons drawn by another program) would; with "pointer" it
-// also moves the pointer round and round.
+// also moves the pointer round and round. "xprogman relay" tells the root's listeners
+// that the screen changed (a ConfigureNotify of the root, its size as it is) and ends.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -65,6 +66,16 @@ int main(int argc, char **argv)
 	}
 	int scr = DefaultScreen(dpy);
 	unsigned w = DisplayWidth(dpy, scr), h = DisplayHeight(dpy, scr);
+	if (mode == "relay") {
+		XEvent ev = {};
+		ev.xconfigure.type = ConfigureNotify;
+		ev.xconfigure.event = ev.xconfigure.window = RootWindow(dpy, scr);
+		ev.xconfigure.width = (int)w;
+		ev.xconfigure.height = (int)h;
+		XSendEvent(dpy, RootWindow(dpy, scr), False, StructureNotifyMask, &ev);
+		XCloseDisplay(dpy);
+		return 0;
+	}
 	if (mode == "paint") {
 		char *rest = nullptr;
 		unsigned long colour = argc > 2 ? strtoul(argv[2], &rest, 16) : 0xff00ff;
