@@ -310,7 +310,10 @@ int desktop_find(desktop_place *place, int width, int height)
 
 	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
 	if (noredir || (t.defview && t.inner_worker)) {
-		// layered (alpha 255) so that the compositor takes our pixels in between
+		// layered (alpha 255) so that the compositor takes our pixels in between; made
+		// so at its creation, as Progman's child: the compositor is reported to leave out
+		// a window that already was layered when SetParent moved it, which never happens
+		// to this one
 		place->kind = DESKTOP_RAISED;
 		place->parent = progman;
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
