@@ -97,9 +97,9 @@ int desktop_seen(const unsigned char *frame, const unsigned char *screen, int co
 	// too); clear: a difference of the frame's that the screen must keep in order;
 	// noise: a difference of the screen's that breaks no order; flat: a read whose
 	// channels spread no more is of one colour; stride: every so many pixels are the
-	// others each pixel is ranked against
+	// others each voting pixel is ranked against (a few milliseconds a look)
 	const int pixels = desktop_patch_size * desktop_patch_size, n = count * pixels;
-	const int dark = 24, clear = 8, noise = 2, flat = 4, stride = 5;
+	const int dark = 24, clear = 8, noise = 2, flat = 4, stride = 7;
 	int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
 	for (int i = 0; i < n * 3; i++) {
 		int c = i % 3, v = screen[i];
@@ -113,25 +113,35 @@ int desktop_seen(const unsigned char *frame, const unsigned char *screen, int co
 		const unsigned char *f = frame + i * 3;
 		return f[0] > dark || f[1] > dark || f[2] > dark;
 	};
+	// the others, channel by channel, for a loop the compiler can make wide
+	short ref_frame[3][desktop_max_patches * desktop_patch_size * desktop_patch_size / stride + 1];
+	short ref_screen[3][desktop_max_patches * desktop_patch_size * desktop_patch_size / stride + 1];
+	int refs = 0;
+	for (int j = 0; j < n && refs < (int)(sizeof ref_frame[0] / sizeof ref_frame[0][0]); j += stride) {
+		if (!lit(j)) continue;
+		for (int c = 0; c < 3; c++) {
+			ref_frame[c][refs] = frame[j * 3 + c];
+			ref_screen[c][refs] = screen[j * 3 + c];
+		}
+		refs++;
+	}
 	int telling = 0, matching = 0;
 	for (int p = 0; p < count; p++) {
 		int voting = 0, in_order = 0;
-		for (int i = p * pixels; i < (p + 1) * pixels; i++) {
+		for (int i = p * pixels; i < (p + 1) * pixels; i += 2) { // every other pixel votes
 			if (!lit(i)) continue;
 			// the order of each channel against the others': a tone curve, HDR or colour
-			// management keeps it, another picture does not
+			// management keeps it, another picture does not (a pixel against itself ties)
 			int told = 0, kept = 0, broken = 0;
-			for (int j = 0; j < n; j += stride) {
-				if (j == i || !lit(j)) continue;
-				for (int c = 0; c < 3; c++) {
-					int df = frame[j * 3 + c] - frame[i * 3 + c], ds = screen[j * 3 + c] - screen[i * 3 + c];
-					if (df > -clear && df < clear) continue;
-					told++;
-					if ((df > 0 && ds > 0) || (df < 0 && ds < 0)) {
-						kept++;
-					} else if ((df > 0 && ds < -noise) || (df < 0 && ds > noise)) {
-						broken++;
-					}
+			for (int c = 0; c < 3; c++) {
+				const int fi = frame[i * 3 + c], si = screen[i * 3 + c];
+				const short *rf = ref_frame[c], *rs = ref_screen[c];
+				for (int k = 0; k < refs; k++) {
+					int df = rf[k] - fi, ds = rs[k] - si;
+					int up = df >= clear, down = df <= -clear;
+					told += up | down;
+					kept += (up & (ds > 0)) | (down & (ds < 0));
+					broken += (up & (ds < -noise)) | (down & (ds > noise));
 				}
 			}
 			if (!told) continue;
