@@ -56,8 +56,8 @@ static struct {
 	tree_shape shape;  // what the last look found
 	HWND barren; // a Progman that was asked for the layer and made none: not asked again
 	UINT taskbar_created;
-	int moved;  // a desktop came for the popup
-	int mended; // the slot was mended in the same shell
+	int moved;   // a desktop came for the popup
+	int mended;  // the slot was mended in the same shell
 	int rebuilt; // "TaskbarCreated" came: a look is due unless the last one saw this shell
 	int display_off;
 	int away; // the session is locked or disconnected (the session notices)
@@ -449,8 +449,8 @@ int desktop_moved(const desktop_place *)
 {
 	// a restart's broadcast that comes after the look that found the new shell asks for
 	// nothing more; a popup looks at any shell that says it is up
-	int rebuilt = dt.moved ||
-		(dt.rebuilt && (dt.kind == DESKTOP_NONE || shell_changed(dt.shape, shape_of(find_progman()))));
+	int rebuilt =
+		dt.moved || (dt.rebuilt && (dt.kind == DESKTOP_NONE || shell_changed(dt.shape, shape_of(find_progman()))));
 	int moved = rebuilt ? DESKTOP_REBUILT : dt.mended ? DESKTOP_MENDED : 0;
 	dt.moved = dt.mended = dt.rebuilt = 0;
 	return moved;

@@ -586,8 +586,11 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			reattach();
 			host.pace.repaint = true; // a new window shows nothing yet
 			// a new shell: a new look at every place; a slot mended in it: one look
-			if (host.win && (moved == DESKTOP_REBUILT || host.win != was)) seen_placed(1);
-			else if (host.win) seen_recheck();
+			if (host.win && (moved == DESKTOP_REBUILT || host.win != was)) {
+				seen_placed(1);
+			} else if (host.win) {
+				seen_recheck();
+			}
 			continue;
 		}
 		uint32_t now = timeGetTime() - host.start_time;

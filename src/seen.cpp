@@ -108,9 +108,9 @@ static void seen_look(uint32_t now)
 	}
 	seen.step = SEEN_IDLE;
 	host.frames = 0;
-	const char *verdict = sight == DESKTOP_SEEN   ? "seen on screen"
-		: sight == DESKTOP_NOT_SEEN               ? "not seen on screen"
-												  : "unsure whether seen on screen";
+	const char *verdict = sight == DESKTOP_SEEN ? "seen on screen"
+		: sight == DESKTOP_NOT_SEEN             ? "not seen on screen"
+												: "unsure whether seen on screen";
 	if (host.opt.trace) log_say(LOG_TRACE, MSG_HOST_LOOK, desktop_where(&host.place), verdict);
 	// a window may have passed over it; over a place once seen, a game or a video may
 	// cover the desktop for a while: confirmed twice more

@@ -1523,7 +1523,8 @@ TEST(HostSeen, the_screen_is_read_before_the_next_present)
 		s.actions = {close_after(5000)};
 		fake_result r = fake_run_host(s);
 		ASSERT_TRUE(r.exited) << c.cmdline;
-		EXPECT_EQ(said(r.err), "wallpaper: kind 4, not seen on screen\nwallpaper: kind 1, seen on screen\n") << c.cmdline;
+		EXPECT_EQ(said(r.err), "wallpaper: kind 4, not seen on screen\nwallpaper: kind 1, seen on screen\n")
+			<< c.cmdline;
 		lines calls = fake_filter(r.log, {c.take, c.present, c.draw, "desktop_read_screen"});
 		auto is = [](const std::string &line, const char *name) { return line.rfind(name, 0) == 0; };
 		int looks = 0;
@@ -1546,10 +1547,12 @@ TEST(HostSeen, the_screen_is_read_before_the_next_present)
 // twice before the wallpaper moves.
 TEST(HostSeen, a_place_once_seen_keeps_its_verdict_until_confirmed)
 {
-	const std::string told = "the wallpaper does not show on this desktop (the fake); it stays where it is: kind 4. A hint.\n";
+	const std::string told =
+		"the wallpaper does not show on this desktop (the fake); it stays where it is: kind 4. A hint.\n";
 	const std::string seen = "wallpaper: kind 4, seen on screen\n";
-	const std::string round = "wallpaper: kind 4, not seen on screen\nwallpaper: kind 1, not seen on screen\n"
-							  "wallpaper: kind 4, not seen on screen\n";
+	const std::string round =
+		"wallpaper: kind 4, not seen on screen\nwallpaper: kind 1, not seen on screen\n"
+		"wallpaper: kind 4, not seen on screen\n";
 	const struct {
 		const char *name;
 		std::vector<int> screen;
@@ -1574,7 +1577,8 @@ TEST(HostSeen, a_place_once_seen_keeps_its_verdict_until_confirmed)
 		s.next_frame = {33};
 		s.frame_msec = {1};
 		s.actions = {close_after(c.frames)};
-		if (c.mended_after) s.actions.insert(s.actions.begin(), fake_action{c.mended_after, FAKE_DESKTOP_MENDED, true, 0});
+		if (c.mended_after)
+			s.actions.insert(s.actions.begin(), fake_action{c.mended_after, FAKE_DESKTOP_MENDED, true, 0});
 		fake_result r = fake_run_host(s);
 		ASSERT_TRUE(r.exited) << c.name;
 		EXPECT_EQ(said(r.err), c.said) << c.name;

@@ -41,8 +41,8 @@ static Window make(Display *dpy, int x, int y, unsigned w, unsigned h, unsigned 
 		attr.background_pixmap = tile;
 		mask = (mask & ~(unsigned long)CWBackPixel) | CWBackPixmap;
 	}
-	Window win = XCreateWindow(dpy, RootWindow(dpy, scr), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
-		mask, &attr);
+	Window win = XCreateWindow(
+		dpy, RootWindow(dpy, scr), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent, mask, &attr);
 	std::string name = cls;
 	XClassHint hint = {&name[0], &name[0]};
 	XSetClassHint(dpy, win, &hint);

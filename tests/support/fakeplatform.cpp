@@ -563,7 +563,7 @@ int desktop_read_screen(HWND win, const desktop_place *, const RECT *, int count
 	int shows = nth(script.screen_shows, ++screen_looks);
 	fill_patches(rgb, count, shows);
 	logf("desktop_read_screen %s %d -> %s", hname(win), count,
-		shows == 1   ? "the frame"
+		shows == 1       ? "the frame"
 			: shows == 0 ? "another picture"
 						 : "grey");
 	return 0;

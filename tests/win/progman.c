@@ -264,7 +264,8 @@ int main(int argc, char **argv)
 {
 	if (argc < 4) {
 		fprintf(stderr,
-			"usage: tintwall_progman <basic|classic|raised|noworker|remake|late|slow|reorder|appear> <tintwall.exe> <dir> "
+			"usage: tintwall_progman <basic|classic|raised|noworker|remake|late|slow|reorder|appear> <tintwall.exe> "
+			"<dir> "
 			"[ARGUMENTS]\n");
 		return 2;
 	}
