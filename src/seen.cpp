@@ -32,6 +32,9 @@ static struct {
 	unsigned char screen[desktop_max_patches * desktop_patch_size * desktop_patch_size * 3];
 } seen;
 static const uint32_t seen_first_msec = 1000, seen_again_msec = 1000, seen_every_msec = 60000, seen_read_msec = 100;
+// a place once seen and now not: looked at again after a while, past a window or a video
+// passing over the desktop
+static const uint32_t seen_confirm_msec = 10000;
 
 // A new place, or the same one after a change of the shell (afresh: every place may be
 // tried again): looked at a moment from now.
@@ -115,7 +118,7 @@ static void seen_look(uint32_t now)
 	// a window may have passed over it; over a place once seen, a game or a video may
 	// cover the desktop for a while: confirmed twice more
 	if (sight == DESKTOP_NOT_SEEN && ++seen.fails < (seen.ever ? 3 : 2)) {
-		seen.at = now + seen_again_msec;
+		seen.at = now + (seen.ever ? seen_confirm_msec : seen_again_msec);
 		return;
 	}
 	if (sight == DESKTOP_SEEN) {

@@ -4,7 +4,7 @@
 // before it is presented, and a moment later the same patches of the composed screen are
 // read and compared (desktop.h); the next frame is presented only after that read, so that
 // the screen shows exactly the frame whose patches were taken. Two failed looks in a row
-// (three, when a look saw the place before) move the wallpaper to the next place in the
+// (three, ten seconds apart, when a look saw the place before) move the wallpaper to the next place in the
 // fixed order; when none is seen it goes back to the shell's structural
 // choice, stays and the user is told once. One line per placement says where it is and
 // whether it is seen. A room of the host (host.h); main thread only.

@@ -1544,7 +1544,7 @@ TEST(HostSeen, the_screen_is_read_before_the_next_present)
 // A slot mended within the same shell keeps a verdict of "seen": one look confirms it,
 // and no round of tries starts; a place never seen is tried afresh. Once a place was
 // seen, a look that does not see it (a game or a video over the desktop) is confirmed
-// twice before the wallpaper moves.
+// twice, ten seconds apart, before the wallpaper moves.
 TEST(HostSeen, a_place_once_seen_keeps_its_verdict_until_confirmed)
 {
 	const std::string told =
@@ -1561,12 +1561,12 @@ TEST(HostSeen, a_place_once_seen_keeps_its_verdict_until_confirmed)
 		int looks, windows;
 	} cases[] = {
 		{"seen, mended: one look, nothing said", {1}, 100, 400, seen, 2, 1},
-		{"seen, mended, not seen twice, then seen: nothing moves", {1, 0, 0, 1}, 100, 600, seen, 4, 1},
-		{"seen, mended, not seen three times: it moves on", {1, 0}, 100, 900,
+		{"seen, mended, not seen twice, then seen: nothing moves", {1, 0, 0, 1}, 100, 900, seen, 4, 1},
+		{"seen, mended, not seen three times: it moves on", {1, 0}, 100, 1200,
 			seen + "wallpaper: kind 1, not seen on screen\nwallpaper: kind 4, not seen on screen\n" + told, 8, 3},
 		{"never seen, mended: a new round", {0}, 400, 900, round + told + round, 12, 5},
-		{"seen, then a minute on not seen twice and seen: nothing moves", {1, 0, 0, 1}, 0, 2200, seen, 4, 1},
-		{"seen, then a minute on not seen three times: it moves on", {1, 0}, 0, 2200,
+		{"seen, then a minute on not seen twice and seen: nothing moves", {1, 0, 0, 1}, 0, 3000, seen, 4, 1},
+		{"seen, then a minute on not seen three times: it moves on", {1, 0}, 0, 3000,
 			seen + "wallpaper: kind 1, not seen on screen\nwallpaper: kind 4, not seen on screen\n" + told, 8, 3},
 	};
 	for (const auto &c : cases) {
