@@ -94,7 +94,7 @@ for case in first path several slide fill folder handover commands autostart tra
 	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
 done
 # the desktop of each Windows version, then an Explorer restart
-for layout in basic classic aero7 raised; do
+for layout in basic classic aero7 raised noworker; do
 	check "wine: on the $layout desktop, and again after Explorer restarts" timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 done
@@ -102,7 +102,7 @@ done
 # an Explorer restart, drawing its frames
 check "wine: popup, --renderer cpu" env TINT_E2E_RENDERER=cpu timeout -k 10 300 \
 	tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e-cpu"
-for layout in basic classic aero7 raised; do
+for layout in basic classic aero7 raised noworker; do
 	check "wine: --renderer cpu on the $layout desktop, and again after Explorer restarts" \
 		env TINT_E2E_RENDERER=cpu timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e-cpu"

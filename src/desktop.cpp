@@ -93,23 +93,65 @@ int desktop_session_away(int away, int notice)
 
 int desktop_seen(const unsigned char *frame, const unsigned char *screen, int count)
 {
-	const int pixels = desktop_patch_size * desktop_patch_size, tolerance = 40, dark = 24;
+	// dark: a frame pixel this close to black takes no part (an empty screen is black
+	// too); clear: a difference of the frame's that the screen must keep in order;
+	// noise: a difference of the screen's that breaks no order; flat: a read whose
+	// channels spread no more is of one colour; stride: every so many pixels are the
+	// others each voting pixel is ranked against (a few milliseconds a look)
+	const int pixels = desktop_patch_size * desktop_patch_size, n = count * pixels;
+	const int dark = 24, clear = 8, noise = 2, flat = 4, stride = 7;
+	int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+	for (int i = 0; i < n * 3; i++) {
+		int c = i % 3, v = screen[i];
+		lo[c] = v < lo[c] ? v : lo[c];
+		hi[c] = v > hi[c] ? v : hi[c];
+	}
+	// a black capture (remote sessions, some laptops), or one colour: it tells nothing
+	if (n == 0 || (hi[0] - lo[0] <= flat && hi[1] - lo[1] <= flat && hi[2] - lo[2] <= flat)) return DESKTOP_UNSURE;
+
+	auto lit = [&](int i) {
+		const unsigned char *f = frame + i * 3;
+		return f[0] > dark || f[1] > dark || f[2] > dark;
+	};
+	// the others, channel by channel, for a loop the compiler can make wide
+	short ref_frame[3][desktop_max_patches * desktop_patch_size * desktop_patch_size / stride + 1];
+	short ref_screen[3][desktop_max_patches * desktop_patch_size * desktop_patch_size / stride + 1];
+	int refs = 0;
+	for (int j = 0; j < n && refs < (int)(sizeof ref_frame[0] / sizeof ref_frame[0][0]); j += stride) {
+		if (!lit(j)) continue;
+		for (int c = 0; c < 3; c++) {
+			ref_frame[c][refs] = frame[j * 3 + c];
+			ref_screen[c][refs] = screen[j * 3 + c];
+		}
+		refs++;
+	}
 	int telling = 0, matching = 0;
 	for (int p = 0; p < count; p++) {
-		const unsigned char *f = frame + p * pixels * 3, *s = screen + p * pixels * 3;
-		int close = 0, hi = 0;
-		for (int i = 0; i < pixels * 3; i += 3) {
-			int worst = 0;
+		int voting = 0, in_order = 0;
+		for (int i = p * pixels; i < (p + 1) * pixels; i += 2) { // every other pixel votes
+			if (!lit(i)) continue;
+			// the order of each channel against the others': a tone curve, HDR or colour
+			// management keeps it, another picture does not (a pixel against itself ties)
+			int told = 0, kept = 0, broken = 0;
 			for (int c = 0; c < 3; c++) {
-				int d = f[i + c] > s[i + c] ? f[i + c] - s[i + c] : s[i + c] - f[i + c];
-				if (d > worst) worst = d;
-				if (f[i + c] > hi) hi = f[i + c];
+				const int fi = frame[i * 3 + c], si = screen[i * 3 + c];
+				const short *rf = ref_frame[c], *rs = ref_screen[c];
+				for (int k = 0; k < refs; k++) {
+					int df = rf[k] - fi, ds = rs[k] - si;
+					int up = df >= clear, down = df <= -clear;
+					told += up | down;
+					kept += (up & (ds > 0)) | (down & (ds < 0));
+					broken += (up & (ds < -noise)) | (down & (ds > noise));
+				}
 			}
-			close += worst <= tolerance;
+			if (!told) continue;
+			voting++;
+			// a clipping curve ties many, but keeps some order and breaks little
+			in_order += kept >= 3 * broken && kept * 4 >= told;
 		}
-		if (hi <= dark) continue; // flat and nearly black
+		if (!voting) continue;
 		telling++;
-		matching += close * 4 >= pixels * 3;
+		matching += in_order * 4 >= voting * 3;
 	}
 	if (!telling) return DESKTOP_UNSURE;
 	return matching * 2 > telling ? DESKTOP_SEEN : DESKTOP_NOT_SEEN;

@@ -39,9 +39,11 @@ int desktop_find(desktop_place *place, int width, int height);
 // the monitors or the resolution change, also as a child window.
 void desktop_attach(HWND win, const desktop_place *place);
 
-// 1 when the wallpaper should look for its place again because the desktop was rebuilt
-// (Explorer restarted), or its slot was mended in place (the shell made its layers
-// anew), since the last call or the last desktop_find; 0 otherwise.
+// Since the last call or the last desktop_find: DESKTOP_REBUILT when the wallpaper should
+// look for its place again because the desktop was rebuilt (Explorer restarted, or a
+// desktop came for the popup); else DESKTOP_MENDED when its slot was mended in place
+// within the same shell (the shell made its layers anew); else 0.
+enum { DESKTOP_REBUILT = 1, DESKTOP_MENDED = 2 };
 int desktop_moved(const desktop_place *place);
 
 // The monitors as the system has them now, in screen coordinates: writes at most max of
@@ -103,12 +105,16 @@ const char *desktop_hint(void);
 enum desktop_sight { DESKTOP_UNSURE = -1, DESKTOP_NOT_SEEN = 0, DESKTOP_SEEN = 1 };
 
 // Whether the screen shows the frame, from count patches of each (as desktop_read_screen
-// writes them). A patch matches when at least three quarters of its pixels are within
-// 40 levels in every channel: icon labels over part of it, the pointer, colour
-// management or HDR shifting colours, or a frame that moved on a little between the
-// draw and the read-back leave that. Seen when more than half of the patches that tell
-// anything match; a patch of the frame that is flat and nearly black tells nothing
-// (an empty screen is black too). Unsure without any such patch.
+// writes them), by structure rather than levels: each pixel's channels must stand in the
+// same order against the other pixels' (a sample of all the patches) on the screen as in
+// the frame, so that a monotone tone curve (gamma, HDR's brighter or clipped reads,
+// colour management) leaves it seen. A pixel keeps its order when at most a quarter of
+// its clear differences are reversed (and a quarter at least stay, not tied); a patch
+// matches when three quarters of its pixels keep theirs: icon labels over part of it or
+// the pointer leave that. Seen when more than half of the patches that tell anything
+// match. Pixels of the frame that are nearly black take no part (an empty screen is
+// black too). Unsure when nothing tells, or when the read is all of one colour (a black
+// capture) while the frame is not.
 int desktop_seen(const unsigned char *frame, const unsigned char *screen, int count);
 
 // Patch squares on a grid over each area (client coordinates: the monitor parts of the

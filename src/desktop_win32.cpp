@@ -56,7 +56,8 @@ static struct {
 	tree_shape shape;  // what the last look found
 	HWND barren; // a Progman that was asked for the layer and made none: not asked again
 	UINT taskbar_created;
-	int moved;
+	int moved;   // a desktop came for the popup
+	int mended;  // the slot was mended in the same shell
 	int rebuilt; // "TaskbarCreated" came: a look is due unless the last one saw this shell
 	int display_off;
 	int away; // the session is locked or disconnected (the session notices)
@@ -285,7 +286,7 @@ static int windows_version(void)
 int desktop_find(desktop_place *place, int width, int height)
 {
 	listen_to_shell();
-	dt.moved = dt.rebuilt = 0; // this look covers any rebuild announced so far
+	dt.moved = dt.mended = dt.rebuilt = 0; // this look covers any rebuild announced so far
 	*place = desktop_place{};
 	// A shell that does not answer is tearing its windows down (Explorer restarting; its
 	// handles stay valid for a while) or hung: no place in it for now.
@@ -309,7 +310,10 @@ int desktop_find(desktop_place *place, int width, int height)
 
 	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
 	if (noredir || (t.defview && t.inner_worker)) {
-		// layered (alpha 255) so that the compositor takes our pixels in between
+		// layered (alpha 255) so that the compositor takes our pixels in between; made
+		// so at its creation, as Progman's child: the compositor is reported to leave out
+		// a window that already was layered when SetParent moved it, which never happens
+		// to this one
 		place->kind = DESKTOP_RAISED;
 		place->parent = progman;
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
@@ -382,7 +386,7 @@ static void check_slot(void)
 		dt.worker = worker;
 		if (!in_raised_order(win, defview, worker)) {
 			slot_raised(win, defview, worker);
-			dt.moved = 1; // mended: the host looks at the screen again
+			dt.mended = 1; // the host looks at the screen again
 		}
 	} else if (dt.kind == DESKTOP_CLASSIC) {
 		// ours right behind the WorkerW of the icons
@@ -390,7 +394,7 @@ static void check_slot(void)
 		EnumWindows(find_icon_host, (LPARAM)&t);
 		if (t.icon_host && t.wall_worker != parent) {
 			SetWindowPos(parent, t.icon_host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-			dt.moved = 1;
+			dt.mended = 1;
 		}
 	}
 }
@@ -445,9 +449,10 @@ int desktop_moved(const desktop_place *)
 {
 	// a restart's broadcast that comes after the look that found the new shell asks for
 	// nothing more; a popup looks at any shell that says it is up
-	int moved = dt.moved ||
-		(dt.rebuilt && (dt.kind == DESKTOP_NONE || shell_changed(dt.shape, shape_of(find_progman()))));
-	dt.moved = dt.rebuilt = 0;
+	int rebuilt =
+		dt.moved || (dt.rebuilt && (dt.kind == DESKTOP_NONE || shell_changed(dt.shape, shape_of(find_progman()))));
+	int moved = rebuilt ? DESKTOP_REBUILT : dt.mended ? DESKTOP_MENDED : 0;
+	dt.moved = dt.mended = dt.rebuilt = 0;
 	return moved;
 }
 

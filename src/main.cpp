@@ -271,7 +271,7 @@ static void relay(void)
 	scr_height = r.bottom - r.top;
 	MoveWindow(host.win, r.left, r.top, scr_width, scr_height, 1); // and repaint
 	host_lay_out(host.win);
-	seen_placed(1);
+	seen_recheck();
 }
 
 // One frame: draw it and show at once what it changed (nothing when no colour on show
@@ -633,10 +633,17 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			}
 			continue;
 		}
-		if (!host.win || desktop_moved(&host.place)) {
+		int moved = host.win ? desktop_moved(&host.place) : DESKTOP_REBUILT;
+		if (moved) {
+			HWND was = host.win;
 			reattach();
-			host.pace.repaint = true;     // a new window shows nothing yet
-			if (host.win) seen_placed(1); // the shell changed: a new look at every place
+			host.pace.repaint = true; // a new window shows nothing yet
+			// a new shell: a new look at every place; a slot mended in it: one look
+			if (host.win && (moved == DESKTOP_REBUILT || host.win != was)) {
+				seen_placed(1);
+			} else if (host.win) {
+				seen_recheck();
+			}
 			continue;
 		}
 		uint32_t now = timeGetTime() - host.start_time;

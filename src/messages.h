@@ -122,6 +122,8 @@
 #define MSG_HOST_REFUSED "the running tintwall did not take it and shows what it showed\n"
 // where each placement put the wallpaper, and whether the screen showed it
 #define MSG_HOST_PLACED "wallpaper: %s, %s\n"
+// --trace: each look at the screen and what it found
+#define MSG_HOST_LOOK "screen check: %s, %s\n"
 // once a run, for the user: the system and build, where the wallpaper stays, what helps
 #define MSG_HOST_NOT_SEEN "the wallpaper does not show on this desktop (%s); it stays where it is: %s.%s\n"
 

@@ -10,8 +10,9 @@
 
 #include <cstdio>
 
-// shell's structural choice, stays there and the user is told once. A change of the
-// shell starts the tries afresh.
+// Looks that did not see a place move the wallpaper to the next; when none is seen it goes
+// back to the shell's structural choice, stays there and the user is told once. A new
+// shell starts the tries afresh; a slot mended within the same shell keeps its verdict.
 enum seen_step { SEEN_IDLE, SEEN_TAKE, SEEN_READ };
 static struct {
 	int due;  // a check is wanted at `at`
@@ -19,6 +20,7 @@ static struct {
 	uint32_t at;
 	seen_step step;
 	int fails;          // looks in a row that did not see this place
+	int ever;           // a look saw this place: a "not seen" is a cover until confirmed
 	int said;           // this placement's line is printed
 	int told;           // the user has heard that nothing is seen
 	int settled;        // every place tried: no more moves until the shell changes
@@ -30,6 +32,9 @@ static struct {
 	unsigned char screen[desktop_max_patches * desktop_patch_size * desktop_patch_size * 3];
 } seen;
 static const uint32_t seen_first_msec = 1000, seen_again_msec = 1000, seen_every_msec = 60000, seen_read_msec = 100;
+// a place once seen and now not: looked at again after a while, past a window or a video
+// passing over the desktop
+static const uint32_t seen_confirm_msec = 10000;
 
 // A new place, or the same one after a change of the shell (afresh: every place may be
 // tried again): looked at a moment from now.
@@ -47,6 +52,20 @@ void seen_placed(int afresh)
 	seen.step = SEEN_IDLE;
 	seen.fails = 0;
 	seen.said = 0;
+	seen.ever = 0;
+}
+
+void seen_recheck(void)
+{
+	if (!seen.ever) {
+		seen_placed(1);
+		return;
+	}
+	seen.due = 1;
+	seen.wake = host.win != nullptr;
+	seen.at = timeGetTime() - host.start_time + seen_first_msec;
+	seen.step = SEEN_IDLE;
+	seen.fails = 0;
 }
 
 // After a look that did not see the place: the next place to try, or back to the
@@ -82,7 +101,8 @@ static void seen_move_on(void)
 	}
 }
 
-// The screen read a moment after the frame whose patches were taken was presented.
+// The screen read a moment after the frame whose patches were taken was presented, and
+// before any other is.
 static void seen_look(uint32_t now)
 {
 	int sight = DESKTOP_UNSURE;
@@ -91,16 +111,23 @@ static void seen_look(uint32_t now)
 	}
 	seen.step = SEEN_IDLE;
 	host.frames = 0;
-	if (sight == DESKTOP_NOT_SEEN && ++seen.fails < 2) {
-		seen.at = now + seen_again_msec; // the frame may have moved on, a window passed over it
+	const char *verdict = sight == DESKTOP_SEEN ? "seen on screen"
+		: sight == DESKTOP_NOT_SEEN             ? "not seen on screen"
+												: "unsure whether seen on screen";
+	if (host.opt.trace) log_say(LOG_TRACE, MSG_HOST_LOOK, desktop_where(&host.place), verdict);
+	// a window may have passed over it; over a place once seen, a game or a video may
+	// cover the desktop for a while: confirmed twice more
+	if (sight == DESKTOP_NOT_SEEN && ++seen.fails < (seen.ever ? 3 : 2)) {
+		seen.at = now + (seen.ever ? seen_confirm_msec : seen_again_msec);
 		return;
+	}
+	if (sight == DESKTOP_SEEN) {
+		seen.ever = 1;
+		seen.fails = 0;
 	}
 	if (!seen.said) {
 		seen.said = 1;
-		log_say(LOG_STATUS, MSG_HOST_PLACED, desktop_where(&host.place),
-			sight == DESKTOP_SEEN           ? "seen on screen"
-				: sight == DESKTOP_NOT_SEEN ? "not seen on screen"
-											: "unsure whether seen on screen");
+		log_say(LOG_STATUS, MSG_HOST_PLACED, desktop_where(&host.place), verdict);
 	}
 	seen.wake = 0;
 	seen.at = now + seen_every_msec;
@@ -133,12 +160,19 @@ int seen_turn(uint32_t now, int32_t *wait_msec)
 {
 	// not while nobody sees the wallpaper, and once a minute only when frames are drawn anyway
 	int32_t seen_in = (int32_t)(seen.at - now);
-	if (!seen.due || host.pace.hidden || !(seen.wake || (host.frames > 0 && *wait_msec == 0))) {
+	if (!seen.due || host.pace.hidden ||
+		(seen.step != SEEN_READ && !(seen.wake || (host.frames > 0 && *wait_msec == 0)))) {
 		return 0;
 	}
-	if (seen_in <= 0 && seen.step == SEEN_READ) {
-		seen_look(now);
-		return 1;
+	if (seen.step == SEEN_READ) {
+		if (seen_in <= 0) {
+			seen_look(now);
+			return 1;
+		}
+		// the next present waits for the read, so that the screen still shows the frame
+		// whose patches were taken (one frame late, about once a minute)
+		*wait_msec = seen_in;
+		return 0;
 	}
 	if (seen_in <= 0 && seen.step == SEEN_IDLE) {
 		if (desktop_patches(host.win, &host.place, seen.patches, desktop_max_patches) > 0) {

@@ -71,6 +71,17 @@ if(TARGET tintwall)
 				$<TARGET_FILE:xprogman> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
 		set_tests_properties(e2e_linux_seen_${case} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
+	# The same as the desktop window's child, with pictures that change strongly every frame,
+	# placed and re-placed: seen each time; not seen under a window it does not know of.
+	foreach(renderer gl cpu)
+		foreach(case lively covered)
+			add_test(NAME e2e_linux_seen_places_${case}_${renderer}
+				COMMAND env TINT_E2E_RENDERER=${renderer} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/seen_places.sh ${case}
+					$<TARGET_FILE:tintwall> $<TARGET_FILE:xprogman> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
+			set_tests_properties(e2e_linux_seen_places_${case}_${renderer} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77
+				TIMEOUT 150 LABELS display)
+		endforeach()
+	endforeach()
 
 	# What a user does: a path, --slide, --fit fill, a folder, a second start handing over
 	# or refused, the commands to the running one, --quit, failures.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -175,14 +176,10 @@ TEST(DesktopSeen, tells_the_frame_on_screen_from_anything_else)
 	auto icon = [](int c, int, int y) { return y >= 6 ? 255 - c : c; };
 	// the pointer: a 5 x 8 arrow in the corner
 	auto pointer = [](int c, int x, int y) { return x < 5 && y < 8 ? 255 : c; };
-	// every channel d away from the frame's, up or down (nothing clipped)
-	auto away = [](int d) { return [d](int c, int, int) { return c < 128 ? c + d : c - d; }; };
 	// the first k pixels of the patch far off, the rest as drawn
 	auto off = [](int k) {
 		return [k](int c, int x, int y) { return y * desktop_patch_size + x < k ? (c < 128 ? c + 100 : c - 100) : c; };
 	};
-	// a dim frame, not black and not flat: no channel above v
-	auto dim = [](int v) { return [v](int, int x, int y) { return v - (x + y) % 3; }; };
 	const patch_set grey = changed(frame, 0, n, flat(128));
 	const struct {
 		const char *name;
@@ -192,23 +189,18 @@ TEST(DesktopSeen, tells_the_frame_on_screen_from_anything_else)
 		{"the same pixels", frame, frame, DESKTOP_SEEN},
 		{"colours shifted by 30 (colour management, HDR)", frame, changed(frame, 0, n, shifted(30)), DESKTOP_SEEN},
 		{"colours darker by 35", frame, changed(frame, 0, n, shifted(-35)), DESKTOP_SEEN},
-		{"colours shifted by 60", frame, changed(frame, 0, n, shifted(60)), DESKTOP_NOT_SEEN},
-		{"every channel 40 away: close", frame, changed(frame, 0, n, away(40)), DESKTOP_SEEN},
-		{"every channel 41 away: not", frame, changed(frame, 0, n, away(41)), DESKTOP_NOT_SEEN},
-		{"64 of 256 pixels of each patch off: three quarters close", frame, changed(frame, 0, n, off(64)),
+		{"colours shifted by 60 (a tone curve too)", frame, changed(frame, 0, n, shifted(60)), DESKTOP_SEEN},
+		{"64 of 256 pixels of each patch off: three quarters keep their order", frame, changed(frame, 0, n, off(64)),
 			DESKTOP_SEEN},
 		{"65 of 256 pixels off", frame, changed(frame, 0, n, off(65)), DESKTOP_NOT_SEEN},
-		{"a dim frame, no channel above 24, tells nothing", changed(frame, 0, n, dim(24)), grey, DESKTOP_UNSURE},
-		{"a frame up to 25 tells: grey is not it", changed(frame, 0, n, dim(25)), grey, DESKTOP_NOT_SEEN},
-		{"a frame up to 25 on screen", changed(frame, 0, n, dim(25)), changed(frame, 0, n, dim(25)), DESKTOP_SEEN},
 		{"icons over 7 of 16 patches", frame, changed(frame, 0, 7, icon), DESKTOP_SEEN},
 		{"icons over 8 of 16 patches", frame, changed(frame, 0, 8, icon), DESKTOP_NOT_SEEN},
 		{"the pointer over every patch", frame, changed(frame, 0, n, pointer), DESKTOP_SEEN},
 		{"a frame that moved on a step", frame,
 			changed(frame, 0, n, [](int c, int x, int) { return x >= 8 ? c + 8 : c; }), DESKTOP_SEEN},
 		{"another picture (the static wallpaper)", frame, frame_patches(n, 1), DESKTOP_NOT_SEEN},
-		{"a plain grey (the shell's own background)", frame, grey, DESKTOP_NOT_SEEN},
-		{"black (nothing composed)", frame, black, DESKTOP_NOT_SEEN},
+		{"a plain grey (the shell's own background)", frame, changed(frame, 0, n, flat(128)), DESKTOP_UNSURE},
+		{"black (nothing composed)", frame, black, DESKTOP_UNSURE},
 		{"black bars on black: nothing told", black, black, DESKTOP_UNSURE},
 		{"a black frame is no evidence either way", black, frame, DESKTOP_UNSURE},
 		{"bars do not vote: 3 picture patches of which 2 match", changed(frame, 3, n, flat(0)),
@@ -216,6 +208,84 @@ TEST(DesktopSeen, tells_the_frame_on_screen_from_anything_else)
 		{"bars do not vote: 3 picture patches of which 1 matches", changed(frame, 3, n, flat(0)),
 			changed(changed(frame, 3, n, flat(0)), 0, 2, flat(128)), DESKTOP_NOT_SEEN},
 		{"no patches", {}, {}, DESKTOP_UNSURE},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(desktop_seen(c.frame.data(), c.screen.data(), (int)(c.frame.size() / patch_bytes)), c.want) << c.name;
+	}
+}
+
+// A frame drawn as the core draws one, with every pixel's index in [0, cycled) moved on by
+// `steps` within that range (a colour cycle at its fastest rate), through a random palette
+// as colourful as water, fire or rain scenes have.
+patch_set cycling_patches(int count, int cycled, int steps)
+{
+	unsigned seed = 12345;
+	auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+	unsigned char palette[256][3];
+	for (auto &e : palette) {
+		for (auto &c : e) c = (unsigned char)(32 + next() % 224);
+	}
+	patch_set p((size_t)count * patch_bytes);
+	for (size_t i = 0; i < p.size(); i += 3) {
+		int index = (int)(next() % 256);
+		if (index < cycled) index = (index + steps) % cycled;
+		for (int c = 0; c < 3; c++) p[i + c] = palette[index][c];
+	}
+	return p;
+}
+
+// Each channel of every patch through a tone curve: v in [0, 1] to what the screen reads.
+template <class F> patch_set toned(patch_set p, F curve)
+{
+	for (unsigned char &c : p) {
+		double v = curve(c / 255.0);
+		c = (unsigned char)std::lround(255 * std::min(1.0, std::max(0.0, v)));
+	}
+	return p;
+}
+
+// The screen read as the display's tone curve has it, a read that comes back of one
+// colour, and a read one frame apart at the fastest cycling.
+TEST(DesktopSeen, judges_by_structure_under_tone_curves)
+{
+	const int n = 16;
+	const patch_set frame = frame_patches(n), lively = cycling_patches(n, 128, 0);
+	const patch_set all_cycling = cycling_patches(n, 256, 0);
+	auto gamma = [](double g) { return [g](double v) { return std::pow(v, g); }; };
+	// HDR on: SDR content read back brighter, the top clipped
+	auto hdr = [](double v) { return 1.25 * std::pow(v, 0.75) + 0.04; };
+	auto icon = [](int c, int, int y) { return y >= 6 ? 255 - c : c; };
+	patch_set warm = lively; // colour management: each channel its own curve
+	for (size_t i = 0; i < warm.size(); i++) {
+		double v = warm[i] / 255.0;
+		warm[i] = (unsigned char)std::lround(255 * (i % 3 == 0 ? std::sqrt(v) : i % 3 == 1 ? v : v * v));
+	}
+	patch_set stripes(frame.size()); // a patterned background: structure, but not the frame's
+	for (size_t i = 0; i < stripes.size(); i++) stripes[i] = (unsigned char)((i / 3 / 4) % 2 ? 200 : 60);
+	const struct {
+		const char *name;
+		patch_set frame, screen;
+		int want;
+	} cases[] = {
+		{"gamma 2.2", frame, toned(frame, gamma(2.2)), DESKTOP_SEEN},
+		{"gamma 1 / 2.2", frame, toned(frame, gamma(1 / 2.2)), DESKTOP_SEEN},
+		{"an HDR-like curve, clipped", frame, toned(frame, hdr), DESKTOP_SEEN},
+		{"a lively picture, gamma 2.2", lively, toned(lively, gamma(2.2)), DESKTOP_SEEN},
+		{"a lively picture, HDR-like", lively, toned(lively, hdr), DESKTOP_SEEN},
+		{"a lively picture, a curve per channel", lively, warm, DESKTOP_SEEN},
+		{"HDR-like, and icons over 7 of 16 patches", frame, toned(changed(frame, 0, 7, icon), hdr), DESKTOP_SEEN},
+		{"HDR-like, and icons over 8 of 16 patches", frame, toned(changed(frame, 0, 8, icon), hdr), DESKTOP_NOT_SEEN},
+		{"a curve that reverses the order", frame, toned(frame, [](double v) { return 1 - v; }), DESKTOP_NOT_SEEN},
+		{"a patterned background", frame, stripes, DESKTOP_NOT_SEEN},
+		{"a black read of a lively picture", lively, patch_set(lively.size(), 0), DESKTOP_UNSURE},
+		{"a white read", frame, patch_set(frame.size(), 255), DESKTOP_UNSURE},
+		{"a read of one colour, a level or two apart", frame,
+			changed(frame, 0, n, [](int, int x, int y) { return 90 + (x + y) % 3; }), DESKTOP_UNSURE},
+		{"a frame of one colour read as such", patch_set(frame.size(), 90), patch_set(frame.size(), 90),
+			DESKTOP_UNSURE},
+		{"one frame apart, half the pixels cycling", lively, cycling_patches(n, 128, 1), DESKTOP_NOT_SEEN},
+		{"one frame apart, all the pixels cycling", all_cycling, cycling_patches(n, 256, 1), DESKTOP_NOT_SEEN},
+		{"the same frame, all the pixels cycling", all_cycling, all_cycling, DESKTOP_SEEN},
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ(desktop_seen(c.frame.data(), c.screen.data(), (int)(c.frame.size() / patch_bytes)), c.want) << c.name;

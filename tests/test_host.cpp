@@ -1600,6 +1600,91 @@ TEST(HostSeen, a_change_of_the_shell_looks_again_at_every_place)
 		round + "the wallpaper does not show on this desktop (the fake); it stays where it is: kind 4. A hint.\n" + round);
 }
 
+// However fast the frames come, nothing is drawn or presented between the frame whose
+// patches a look takes and the look's read of the screen: the screen shows that frame.
+TEST(HostSeen, the_screen_is_read_before_the_next_present)
+{
+	const struct {
+		const char *cmdline, *take, *present, *draw;
+	} cases[] = {
+		{"", "tintloop_read_patches", "SwapBuffers", "tintloop_draw"},
+		{"--renderer cpu", "softdisplay_read_patches", "softpresent_show", "softdisplay_draw"},
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.cmdline = c.cmdline;
+		s.places = {raised_hd};
+		s.screen_shows = {0, 0, 1};
+		s.other_places = {DESKTOP_BASIC};
+		s.next_frame = {1}; // the fastest cycling: a frame due every millisecond
+		s.frame_msec = {1};
+		s.actions = {close_after(5000)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited) << c.cmdline;
+		EXPECT_EQ(said(r.err), "wallpaper: kind 4, not seen on screen\nwallpaper: kind 1, seen on screen\n")
+			<< c.cmdline;
+		lines calls = fake_filter(r.log, {c.take, c.present, c.draw, "desktop_read_screen"});
+		auto is = [](const std::string &line, const char *name) { return line.rfind(name, 0) == 0; };
+		int looks = 0;
+		for (size_t k = 0; k < calls.size(); k++) {
+			if (!is(calls[k], c.take)) continue;
+			looks++;
+			ASSERT_LT(k + 2, calls.size()) << c.cmdline;
+			EXPECT_TRUE(is(calls[k + 1], c.present)) << c.cmdline << ": " << calls[k + 1];
+			EXPECT_TRUE(is(calls[k + 2], "desktop_read_screen")) << c.cmdline << ": " << calls[k + 2];
+		}
+		EXPECT_EQ(looks, 3) << c.cmdline;
+		EXPECT_GT(std::count_if(calls.begin(), calls.end(), [&](const std::string &l) { return is(l, c.draw); }), 100)
+			<< c.cmdline;
+	}
+}
+
+// A slot mended within the same shell keeps a verdict of "seen": one look confirms it,
+// and no round of tries starts; a place never seen is tried afresh. Once a place was
+// seen, a look that does not see it (a game or a video over the desktop) is confirmed
+// twice, ten seconds apart, before the wallpaper moves.
+TEST(HostSeen, a_place_once_seen_keeps_its_verdict_until_confirmed)
+{
+	const std::string told =
+		"the wallpaper does not show on this desktop (the fake); it stays where it is: kind 4. A hint.\n";
+	const std::string seen = "wallpaper: kind 4, seen on screen\n";
+	const std::string round =
+		"wallpaper: kind 4, not seen on screen\nwallpaper: kind 1, not seen on screen\n"
+		"wallpaper: kind 4, not seen on screen\n";
+	const struct {
+		const char *name;
+		std::vector<int> screen;
+		int mended_after, frames;
+		std::string said;
+		int looks, windows;
+	} cases[] = {
+		{"seen, mended: one look, nothing said", {1}, 100, 400, seen, 2, 1},
+		{"seen, mended, not seen twice, then seen: nothing moves", {1, 0, 0, 1}, 100, 900, seen, 4, 1},
+		{"seen, mended, not seen three times: it moves on", {1, 0}, 100, 1200,
+			seen + "wallpaper: kind 1, not seen on screen\nwallpaper: kind 4, not seen on screen\n" + told, 8, 3},
+		{"never seen, mended: a new round", {0}, 400, 900, round + told + round, 12, 5},
+		{"seen, then a minute on not seen twice and seen: nothing moves", {1, 0, 0, 1}, 0, 3000, seen, 4, 1},
+		{"seen, then a minute on not seen three times: it moves on", {1, 0}, 0, 3000,
+			seen + "wallpaper: kind 1, not seen on screen\nwallpaper: kind 4, not seen on screen\n" + told, 8, 3},
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.places = {raised_hd};
+		s.screen_shows = c.screen;
+		s.other_places = {DESKTOP_BASIC};
+		s.next_frame = {33};
+		s.frame_msec = {1};
+		s.actions = {close_after(c.frames)};
+		if (c.mended_after)
+			s.actions.insert(s.actions.begin(), fake_action{c.mended_after, FAKE_DESKTOP_MENDED, true, 0});
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited) << c.name;
+		EXPECT_EQ(said(r.err), c.said) << c.name;
+		EXPECT_EQ(fake_filter(r.log, {"desktop_read_screen"}).size(), (size_t)c.looks) << c.name;
+		EXPECT_EQ(fake_filter(r.log, {"CreateWindowExA"}).size(), (size_t)c.windows) << c.name;
+	}
+}
+
 } // namespace
 
 namespace {

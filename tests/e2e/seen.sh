@@ -3,8 +3,9 @@
 # window of its own, or tintwall.exe under Wine as its popup (a top-level window,
 # which Wine's screen shows; its children of another process's windows it does not).
 #   covered  overlays the check does not know of (override-redirect windows on X11,
-#            topmost tool windows under Wine) paint over all but a strip of the
-#            wallpaper before it starts: it is not seen, the user is told once, and it
+#            topmost tool windows under Wine) paint a picture of their own (a
+#            checkerboard; a read of one colour would be unsure) over all but a strip of
+#            the wallpaper before it starts: it is not seen, the user is told once, and it
 #            goes on running where it is
 #   icons    small overlays over 5 of the 16 places the check looks at, and the pointer
 #            moving round: it is seen, and nobody is told anything
@@ -49,7 +50,7 @@ centre() {
 }
 if [ "$case" = covered ]; then
 	strip=$((sw / 20)) # so that nothing covers all of it, which would pause it instead
-	paint ff00ff "$strip,0,$((sw - strip)),$sh"
+	paint ff00ff+00ffff "$strip,0,$((sw - strip)),$sh"
 else
 	squares=()
 	for ij in "0 0" "1 1" "2 2" "3 3" "0 3"; do
@@ -76,7 +77,7 @@ echo "told the user: $told times"
 read -r cx cy < <(centre 2 2)
 at=$(convert "$out/$kind-seen-$case.ppm" -crop "1x1+$cx+$cy" -depth 8 txt:- | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p')
 if [ "$case" = covered ]; then
-	[ "$at" = "#FF00FF" ] || e2e_fail "the screen shows $at, not the overlay, where the check looks"
+	[ "$at" = "#FF00FF" ] || [ "$at" = "#00FFFF" ] || e2e_fail "the screen shows $at, not the overlay, where the check looks"
 	[ "$line" = "wallpaper: $where, not seen on screen" ] || e2e_fail "not the line of a wallpaper not seen"
 	[ "$told" -eq 1 ] || e2e_fail "the user was told $told times"
 	sleep 3

@@ -8,7 +8,7 @@
 # (the control) must load the ones there.
 # nowinmm: the popup without winmm.dll (Wine told to load none): one line says the
 # clock is GetTickCount's, and the picture shows and cycles all the same.
-# basic, classic, aero7, raised: tintwall_progman.exe plays the desktop windows of a
+# basic, classic, aero7, raised, noworker: tintwall_progman.exe plays the desktop windows of a
 # Windows version (the table below): tintwall's window must take its slot among them,
 # covering its parent, and show the picture; then the shell plays an Explorer restart
 # and tintwall must be in the same slot of the new windows, still drawing; WM_CLOSE
@@ -25,7 +25,7 @@
 # shell comes only after tintwall started, and says nothing: from its popup (which has
 # no taskbar button) tintwall must move onto the desktop by itself.
 #
-#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|remake|reorder|late|slow|appear
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|reorder|late|slow|appear
 #           <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
@@ -105,6 +105,9 @@ else
 		want="parent=progman above=none below=none layered=no full=yes spawn=1 wallworker=hidden" ;;
 	raised | remake | late | slow | appear) layout=$mode version=win10
 		want="parent=progman above=defview below=worker layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
+	# 24H2/25H2 where 0x052C makes no WorkerW: right below the icons, asked once a shell
+	noworker) layout=noworker version=win10
+		want="parent=progman above=defview below=none layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
 	reorder) layout=reorder version=win10
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	*) e2e_fail "unknown case $mode" ;;

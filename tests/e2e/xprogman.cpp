@@ -2,10 +2,12 @@
 // class "Progman" covering the screen. Prints its window id once it is mapped and
 // then just keeps it up until it is killed. "xprogman cover" makes the same window
 // of class "cover" instead, on top of everything: a window that hides the wallpaper.
-// "xprogman paint <rrggbb> <x>,<y>,<w>,<h>... [pointer]" puts up windows of class
-// "paint" in that colour at those rectangles, on top, as overlays that come and go
+// "xprogman paint <rrggbb>[+<rrggbb>] <x>,<y>,<w>,<h>... [pointer]" puts up windows of
+// class "paint" in that colour (with a second one: a checkerboard of 4-pixel squares of
+// both, a picture of its own) at those rectangles, on top, as overlays that come and go
 // (menus, notices, desktop icons drawn by another program) would; with "pointer" it
-// also moves the pointer round and round.
+// also moves the pointer round and round. "xprogman relay" tells the root's listeners
+// that the screen changed (a ConfigureNotify of the root, its size as it is) and ends.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -16,15 +18,31 @@
 #include <unistd.h>
 #include <vector>
 
-static Window make(Display *dpy, int x, int y, unsigned w, unsigned h, unsigned long colour, const char *cls)
+// colour, or with `checker` a checkerboard of colour and checker (0xrrggbb, on a
+// TrueColor screen of 24 bits)
+static Window make(Display *dpy, int x, int y, unsigned w, unsigned h, unsigned long colour, const char *cls,
+	unsigned long checker = 0, bool checked = false)
 {
 	int scr = DefaultScreen(dpy);
 	XSetWindowAttributes attr = {};
 	attr.background_pixel = colour;
 	attr.override_redirect = True; // placed exactly, with or without a window manager
 	attr.event_mask = StructureNotifyMask;
-	Window win = XCreateWindow(dpy, RootWindow(dpy, scr), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
-		CWBackPixel | CWOverrideRedirect | CWEventMask, &attr);
+	unsigned long mask = CWBackPixel | CWOverrideRedirect | CWEventMask;
+	if (checked) {
+		Pixmap tile = XCreatePixmap(dpy, RootWindow(dpy, scr), 8, 8, (unsigned)DefaultDepth(dpy, scr));
+		GC gc = XCreateGC(dpy, tile, 0, nullptr);
+		XSetForeground(dpy, gc, colour);
+		XFillRectangle(dpy, tile, gc, 0, 0, 8, 8);
+		XSetForeground(dpy, gc, checker);
+		XFillRectangle(dpy, tile, gc, 4, 0, 4, 4);
+		XFillRectangle(dpy, tile, gc, 0, 4, 4, 4);
+		XFreeGC(dpy, gc);
+		attr.background_pixmap = tile;
+		mask = (mask & ~(unsigned long)CWBackPixel) | CWBackPixmap;
+	}
+	Window win = XCreateWindow(
+		dpy, RootWindow(dpy, scr), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent, mask, &attr);
 	std::string name = cls;
 	XClassHint hint = {&name[0], &name[0]};
 	XSetClassHint(dpy, win, &hint);
@@ -48,15 +66,28 @@ int main(int argc, char **argv)
 	}
 	int scr = DefaultScreen(dpy);
 	unsigned w = DisplayWidth(dpy, scr), h = DisplayHeight(dpy, scr);
+	if (mode == "relay") {
+		XEvent ev = {};
+		ev.xconfigure.type = ConfigureNotify;
+		ev.xconfigure.event = ev.xconfigure.window = RootWindow(dpy, scr);
+		ev.xconfigure.width = (int)w;
+		ev.xconfigure.height = (int)h;
+		XSendEvent(dpy, RootWindow(dpy, scr), False, StructureNotifyMask, &ev);
+		XCloseDisplay(dpy);
+		return 0;
+	}
 	if (mode == "paint") {
-		unsigned long colour = argc > 2 ? strtoul(argv[2], nullptr, 16) : 0xff00ff;
+		char *rest = nullptr;
+		unsigned long colour = argc > 2 ? strtoul(argv[2], &rest, 16) : 0xff00ff;
+		bool checked = rest && *rest == '+';
+		unsigned long checker = checked ? strtoul(rest + 1, nullptr, 16) : 0;
 		bool pointer = false;
 		for (int i = 3; i < argc; i++) {
 			int x, y, pw, ph;
 			if (std::string(argv[i]) == "pointer")
 				pointer = true;
 			else if (sscanf(argv[i], "%d,%d,%d,%d", &x, &y, &pw, &ph) == 4)
-				make(dpy, x, y, pw, ph, colour, "paint");
+				make(dpy, x, y, pw, ph, colour, "paint", checker, checked);
 		}
 		printf("painted\n");
 		fflush(stdout);

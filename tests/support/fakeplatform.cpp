@@ -56,7 +56,7 @@ fake_script script;
 shared_area *area;
 
 int finds, creations, monitor_queries;
-bool desktop_was_moved;
+bool desktop_was_moved, desktop_was_mended;
 
 WNDPROC wndproc;
 bool class_registered;
@@ -188,6 +188,10 @@ void run_actions(int at, bool in_wait = false)
 		case FAKE_DESKTOP_MOVED:
 			logf("fake: desktop rebuilt");
 			desktop_was_moved = true;
+			break;
+		case FAKE_DESKTOP_MENDED:
+			logf("fake: slot mended");
+			desktop_was_mended = true;
 			break;
 		}
 	}
@@ -485,6 +489,11 @@ void desktop_attach(HWND win, const desktop_place *place)
 
 int desktop_moved(const desktop_place *)
 {
+	if (!desktop_was_moved && desktop_was_mended) {
+		desktop_was_mended = false;
+		logf("desktop_moved -> 2");
+		return DESKTOP_MENDED;
+	}
 	if (!desktop_was_moved) return 0;
 	desktop_was_moved = false;
 	logf("desktop_moved -> 1");
@@ -532,11 +541,14 @@ int syslib_load_gl(void)
 	return -1;
 }
 
-// The patches of the frame and of the screen: a pattern of each patch's own, or grey.
-void fill_patches(unsigned char *rgb, int count, bool frame)
+// The patches of the frame (a pattern of each patch's own), of another picture, or a
+// plain grey: shows is 1, 0 or 2 as screen_shows has it.
+void fill_patches(unsigned char *rgb, int count, int shows)
 {
+	unsigned other = 1;
 	for (int i = 0; i < count * desktop_patch_size * desktop_patch_size * 3; i++) {
-		rgb[i] = frame ? (unsigned char)(i * 7 + i / 768 * 31) : 128;
+		other = other * 1103515245u + 12345u;
+		rgb[i] = shows == 1 ? (unsigned char)(i * 7 + i / 768 * 31) : shows == 0 ? (unsigned char)(other >> 16) : 128;
 	}
 }
 
@@ -551,8 +563,11 @@ int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)
 int desktop_read_screen(HWND win, const desktop_place *, const RECT *, int count, unsigned char *rgb)
 {
 	int shows = nth(script.screen_shows, ++screen_looks);
-	fill_patches(rgb, count, shows == 1);
-	logf("desktop_read_screen %s %d -> %s", hname(win), count, shows == 1 ? "the frame" : "grey");
+	fill_patches(rgb, count, shows);
+	logf("desktop_read_screen %s %d -> %s", hname(win), count,
+		shows == 1       ? "the frame"
+			: shows == 0 ? "another picture"
+						 : "grey");
 	return 0;
 }
 
@@ -726,12 +741,12 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 	end_frame();
 }
 
-// After a swap the back buffer holds what the driver likes (here the grey the screen
-// shows when the wallpaper is not seen), not the frame.
+// After a swap the back buffer holds what the driver likes (here another picture), not
+// the frame.
 int tintloop_read_patches(const tint_rect *, int count, unsigned char *rgb)
 {
 	logf("tintloop_read_patches %d current=%s%s", count, hname(current), back_holds_frame ? "" : " (after a swap)");
-	fill_patches(rgb, count, back_holds_frame);
+	fill_patches(rgb, count, back_holds_frame ? 1 : 0);
 	return 0;
 }
 
@@ -766,7 +781,7 @@ int softdisplay_init(int count, char *const *paths)
 int softdisplay_read_patches(const soft_frame *, const tint_rect *, int count, unsigned char *rgb)
 {
 	logf("softdisplay_read_patches %d", count);
-	fill_patches(rgb, count, true);
+	fill_patches(rgb, count, 1);
 	return 0;
 }
 

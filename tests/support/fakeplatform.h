@@ -24,8 +24,9 @@
 // What happens at a point of the run: a message posted to the queue, or sent straight
 // to the window procedure, or the window destroyed from outside (as with its parent),
 // or the desktop announcing it was rebuilt (desktop_moved then answers 1 once), or
-// `data` said as a problem (msglog.h), as a slide that fails to load says it.
-enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY, FAKE_DESKTOP_MOVED, FAKE_PROBLEM };
+// `data` said as a problem (msglog.h), as a slide that fails to load says it, or the
+// wallpaper's slot mended in the same shell (desktop_moved answers 2 once).
+enum fake_action_kind { FAKE_POST, FAKE_SEND, FAKE_DESTROY, FAKE_DESKTOP_MOVED, FAKE_PROBLEM, FAKE_DESKTOP_MENDED };
 
 struct fake_action {
 	int after_frame; // 0: when the GL display starts; k: at the end of frame k
@@ -86,7 +87,8 @@ struct fake_script {
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;
 	// what the screen shows at each screen check, in turn (the last one repeats): 1 the
-	// frame's patches, 0 a plain grey; none: there is nowhere to look (no patches)
+	// frame's patches, 0 another picture, 2 a plain grey (unsure); none: there is nowhere
+	// to look (no patches)
 	std::vector<int> screen_shows;
 	// the kinds desktop_find_as has a place for; it answers -1 for the others
 	std::vector<desktop_kind> other_places;

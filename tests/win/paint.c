@@ -1,10 +1,11 @@
 /* Paints over the screen as overlays do that the wallpaper's check does not know of
  * (topmost tool windows: notices, another program's desktop icons): windows in one
- * colour at the given rectangles, until the stop file appears (or a minute has
+ * colour (with a second one: a checkerboard of 4-pixel squares of both, a picture of
+ * its own) at the given rectangles, until the stop file appears (or a minute has
  * passed). With "pointer" it also moves the mouse pointer round and round. Prints
  * "painted" once they are up.
  *
- *   tintwall_paint <stop file> <rrggbb> <x>,<y>,<w>,<h>... [pointer]
+ *   tintwall_paint <stop file> <rrggbb>[+<rrggbb>] <x>,<y>,<w>,<h>... [pointer]
  */
 #include <windows.h>
 #include <math.h>
@@ -23,7 +24,8 @@ int main(int argc, char **argv)
 		fprintf(stderr, "usage: tintwall_paint <stop file> <rrggbb> <x>,<y>,<w>,<h>... [pointer]\n");
 		return 2;
 	}
-	unsigned long c = strtoul(argv[2], 0, 16);
+	char *rest = 0;
+	unsigned long c = strtoul(argv[2], &rest, 16);
 	HINSTANCE inst = GetModuleHandleA(0);
 	WNDCLASSEXA wc;
 	ZeroMemory(&wc, sizeof wc);
@@ -31,6 +33,21 @@ int main(int argc, char **argv)
 	wc.lpfnWndProc = paint_proc;
 	wc.hInstance = inst;
 	wc.hbrBackground = CreateSolidBrush(RGB((c >> 16) & 255, (c >> 8) & 255, c & 255));
+	if (*rest == '+') {
+		/* an 8 x 8 tile of 32-bit pixels, bottom-up rows of blue, green, red, 0 */
+		unsigned long d = strtoul(rest + 1, 0, 16);
+		struct {
+			BITMAPINFOHEADER h;
+			DWORD px[64];
+		} tile;
+		ZeroMemory(&tile, sizeof tile);
+		tile.h.biSize = sizeof tile.h;
+		tile.h.biWidth = tile.h.biHeight = 8;
+		tile.h.biPlanes = 1;
+		tile.h.biBitCount = 32;
+		for (int i = 0; i < 64; i++) tile.px[i] = ((i % 8 < 4) == (i / 8 < 4)) ? c : d;
+		wc.hbrBackground = CreateDIBPatternBrushPt(&tile, DIB_RGB_COLORS);
+	}
 	wc.lpszClassName = "tintwall_paint";
 	RegisterClassExA(&wc);
 	int pointer = 0, count = 0;

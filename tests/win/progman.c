@@ -20,6 +20,8 @@
  *                   top-level windows in that stacking order (7 with Aero, 8 to 11 23H2)
  *           raised  Progman (no redirection bitmap){DefView (layered)}; 0x052C adds a
  *                   WorkerW child under DefView (11 24H2 and later)
+ *           noworker the raised tree where 0x052C makes no WorkerW at all (reported on
+ *                   11 24H2, build 26100, and on 25H2)
  *   and the raised or classic tree with something else in place of the restart:
  *           remake  raised; the WorkerW is destroyed and a new one made right under the
  *                   icons, above the wallpaper, and nothing is said (a new wallpaper)
@@ -30,6 +32,8 @@
  *           reorder classic; the wallpaper's WorkerW is raised above the icons' one
  *           appear  raised, but made only once tintwall shows its popup (reported as
  *                   "before the shell: ..."), and nothing said; then the restart
+ * Every window of the shell paints a checkerboard, as a desktop shows a picture of its own
+ * (a screen read of one colour tells the wallpaper's check nothing).
  * Exits 0 when tintwall was found each time and ended with exit code 0.
  */
 #include <windows.h>
@@ -41,7 +45,7 @@
 #endif
 
 static const char *layout;
-static int raised_tree, classic_tree;
+static int raised_tree, classic_tree, no_worker;
 static HWND progman, defview, worker, wallworker;
 static int spawned;
 static int starting; /* the late layout's restart: 0x052C makes nothing yet */
@@ -72,7 +76,7 @@ static void spawn_worker(void)
 		SetParent(defview, worker);
 		SetWindowPos(wallworker, worker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 		SetWindowPos(progman, wallworker, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-	} else if (raised_tree && !worker) {
+	} else if (raised_tree && !worker && !no_worker) {
 		RECT c = {0, 0, r.right - r.left, r.bottom - r.top};
 		worker = make(0, "WorkerW", WS_CHILD, c, progman); /* a new child goes to the bottom */
 	}
@@ -260,19 +264,32 @@ int main(int argc, char **argv)
 {
 	if (argc < 4) {
 		fprintf(stderr,
-			"usage: tintwall_progman <basic|classic|raised|remake|late|slow|reorder> <tintwall.exe> <dir> "
+			"usage: tintwall_progman <basic|classic|raised|noworker|remake|late|slow|reorder|appear> <tintwall.exe> "
+			"<dir> "
 			"[ARGUMENTS]\n");
 		return 2;
 	}
 	layout = argv[1];
 	classic_tree = !strcmp(layout, "classic") || !strcmp(layout, "reorder");
 	raised_tree = !classic_tree && strcmp(layout, "basic");
+	no_worker = !strcmp(layout, "noworker");
 	const char *dir = argv[3];
 	WNDCLASSEXA wc;
 	ZeroMemory(&wc, sizeof wc);
 	wc.cbSize = sizeof wc;
 	wc.hInstance = GetModuleHandleA(0);
-	wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+	/* an 8 x 8 tile of 32-bit pixels: 4-pixel squares of two greys */
+	struct {
+		BITMAPINFOHEADER h;
+		DWORD px[64];
+	} tile;
+	ZeroMemory(&tile, sizeof tile);
+	tile.h.biSize = sizeof tile.h;
+	tile.h.biWidth = tile.h.biHeight = 8;
+	tile.h.biPlanes = 1;
+	tile.h.biBitCount = 32;
+	for (int i = 0; i < 64; i++) tile.px[i] = ((i % 8 < 4) == (i / 8 < 4)) ? 0x606060 : 0xa0a0a0;
+	wc.hbrBackground = CreateDIBPatternBrushPt(&tile, DIB_RGB_COLORS);
 	wc.lpfnWndProc = progman_proc;
 	wc.lpszClassName = "Progman";
 	RegisterClassExA(&wc);
