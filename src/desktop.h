@@ -11,6 +11,7 @@
 #ifndef TINT_DESKTOP_H
 #define TINT_DESKTOP_H
 
+#include "pause.h"
 #include "platform.h"
 
 // What kind of desktop the wallpaper was placed on.
@@ -40,8 +41,9 @@ int desktop_find(desktop_place *place, int width, int height);
 void desktop_attach(HWND win, const desktop_place *place);
 
 // 1 when the wallpaper should look for its place again because the desktop was rebuilt
-// (Explorer restarted), or its slot was mended in place (the shell made its layers
-// anew), since the last call or the last desktop_find; 0 otherwise.
+// (Explorer restarted), its slot was mended in place (the shell made its layers anew),
+// or the machine woke from sleep or the display came on again, since the last call or
+// the last desktop_find; 0 otherwise. The host then draws the whole frame.
 int desktop_moved(const desktop_place *place);
 
 // The monitors as the system has them now, in screen coordinates: writes at most max of
@@ -49,11 +51,22 @@ int desktop_moved(const desktop_place *place);
 // wallpaper shows the picture once on each.
 int desktop_monitors(RECT *out, int max);
 
-// 1 when nobody can see the wallpaper window: on Windows the session is locked, the
-// display is off, or full-screen or maximized windows cover every monitor it spans;
-// on X11 it is unmapped, or one window stacked above it covers all of it. 0 otherwise,
-// and whenever it cannot tell. Cheap enough to ask a few times a second.
-int desktop_covered(HWND win, const desktop_place *place);
+// 1 when nobody can see the wallpaper window: on Windows the session is locked, or
+// full-screen or maximized windows cover every monitor it spans; on X11 it is unmapped,
+// or one window stacked above it covers all of it. 0 otherwise, and whenever it cannot
+// tell. With `monitors` also which monitors (bit i for desktop_monitors' i-th) a window
+// covers (pause_covered_monitors: a full-screen or maximized window, on X11 one with
+// _NET_WM_STATE_FULLSCREEN, or the foreground window over 90 % of it); 0 when none
+// is, or it cannot tell. Cheap enough to ask a few times a second.
+int desktop_covered(HWND win, const desktop_place *place, unsigned *monitors);
+
+// What the system tells now of the session and the power (pause.h): on Windows from its
+// notices (the session, the display, battery saver, the power source) and a look at the
+// screen saver; on X11 from the power supplies (the folder TINT_POWER_SUPPLY names, else
+// /sys/class/power_supply), read again at most every few seconds. How long to wait before
+// asking again while the answer holds frames back, in ms, or -1 when a change comes as a
+// notice that wakes the loop.
+int desktop_power(pause_facts *out);
 
 // Presents the frame in the window's back buffer: only `part` of it (client
 // coordinates, top-left origin) where the system can copy a part and leave the back

@@ -34,6 +34,10 @@ struct host_state {
 	int tray;   // the tray icon is there
 	int demo;   // the built-in demo picture shows (nothing named, no foo.lbm)
 	int frames; // drawn since the screen was last checked
+	// why no frames come although the user did not pause: a pause_reason, and how many
+	// of how many monitors a window covers (their parts left out)
+	int why;
+	int covered, monitors;
 };
 extern host_state host;
 

@@ -121,3 +121,7 @@ endif()
 add_executable(test_pacing ${CMAKE_CURRENT_SOURCE_DIR}/test_pacing.cpp)
 target_link_libraries(test_pacing PRIVATE tintpacing GTest::gtest_main)
 tint_gtests(test_pacing)
+
+add_executable(test_pause ${CMAKE_CURRENT_SOURCE_DIR}/test_pause.cpp)
+target_link_libraries(test_pause PRIVATE tintpacing tintlayout GTest::gtest_main)
+tint_gtests(test_pause)

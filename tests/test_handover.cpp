@@ -55,6 +55,15 @@ const line_case line_cases[] = {
 	{"autostart_off", {"--autostart", "off"}, "\"--autostart\" \"off\""},
 	{"the_default_filter_too", {"--filter", "nearest", "--fit", "stretch"},
 		"\"--fit\" \"stretch\" \"--filter\" \"nearest\""},
+	{"power_before_the_path", {"/p", "--on-battery", "pause", "--on-battery-saver=run"},
+		"\"--on-battery-saver\" \"run\" \"--on-battery\" \"pause\" \"--\" \"/p\""},
+	{"the_power_defaults_too", {"--on-battery-saver", "pause", "--on-battery", "run"},
+		"\"--on-battery-saver\" \"pause\" \"--on-battery\" \"run\""},
+	{"every_setting_at_once",
+		{"--span", "--max-fps=12", "/p", "--filter", "sharp", "--fit", "integer", "--shuffle", "--slide", "9",
+			"--autostart", "off", "--on-battery", "pause", "--on-battery-saver", "run"},
+		"\"--slide\" \"9\" \"--shuffle\" \"--fit\" \"integer\" \"--filter\" \"sharp\" \"--span\" \"--max-fps\" \"12\" "
+		"\"--on-battery-saver\" \"run\" \"--on-battery\" \"pause\" \"--autostart\" \"off\" \"--\" \"/p\""},
 };
 
 class HandoverLine : public testing::TestWithParam<line_case> {};
@@ -85,6 +94,8 @@ TEST_P(HandoverLine, names_what_was_given_and_reads_back_the_same)
 	EXPECT_EQ(back.span, opt.span);
 	EXPECT_EQ(back.max_fps, opt.max_fps);
 	EXPECT_EQ(back.autostart, opt.autostart);
+	EXPECT_EQ(back.on_battery_saver, opt.on_battery_saver);
+	EXPECT_EQ(back.on_battery, opt.on_battery);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandoverLine, testing::ValuesIn(line_cases),
@@ -139,6 +150,7 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		{"max_fps", {"--max-fps", "5"}, HANDOVER_RESTART},
 		{"path_and_fit", {"--fit", "integer", "/p/c"}, HANDOVER_RESTART | HANDOVER_LAYOUT},
 		{"autostart_is_a_request_not_a_setting", {"--autostart", "on"}, HANDOVER_NONE},
+		{"power_takes_effect_at_the_next_look", {"--on-battery", "pause", "--on-battery-saver", "run"}, HANDOVER_NONE},
 	};
 	for (const auto &c : cases) {
 		const std::vector<std::string> running = {"--slide", "7", "--fit", "stretch", "/p/a.lbm"};
@@ -154,6 +166,8 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		EXPECT_EQ(cur.filter, (g & GIVEN_FILTER ? given : was).filter) << c.name;
 		EXPECT_EQ(cur.span, (g & GIVEN_SPAN ? given : was).span) << c.name;
 		EXPECT_EQ(cur.max_fps, (g & GIVEN_MAX_FPS ? given : was).max_fps) << c.name;
+		EXPECT_EQ(cur.on_battery_saver, (g & GIVEN_ON_BATTERY_SAVER ? given : was).on_battery_saver) << c.name;
+		EXPECT_EQ(cur.on_battery, (g & GIVEN_ON_BATTERY ? given : was).on_battery) << c.name;
 		EXPECT_EQ(cur.given, was.given | (g & ~GIVEN_AUTOSTART)) << c.name;
 	}
 }
