@@ -290,11 +290,9 @@ int desktop_covered(HWND win, const desktop_place *, unsigned *monitors)
 	for (int i = 0; i < count; i++) parts[i] = mons[i];
 	desktop_clip(parts, count, ours);
 	for (int i = 0; i < list.count; i++) {
-		if (!full_screen(d, list.id[i])) continue;
-		unsigned on = pause_covered_monitors(mons, count, &list.rect[i], 1, 0);
-		for (int m = 0; m < count; m++) {
-			if (on >> m & 1) list.rect[i] = mons[m]; // a window manager may leave a margin
-		}
+		// the monitor it lies on most of; a window manager may have left a margin
+		int on = full_screen(d, list.id[i]) ? pause_monitor_of(list.rect[i], mons, count) : -1;
+		if (on >= 0) list.rect[i] = mons[on];
 	}
 	unsigned covered = pause_covered_monitors(parts, count, list.rect, list.count, -1), shown = 0;
 	for (int i = 0; i < count; i++) {

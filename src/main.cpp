@@ -331,6 +331,10 @@ static void draw(void)
 			host.held = desktop_present(host.dc, &host.place, &r) ? TINTLOOP_KEPT : TINTLOOP_SHOWN;
 		}
 	}
+	bool whole = r.left == 0 && r.top == 0 && r.right == scr_width && r.bottom == scr_height;
+	if (lp.trace && r.right > r.left && !whole) {
+		log_say(LOG_TRACE, MSG_HOST_DRAWN, (long)r.left, (long)r.top, (long)(r.right - r.left), (long)(r.bottom - r.top));
+	}
 	pace_frame_done(&host.pace, tmsec, tint_next_frame((int32_t)tmsec));
 }
 

@@ -32,7 +32,7 @@ constexpr help_row help_rows[] = {
 	{"--filter sharp", "picture pixels all of one size at any scale, their edges blended"},
 	{"--span", "one picture across all monitors instead of one on each"},
 	{"--max-fps N", "at most N frames a second (default 30)"},
-	{"--trace", "a line on standard error for every wait between frames"},
+	{"--trace", "a line on standard error for every wait between frames, and every part drawn"},
 	{"--renderer auto", "OpenGL on a graphics card, else drawn on the CPU (default)"},
 	{"--renderer gl", "always OpenGL"},
 	{"--renderer cpu", "always drawn on the CPU, without OpenGL"},

@@ -35,6 +35,20 @@ unsigned pause_covered_monitors(const RECT *mons, int count, const RECT *covers,
 	return covered;
 }
 
+int pause_monitor_of(const RECT &rect, const RECT *mons, int count)
+{
+	int best = -1;
+	int64_t most = 0;
+	for (int i = 0; i < count; i++) {
+		int64_t under = area_of(overlap(rect, mons[i]));
+		if (under > most) {
+			most = under;
+			best = i;
+		}
+	}
+	return best;
+}
+
 unsigned pause_hidden_areas(const tint_rect *areas, int n, const RECT *mons, int count, unsigned covered)
 {
 	unsigned hidden = 0;

@@ -16,6 +16,10 @@
 // coordinate system; an empty monitor counts for nothing (its bit stays clear).
 unsigned pause_covered_monitors(const RECT *mons, int count, const RECT *covers, int ncovers, int foreground);
 
+// The monitor that holds the most of rect (a full-screen window's), or -1 when it lies on
+// none of the count monitors.
+int pause_monitor_of(const RECT &rect, const RECT *mons, int count);
+
 // Which of the n areas of the window (bit i for areas[i]) lie on a covered monitor:
 // inside one of the monitors (window coordinates, as the areas) whose bit in `covered`
 // is set. Areas on no covered monitor stay clear.

@@ -40,6 +40,20 @@ TEST(PauseCover, a_window_covers_the_monitors_it_lies_over_the_foreground_one_ni
 	EXPECT_EQ(pause_covered_monitors(empty, 2, &left, 1, -1), 0u) << "an empty monitor is never covered";
 }
 
+TEST(PauseCover, a_full_screen_window_is_on_the_monitor_holding_most_of_it)
+{
+	struct {
+		RECT rect;
+		int want;
+	} cases[] = {
+		{{40, 30, 940, 730}, 0}, {{1000, 0, 2048, 768}, 1}, {{900, 0, 1500, 768}, 1}, {{3000, 0, 3100, 100}, -1},
+		{{0, 0, 0, 0}, -1},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(pause_monitor_of(c.rect, two, 2), c.want) << c.rect.left << "," << c.rect.right;
+	}
+}
+
 TEST(PauseCover, areas_on_a_covered_monitor_are_hidden)
 {
 	const tint_rect areas[] = {{0, 0, 1024, 768}, {1024, 0, 1024, 768}};
