@@ -68,6 +68,9 @@ int desktop_covered(HWND win, const desktop_place *place, unsigned *monitors);
 // notice that wakes the loop.
 int desktop_power(pause_facts *out);
 
+// 1 in a remote session (every frame crosses the network), 0 otherwise and on X11.
+int desktop_remote(void);
+
 // Presents the frame in the window's back buffer: only `part` of it (client
 // coordinates, top-left origin) where the system can copy a part and leave the back
 // buffer as it was (X11 with GLX_MESA_copy_sub_buffer), otherwise the whole buffer, a

@@ -62,6 +62,9 @@ static struct {
 	int away; // the session is locked or disconnected (the session notices)
 	// the power notices: battery saver (before 11 24H2), energy saver (from then on), on battery
 	int saving, energy_saver, on_battery;
+	int shell_looked;
+	HRESULT(WINAPI *notification_state)(int *);
+	int played_state; // a notification state played by a test (0: the shell's answer)
 	BOOL(WINAPI *session_unregister)(HWND);
 	int dwm_looked;
 	HRESULT(WINAPI *dwm_attribute)(HWND, DWORD, PVOID, DWORD);
@@ -79,10 +82,12 @@ static const GUID saving_status = {0xe00958c0, 0xc213, 0x4ace, {0xac, 0x77, 0xfe
 static const GUID energy_saver = {0x550e8400, 0xe29b, 0x41d4, {0xa7, 0x16, 0x44, 0x66, 0x55, 0x44, 0x00, 0x00}};
 static const GUID power_source = {0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}};
 static const GUID *const settings_heard[] = {&display_state, &saving_status, &energy_saver, &power_source};
+enum { played_notification_state = 4 }; // msg_play_setting's number for SHQueryUserNotificationState's answer
 static const UINT wm_session_change = 0x02B1; // WM_WTSSESSION_CHANGE
 // A power setting's notice as a plain message (wparam: settings_heard's index, lparam the
 // value): the tests play the notices with it, since a notice's record does not cross
-// processes.
+// processes. Number played_notification_state stands in for the shell's answer to
+// SHQueryUserNotificationState, which Wine always gives as "accepts notifications".
 static const UINT msg_play_setting = WM_APP + 0x28;
 struct power_setting {
 	GUID setting;
@@ -153,6 +158,10 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 	}
 	if (msg == msg_play_setting && wparam < sizeof settings_heard / sizeof settings_heard[0]) {
 		take_setting(*settings_heard[wparam], (DWORD)lparam);
+		return 0;
+	}
+	if (msg == msg_play_setting && wparam == played_notification_state) {
+		dt.played_state = (int)lparam;
 		return 0;
 	}
 	if (msg == WM_TIMER) {
@@ -593,7 +602,20 @@ int desktop_power(pause_facts *out)
 	out->screen_saver = SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &saver, 0) && saver;
 	out->battery_saver = dt.saving || dt.energy_saver;
 	out->on_battery = dt.on_battery;
+	// the session's, not a monitor's: a game full screen, presentation settings
+	if (!dt.shell_looked) {
+		dt.shell_looked = 1;
+		syslib_find(load_system_dll("shell32.dll"), dt.notification_state, "SHQueryUserNotificationState");
+	}
+	int state = dt.played_state;
+	if (!state && dt.notification_state && dt.notification_state(&state) != 0) state = 0;
+	out->busy = pause_busy(state);
 	return -1;
+}
+
+int desktop_remote(void)
+{
+	return GetSystemMetrics(0x1000 /* SM_REMOTESESSION */) != 0;
 }
 
 int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)

@@ -175,6 +175,11 @@ static bool read_on_battery(const char *dir)
 	return pause_on_battery(type_at, online_at, n);
 }
 
+int desktop_remote(void)
+{
+	return 0;
+}
+
 int desktop_power(pause_facts *out)
 {
 	// no notices come of the power supplies here: they are read again now and then

@@ -535,7 +535,7 @@ static int start_picture(const tint_options &opt, int *demo, bool cpu)
 	return cpu ? softdisplay_init(count, paths) : tintloop_init(count, paths);
 }
 
-enum { start_no_gl = 1 };
+enum { start_no_gl = 1, remote_max_fps = 15 };
 
 // Chooses the display and starts it on what the command line names: OpenGL as asked,
 // or as --renderer auto finds the context (renderer.h), else the software presenter,
@@ -547,6 +547,16 @@ static int start_display(const tint_options &opt, int *demo)
 	int asked = opt.renderer;
 	bool context = false;
 	gl_facts facts = {};
+	// every frame crosses the network: drawn on the CPU, fewer of them
+	bool remote = desktop_remote() == 1;
+	if (remote && !(opt.given & GIVEN_MAX_FPS)) {
+		tint_set_max_fps(remote_max_fps);
+	}
+	if (remote && asked == RENDERER_AUTO) {
+		host.renderer = RENDERER_CPU;
+		log_say(LOG_STATUS, MSG_HOST_RENDERER, "cpu", "remote session, at most 15 frames a second");
+		return start_picture(opt, demo, true);
+	}
 	if (asked != RENDERER_CPU) {
 		context = init_gl(asked == RENDERER_GL) == 0;
 		if (!context && asked == RENDERER_GL) {

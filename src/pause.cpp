@@ -76,6 +76,11 @@ int pause_why(const pause_facts &f, bool run_on_saver, bool pause_on_battery)
 	return PAUSE_NONE;
 }
 
+bool pause_busy(int notification_state)
+{
+	return notification_state >= 2 && notification_state <= 4;
+}
+
 bool pause_waits_for_notice(int reason)
 {
 	return reason == PAUSE_AWAY || reason == PAUSE_DISPLAY_OFF || reason == PAUSE_BATTERY_SAVER ||

@@ -49,6 +49,12 @@ enum pause_reason {
 // run_on_saver: --on-battery-saver run; pause_on_battery: --on-battery pause.
 int pause_why(const pause_facts &f, bool run_on_saver, bool pause_on_battery);
 
+// Whether the shell's answer to SHQueryUserNotificationState (QUERY_USER_NOTIFICATION_STATE)
+// asks for quiet: 2 busy (a full-screen program, presentation settings), 3 a Direct3D
+// program full screen, 4 presentation mode. 7 (an app, the Start menu open) and the
+// others do not.
+bool pause_busy(int notification_state);
+
 // Whether only a notice of the system ends a pause for this reason, so that the host
 // asks nothing until one comes (the session, the display, the power source).
 bool pause_waits_for_notice(int reason);

@@ -1521,7 +1521,7 @@ class HostRenderer : public testing::TestWithParam<renderer_case> {};
 const lines renderer_filter = {"CreateWindowExA", "syslib_load_gl", "ChoosePixelFormat", "wglCreateContext", "wglMakeCurrent",
 	"wglDeleteContext", "tintloop_facts", "display_use_cpu", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "softdisplay_init",
 	"softdisplay_draw", "softpresent_frame", "softpresent_show", "softdisplay_cleanup", "softpresent_release",
-	"SwapBuffers", "DestroyWindow"};
+	"SwapBuffers", "DestroyWindow", "tint_set_max_fps"};
 
 TEST_P(HostRenderer, takes_the_display_and_says_why)
 {
@@ -1585,6 +1585,17 @@ const renderer_case renderer_cases[] = {
 		"(the loader's line)\nrenderer: cpu (no OpenGL context)\n",
 		joined({{popup_create, "syslib_load_gl -> -1", "display_use_cpu 1", "softdisplay_init current=null scr=400x300"},
 			cpu_frames, cpu_end})},
+	// in a remote session: no context is made, the CPU draws, at most 15 frames a second
+	{"auto_in_a_remote_session_takes_the_cpu", "", [](fake_script &s) { s.remote = true; },
+		"renderer: cpu (remote session, at most 15 frames a second)\n",
+		joined({{popup_create, "tint_set_max_fps 15", "display_use_cpu 1", "softdisplay_init current=null scr=400x300"}, cpu_frames, cpu_end})},
+	{"gl_asked_for_in_a_remote_session", "--renderer gl", [](fake_script &s) { s.remote = true; },
+		"renderer: gl (asked for)\n",
+		{popup_create, "tint_set_max_fps 15", "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc",
+			"wglMakeCurrent dc ctx", "display_use_cpu 0", "tintloop_init current=ctx scr=400x300",
+			"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
+			"tintloop_draw 0 current=ctx", "tintloop_cleanup current=ctx", "wglMakeCurrent null null", "wglDeleteContext ctx",
+			"DestroyWindow win"}},
 	// no frame memory: the core still runs, nothing is shown, and the next frame is whole
 	{"cpu_without_a_frame_shows_nothing", "--renderer cpu", [](fake_script &s) { s.frame_fails = true; },
 		"renderer: cpu (asked for)\n",

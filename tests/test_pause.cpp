@@ -103,6 +103,16 @@ TEST(PauseWhole, the_first_reason_that_holds_and_the_options)
 	}
 }
 
+TEST(PauseWhole, only_a_busy_session_asks_for_quiet)
+{
+	// 1 not present (screen saver, locked), 2 busy, 3 Direct3D full screen, 4 presentation
+	// mode, 5 accepts notifications, 6 quiet time, 7 an app (the Start menu)
+	const bool want[] = {false, false, true, true, true, false, false, false, false};
+	for (int state = 0; state < 9; state++) {
+		EXPECT_EQ(pause_busy(state), want[state]) << state;
+	}
+}
+
 TEST(PauseWhole, the_tray_says_why)
 {
 	struct {

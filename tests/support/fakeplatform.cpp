@@ -506,6 +506,12 @@ int desktop_covered(HWND win, const desktop_place *, unsigned *monitors)
 	return answer;
 }
 
+int desktop_remote(void)
+{
+	if (script.remote) logf("desktop_remote -> 1");
+	return script.remote;
+}
+
 int desktop_power(pause_facts *out)
 {
 	const std::vector<pause_facts> &p = script.power;

@@ -89,6 +89,7 @@ struct fake_script {
 	// it), and what it answers (-1: notices come)
 	std::vector<pause_facts> power;
 	int power_again = -1;
+	bool remote = false; // a remote session (desktop_remote; its line then says so)
 	// what the screen shows at each screen check, in turn (the last one repeats): 1 the
 	// frame's patches, 0 a plain grey; none: there is nowhere to look (no patches)
 	std::vector<int> screen_shows;
