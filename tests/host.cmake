@@ -67,6 +67,11 @@ if(TARGET tintwall)
 		set_tests_properties(e2e_linux_monitors_pause_${r} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 
+	# On battery (a folder laid out as /sys/class/power_supply): --on-battery pause holds the frames.
+	add_test(NAME e2e_linux_battery COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/battery.sh $<TARGET_FILE:tintwall>
+		${CMAKE_CURRENT_BINARY_DIR}/e2e)
+	set_tests_properties(e2e_linux_battery PROPERTIES TIMEOUT 60 LABELS display)
+
 	# ./run.sh without a display, when the program ends by itself: its lines and its exit
 	# code at once. It builds in this tree (already built): nothing else may build then.
 	add_test(NAME e2e_run_sh COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_sh.sh ${CMAKE_BINARY_DIR})
