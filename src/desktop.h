@@ -68,6 +68,10 @@ int desktop_covered(HWND win, const desktop_place *place, unsigned *monitors);
 // notice that wakes the loop.
 int desktop_power(pause_facts *out);
 
+// While on (a pause that only a notice ends), the seam's own timers rest: on Windows the
+// listener's once-a-second look at the wallpaper's slot (the shell's events still come).
+void desktop_quiet(int on);
+
 // 1 in a remote session (every frame crosses the network), 0 otherwise and on X11.
 int desktop_remote(void);
 

@@ -613,6 +613,16 @@ int desktop_power(pause_facts *out)
 	return -1;
 }
 
+void desktop_quiet(int on)
+{
+	if (!dt.listener) return;
+	if (on) {
+		KillTimer(dt.listener, 1);
+	} else {
+		SetTimer(dt.listener, 1, tick_msec, nullptr);
+	}
+}
+
 int desktop_remote(void)
 {
 	return GetSystemMetrics(0x1000 /* SM_REMOTESESSION */) != 0;

@@ -175,6 +175,11 @@ static bool read_on_battery(const char *dir)
 	return pause_on_battery(type_at, online_at, n);
 }
 
+void desktop_quiet(int)
+{
+	// no timers of its own
+}
+
 int desktop_remote(void)
 {
 	return 0;

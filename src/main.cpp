@@ -372,6 +372,9 @@ static void look_around(uint32_t now)
 	char was[64], now_words[64];
 	pause_words(was, sizeof was, host.why, host.covered, host.monitors);
 	pause_words(now_words, sizeof now_words, why, parts, count);
+	if (pause_waits_for_notice(why) != pause_waits_for_notice(host.why)) {
+		desktop_quiet(pause_waits_for_notice(why));
+	}
 	host.why = why;
 	host.covered = parts;
 	host.monitors = count;

@@ -1670,8 +1670,8 @@ TEST_P(HostPauseWhole, no_frames_and_no_looks_until_a_notice_comes)
 
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.exit_code, 0);
-	lines got = fake_filter(
-		after_init(r.log), {"tintloop_draw", "desktop_covered", "desktop_power", "MsgWaitForMultipleObjects"});
+	lines got = fake_filter(after_init(r.log),
+		{"tintloop_draw", "desktop_covered", "desktop_power", "desktop_quiet", "MsgWaitForMultipleObjects"});
 	EXPECT_EQ(got, c.want);
 }
 
@@ -1694,12 +1694,13 @@ std::string frame_at(int t)
 // told at the look of 300, which holds the frame due then
 const lines start = {told(""), looked, frame_at(0), wait_line(100), frame_at(100), wait_line(100), frame_at(200),
 	wait_line(100)};
-// endless waits, each message asks again (the 4th and 5th wait's); gone at the 3rd ask:
+// endless waits, the seam's timers resting; each message asks again (the 4th and 5th
+// wait's); gone at the 3rd ask:
 // the frame due at 300 comes with the time it is now
 lines by_notice(const std::string &facts)
 {
-	return joined({start, {told(facts), told(facts), wait_line(-1), told(facts), wait_line(-1), told(""), told(""),
-		looked, frame_at(300), wait_line(100), frame_at(400)}});
+	return joined({start, {told(facts), "desktop_quiet 1", told(facts), wait_line(-1), told(facts), wait_line(-1),
+		told(""), told(""), looked, "desktop_quiet 0", frame_at(300), wait_line(100), frame_at(400)}});
 }
 // frames go on; the messages in the 4th and 5th wait cut it short
 lines runs_on(const std::string &facts)

@@ -506,6 +506,11 @@ int desktop_covered(HWND win, const desktop_place *, unsigned *monitors)
 	return answer;
 }
 
+void desktop_quiet(int on)
+{
+	logf("desktop_quiet %d", on);
+}
+
 int desktop_remote(void)
 {
 	if (script.remote) logf("desktop_remote -> 1");
