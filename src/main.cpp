@@ -50,7 +50,7 @@ static struct {
 	int attach_failures; // attempts in a row to make the window in a new place
 	int quit;
 	int wcreg;
-	int trace;           // a line for every wait between frames (--trace)
+	int trace;           // a line for every wait between frames and part drawn (--trace)
 	int display_changed; // the monitors or the resolution changed: lay the window out again
 	int settle_due;
 	uint32_t settle_at;

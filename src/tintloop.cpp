@@ -590,11 +590,12 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 	if (all) {
 		clear_around(list, xform[0], count);
 	} else if (part.w > 0) {
-		// inside the picture the quads draw every pixel: no clear, but for the bars of a
-		// part drawn anew
+		// inside the picture the quads draw every pixel: no clear, but for the bars of
+		// the part that still shows when it is drawn anew (a clear costs a software
+		// renderer as much as the quads)
 		glEnable(GL_SCISSOR_TEST);
 		glScissor(part.x, scr_height - part.y - part.h, part.w, part.h);
-		if (part.x == box.x && part.y == box.y && part.w == box.w && part.h == box.h) {
+		if (held != TINTLOOP_KEPT || !same) {
 			glClearColor(0, 0, 0, 1);
 			glClear(GL_COLOR_BUFFER_BIT);
 		}

@@ -8,7 +8,8 @@
 #   a smaller window over L that says it is full screen (_NET_WM_STATE_FULLSCREEN):
 #     as a window over L.
 # The CPU time (tintwall and the X server) of each state is printed, not judged; with
-# TINT_MEASURE_SECS (default 3) each state is measured that long.
+# TINT_MEASURE_SECS (default 3) each state is measured that long, with
+# TINT_MEASURE_PICTURE on that picture instead of the text picture.
 #
 #   monitors_pause.sh <tintwall> <shotcheck> <xprogman> <output dir>
 set -euo pipefail
@@ -31,7 +32,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$out"
 e2e_logs+=("$work/stderr")
-e2e_picture "$work" text
+e2e_picture "$work" "${TINT_MEASURE_PICTURE:-text}"
 DISPLAY=$("$scripts/xorg-dummy.sh" "$xpid") || e2e_fail "Xorg with the dummy driver did not start"
 export DISPLAY
 
