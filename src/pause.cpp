@@ -12,8 +12,8 @@ static int64_t area_of(const RECT &r)
 
 static RECT overlap(const RECT &a, const RECT &b)
 {
-	RECT r = {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-		a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+	RECT r = {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+		a.bottom < b.bottom ? a.bottom : b.bottom};
 	return r;
 }
 
@@ -89,8 +89,8 @@ bool pause_waits_for_notice(int reason)
 
 void pause_words(char *out, int size, int reason, int covered, int monitors)
 {
-	static const char *const why[] = {"", "session away", "display off", "screen saver", "battery saver",
-		"on battery", "full-screen program"};
+	static const char *const why[] = {
+		"", "session away", "display off", "screen saver", "battery saver", "on battery", "full-screen program"};
 	if (reason > PAUSE_NONE && reason <= PAUSE_BUSY) {
 		snprintf(out, (size_t)size, "Paused: %s", why[reason]);
 	} else if (covered > 0 && covered >= monitors) {

@@ -34,7 +34,8 @@ TEST(PauseCover, a_window_covers_the_monitors_it_lies_over_the_foreground_one_ni
 		{"the_foreground_over_both_by_half", {{512, 0, 1536, 768}}, 0, 0},
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(pause_covered_monitors(two, 2, c.covers.data(), (int)c.covers.size(), c.foreground), c.want) << c.name;
+		EXPECT_EQ(pause_covered_monitors(two, 2, c.covers.data(), (int)c.covers.size(), c.foreground), c.want)
+			<< c.name;
 	}
 	const RECT empty[] = {{0, 0, 0, 0}, right};
 	EXPECT_EQ(pause_covered_monitors(empty, 2, &left, 1, -1), 0u) << "an empty monitor is never covered";
@@ -46,7 +47,10 @@ TEST(PauseCover, a_full_screen_window_is_on_the_monitor_holding_most_of_it)
 		RECT rect;
 		int want;
 	} cases[] = {
-		{{40, 30, 940, 730}, 0}, {{1000, 0, 2048, 768}, 1}, {{900, 0, 1500, 768}, 1}, {{3000, 0, 3100, 100}, -1},
+		{{40, 30, 940, 730}, 0},
+		{{1000, 0, 2048, 768}, 1},
+		{{900, 0, 1500, 768}, 1},
+		{{3000, 0, 3100, 100}, -1},
 		{{0, 0, 0, 0}, -1},
 	};
 	for (const auto &c : cases) {
@@ -165,11 +169,8 @@ TEST(PauseDamage, hidden_areas_leave_the_part_that_draws)
 		tint_rect box;
 		float first_fit;
 	} cases[] = {
-		{0, 3, {0, 0, 2048, 1536}, 1},
-		{1, 2, {0, 0, 2048, 1536}, 2},
-		{2, 2, {0, 0, 1024, 1536}, 1},
-		{5, 1, {1024, 0, 1024, 768}, 2},
-		{7, 3, {0, 0, 2048, 1536}, 1}, // all hidden: nothing is left out
+		{0, 3, {0, 0, 2048, 1536}, 1}, {1, 2, {0, 0, 2048, 1536}, 2}, {2, 2, {0, 0, 1024, 1536}, 1},
+		{5, 1, {1024, 0, 1024, 768}, 2}, {7, 3, {0, 0, 2048, 1536}, 1}, // all hidden: nothing is left out
 	};
 	for (const auto &c : cases) {
 		tint_rect out[3], box;

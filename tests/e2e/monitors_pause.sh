@@ -82,10 +82,12 @@ only_right() {
 	on_left=$(awk '$2 < 1024' "$work/$1.drawn" | head -n 1)
 	[ -z "$on_left" ] || e2e_fail "$1: a part of L was drawn: $on_left"
 }
-# Two screenshots a moment apart; shotcheck on each area "x y w h" given
+# Two screenshots a moment apart; shotcheck on each area "x y w h" given (not with
+# another picture)
 shots() {
 	local name=$1 area
 	shift
+	[ -z "${TINT_MEASURE_PICTURE:-}" ] || return 0 # shotcheck knows the text picture
 	sleep 0.3
 	e2e_shot "$out/$name-1"
 	sleep 0.6
