@@ -83,6 +83,11 @@ add_executable(tintwall_session tests/win/session.c)
 target_link_libraries(tintwall_session PRIVATE user32)
 target_link_options(tintwall_session PRIVATE ${TINT_WIN_STATIC})
 
+# Plays a power notice (battery saver, the power source, the display, sleep) to tintwall.
+add_executable(tintwall_power tests/win/power.c)
+target_link_libraries(tintwall_power PRIVATE user32)
+target_link_options(tintwall_power PRIVATE ${TINT_WIN_STATIC})
+
 # Lists the monitors and changes the display mode, as a program does.
 add_executable(tintwall_display tests/win/display.c)
 target_link_libraries(tintwall_display PRIVATE user32)

@@ -125,6 +125,12 @@ check "wine: no frames under a maximized window; DLLs planted in its folder neve
 	timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
 check "wine: no frames while the session is locked or disconnected; a wtsapi32.dll planted in its folder never loads" \
 	timeout -k 10 300 tests/e2e/wine_idle.sh session "$win" "$win/e2e"
+for mode in full most; do
+	check "wine: no frames under a window that covers the screen ($mode)" \
+		timeout -k 10 300 tests/e2e/wine_idle.sh $mode "$win" "$win/e2e"
+done
+check "wine: no frames and no timed waits while battery saver, energy saver or the display-off notice lasts; the place looked at again after a resume" \
+	timeout -k 10 300 tests/e2e/wine_idle.sh power "$win" "$win/e2e"
 check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
 	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 echo "screenshots in $win/e2e"

@@ -8,6 +8,7 @@
 #include "host.h"
 #include "messages.h"
 #include "msglog.h"
+#include "pause.h"
 #include "tray.h"
 
 #include <cstdio>
@@ -48,9 +49,11 @@ void commands_show_state(void)
 			name = p + 1;
 		}
 	}
-	char tip[256];
-	snprintf(tip, sizeof tip, "tintwall: %s%s%s", name, host.opt.path_count > 1 ? " and more" : "",
-		host.paused ? " (paused)" : "");
+	// the Pause item is the user's own; the tooltip also says why frames are held otherwise
+	char why[64], tip[256];
+	pause_words(why, sizeof why, host.why, host.covered, host.monitors);
+	snprintf(tip, sizeof tip, "tintwall: %s%s%s%s%s", name, host.opt.path_count > 1 ? " and more" : "",
+		host.paused ? " (paused)" : *why ? " (" : "", host.paused ? "" : why, *why && !host.paused ? ")" : "");
 	tray_update(host.win, &st, tip);
 }
 

@@ -85,3 +85,27 @@ tint_rect damage_part(const damage_boxes *b, const unsigned char *pal, const uns
 	}
 	return tint_rect{u[0], u[1], u[2] - u[0], u[3] - u[1]};
 }
+
+int damage_shown(const tint_rect *areas, const tint_fit *fits, int count, unsigned hidden, int win_w, int win_h,
+	tint_rect *out, tint_fit *out_fits, tint_rect *box)
+{
+	int n = 0, x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+	for (int i = 0; i < count; i++) {
+		if (i < 32 && (hidden >> i & 1)) continue;
+		const tint_rect &a = areas[i];
+		out[n] = a;
+		out_fits[n++] = fits[i];
+		x0 = a.x < x0 ? a.x : x0;
+		y0 = a.y < y0 ? a.y : y0;
+		x1 = a.x + a.w > x1 ? a.x + a.w : x1;
+		y1 = a.y + a.h > y1 ? a.y + a.h : y1;
+	}
+	if (n == count || n == 0) {
+		memcpy(out, areas, (size_t)count * sizeof *out);
+		memcpy(out_fits, fits, (size_t)count * sizeof *out_fits);
+		*box = tint_rect{0, 0, win_w, win_h};
+		return count;
+	}
+	*box = tint_rect{x0, y0, x1 - x0, y1 - y0};
+	return n;
+}

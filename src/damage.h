@@ -24,4 +24,11 @@ void damage_find_boxes(damage_boxes *b, const unsigned char *pixels, int width, 
 tint_rect damage_part(const damage_boxes *b, const unsigned char *pal, const unsigned char *shown, int fb_w, int fb_h,
 	const tint_rect *areas, const tint_fit *fits, int count, int grow);
 
+// The areas that still draw when those with their bit set in `hidden` (bit i for
+// areas[i]) lie under a covering window: they and their fits into out and out_fits, how
+// many into the result, and the box that holds them into *box. With nothing hidden,
+// or all of it, the areas as they are and the whole window (win_w x win_h) as the box.
+int damage_shown(const tint_rect *areas, const tint_fit *fits, int count, unsigned hidden, int win_w, int win_h,
+	tint_rect *out, tint_fit *out_fits, tint_rect *box);
+
 #endif

@@ -11,6 +11,7 @@
 #ifndef TINT_DESKTOP_H
 #define TINT_DESKTOP_H
 
+#include "pause.h"
 #include "platform.h"
 
 // What kind of desktop the wallpaper was placed on.
@@ -42,7 +43,9 @@ void desktop_attach(HWND win, const desktop_place *place);
 // Since the last call or the last desktop_find: DESKTOP_REBUILT when the wallpaper should
 // look for its place again because the desktop was rebuilt (Explorer restarted, or a
 // desktop came for the popup); else DESKTOP_MENDED when its slot was mended in place
-// within the same shell (the shell made its layers anew); else 0.
+// within the same shell (the shell made its layers anew), or the machine woke from sleep
+// or the display came on again (the place is looked at once more and the whole frame
+// drawn); else 0.
 enum { DESKTOP_REBUILT = 1, DESKTOP_MENDED = 2 };
 int desktop_moved(const desktop_place *place);
 
@@ -51,11 +54,29 @@ int desktop_moved(const desktop_place *place);
 // wallpaper shows the picture once on each.
 int desktop_monitors(RECT *out, int max);
 
-// 1 when nobody can see the wallpaper window: on Windows the session is locked, the
-// display is off, or full-screen or maximized windows cover every monitor it spans;
-// on X11 it is unmapped, or one window stacked above it covers all of it. 0 otherwise,
-// and whenever it cannot tell. Cheap enough to ask a few times a second.
-int desktop_covered(HWND win, const desktop_place *place);
+// 1 when nobody can see the wallpaper window: on Windows the session is locked, or
+// full-screen or maximized windows cover every monitor it spans; on X11 it is unmapped,
+// or one window stacked above it covers all of it. 0 otherwise, and whenever it cannot
+// tell. With `monitors` also which monitors (bit i for desktop_monitors' i-th) a window
+// covers (pause_covered_monitors: a full-screen or maximized window, on X11 one with
+// _NET_WM_STATE_FULLSCREEN, or the foreground window over 90 % of it); 0 when none
+// is, or it cannot tell. Cheap enough to ask a few times a second.
+int desktop_covered(HWND win, const desktop_place *place, unsigned *monitors);
+
+// What the system tells now of the session and the power (pause.h): on Windows from its
+// notices (the session, the display, battery saver, the power source) and a look at the
+// screen saver; on X11 from the power supplies (the folder TINT_POWER_SUPPLY names, else
+// /sys/class/power_supply), read again at most every few seconds. How long to wait before
+// asking again while the answer holds frames back, in ms, or -1 when a change comes as a
+// notice that wakes the loop.
+int desktop_power(pause_facts *out);
+
+// While on (a pause that only a notice ends), the seam's own timers rest: on Windows the
+// listener's once-a-second look at the wallpaper's slot (the shell's events still come).
+void desktop_quiet(int on);
+
+// 1 in a remote session (every frame crosses the network), 0 otherwise and on X11.
+int desktop_remote(void);
 
 // Presents the frame in the window's back buffer: only `part` of it (client
 // coordinates, top-left origin) where the system can copy a part and leave the back

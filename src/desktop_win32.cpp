@@ -54,13 +54,18 @@ static struct {
 	int had_layer;     // ... since this place was attached, in a tree that had one
 	int ticks;         // of the listener's timer since the start
 	tree_shape shape;  // what the last look found
-	HWND barren; // a Progman that was asked for the layer and made none: not asked again
+	HWND barren;       // a Progman that was asked for the layer and made none: not asked again
 	UINT taskbar_created;
 	int moved;   // a desktop came for the popup
 	int mended;  // the slot was mended in the same shell
 	int rebuilt; // "TaskbarCreated" came: a look is due unless the last one saw this shell
 	int display_off;
 	int away; // the session is locked or disconnected (the session notices)
+	// the power notices: battery saver (before 11 24H2), energy saver (from then on), on battery
+	int saving, energy_saver, on_battery;
+	int shell_looked;
+	HRESULT(WINAPI *notification_state)(int *);
+	int played_state; // a notification state played by a test (0: the shell's answer)
 	BOOL(WINAPI *session_unregister)(HWND);
 	int dwm_looked;
 	HRESULT(WINAPI *dwm_attribute)(HWND, DWORD, PVOID, DWORD);
@@ -71,7 +76,20 @@ static struct {
 // GUID_MONITOR_POWER_ON (0 off, 1 on); and the notice's record (POWERBROADCAST_SETTING)
 static const GUID display_state = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 static const GUID monitor_power = {0x02731015, 0x4510, 0x4526, {0x99, 0xe6, 0xe5, 0xa1, 0x7e, 0xbd, 0x1a, 0xea}};
+// GUID_POWER_SAVING_STATUS (battery saver, 0 off 1 on), GUID_ENERGY_SAVER_STATUS (11 24H2
+// and later: 0 off, 1 standard, 2 high savings), GUID_ACDC_POWER_SOURCE (0 AC, 1 battery,
+// 2 a UPS)
+static const GUID saving_status = {0xe00958c0, 0xc213, 0x4ace, {0xac, 0x77, 0xfe, 0xcc, 0xed, 0x2e, 0xee, 0xa5}};
+static const GUID energy_saver = {0x550e8400, 0xe29b, 0x41d4, {0xa7, 0x16, 0x44, 0x66, 0x55, 0x44, 0x00, 0x00}};
+static const GUID power_source = {0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}};
+static const GUID *const settings_heard[] = {&display_state, &saving_status, &energy_saver, &power_source};
+enum { played_notification_state = 4 };       // msg_play_setting's number for SHQueryUserNotificationState's answer
 static const UINT wm_session_change = 0x02B1; // WM_WTSSESSION_CHANGE
+// A power setting's notice as a plain message (wparam: settings_heard's index, lparam the
+// value): the tests play the notices with it, since a notice's record does not cross
+// processes; heard only with TINT_PLAY_NOTICES set in the environment. Number played_notification_state stands in for the shell's answer to
+// SHQueryUserNotificationState, which Wine always gives as "accepts notifications".
+static const UINT msg_play_setting = WM_APP + 0x28;
 struct power_setting {
 	GUID setting;
 	DWORD length;
@@ -87,6 +105,32 @@ static const int early_ticks = 60, popup_look_ticks = 3;
 
 static void check_slot(void);
 
+// The power status as the system has it now: at start and after a resume, when
+// notices may have been missed. Reserved1 is SystemStatusFlag (battery saver, Windows 10
+// and later; 0 before), under its older name in the MinGW headers.
+static void read_power_status(void)
+{
+	SYSTEM_POWER_STATUS ps = {};
+	if (!GetSystemPowerStatus(&ps)) return;
+	dt.on_battery = ps.ACLineStatus == 0;
+	dt.saving = ps.Reserved1 == 1;
+}
+
+static void take_setting(const GUID &setting, DWORD state)
+{
+	if (IsEqualGUID(setting, display_state) || IsEqualGUID(setting, monitor_power)) {
+		// on again: the place is looked at and the whole frame drawn, as after sleep
+		dt.moved = dt.moved || (dt.display_off && state != 0);
+		dt.display_off = state == 0; // 1 on, 2 dimmed
+	} else if (IsEqualGUID(setting, saving_status)) {
+		dt.saving = state != 0;
+	} else if (IsEqualGUID(setting, energy_saver)) {
+		dt.energy_saver = state != 0;
+	} else if (IsEqualGUID(setting, power_source)) {
+		dt.on_battery = state != 0;
+	}
+}
+
 static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	if (msg == dt.taskbar_created && msg) {
@@ -99,13 +143,33 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 	}
 	if (msg == WM_POWERBROADCAST && wparam == 0x8013 /* PBT_POWERSETTINGCHANGE */ && lparam) {
 		const power_setting *ps = (const power_setting *)lparam;
-		if ((IsEqualGUID(ps->setting, display_state) || IsEqualGUID(ps->setting, monitor_power)) &&
-			ps->length >= sizeof(DWORD)) {
+		if (ps->length >= sizeof(DWORD)) {
 			DWORD state;
 			memcpy(&state, ps->data, sizeof state);
-			dt.display_off = state == 0; // 1 on, 2 dimmed
+			take_setting(ps->setting, state);
 		}
 		return TRUE;
+	}
+	if (msg == WM_POWERBROADCAST && (wparam == 0x12 /* PBT_APMRESUMEAUTOMATIC */ || wparam == 7 /* ...SUSPEND */)) {
+		// back from sleep: the shell may have rebuilt the desktop meanwhile, and the
+		// notices of the time asleep are lost
+		dt.moved = 1;
+		read_power_status();
+		return TRUE;
+	}
+	// played notices only where the test that plays them asked for them: no other program
+	// may pause the wallpaper this way
+	static const int play = GetEnvironmentVariableA("TINT_PLAY_NOTICES", nullptr, 0) > 0;
+	if (msg == msg_play_setting && !play) {
+		return 0;
+	}
+	if (msg == msg_play_setting && wparam < sizeof settings_heard / sizeof settings_heard[0]) {
+		take_setting(*settings_heard[wparam], (DWORD)lparam);
+		return 0;
+	}
+	if (msg == msg_play_setting && wparam == played_notification_state) {
+		dt.played_state = (int)lparam;
+		return 0;
 	}
 	if (msg == WM_TIMER) {
 		dt.ticks++;
@@ -141,7 +205,10 @@ static void listen_to_shell(void)
 	if (notify && dt.listener) {
 		notify(dt.listener, windows_version() >= 602 ? &display_state : &monitor_power,
 			0 /* DEVICE_NOTIFY_WINDOW_HANDLE */);
+		// both battery saver's: one host found the older one silent on 11 24H2
+		for (int i = 1; i < 4; i++) notify(dt.listener, settings_heard[i], 0);
 	}
+	read_power_status();
 	// OpenInputDesktop still answers in a disconnected session: the session's own notices tell
 	HMODULE wts = dt.listener ? load_system_dll("wtsapi32.dll") : nullptr;
 	BOOL(WINAPI * session)(HWND, DWORD);
@@ -460,6 +527,8 @@ struct cover_search {
 	HWND stop; // the wallpaper's top-level window: what follows lies behind it
 	RECT rect[64];
 	int count;
+	HWND foreground; // the window the user works in, and its index in rect (-1: none)
+	int foreground_at;
 };
 
 static BOOL CALLBACK add_cover(HWND w, LPARAM lparam)
@@ -484,7 +553,10 @@ static BOOL CALLBACK add_cover(HWND w, LPARAM lparam)
 	} else if (!GetWindowRect(w, &r)) {
 		return TRUE;
 	}
-	if (s->count < (int)(sizeof s->rect / sizeof s->rect[0])) s->rect[s->count++] = r;
+	if (s->count < (int)(sizeof s->rect / sizeof s->rect[0])) {
+		if (w == s->foreground) s->foreground_at = s->count;
+		s->rect[s->count++] = r;
+	}
 	return TRUE;
 }
 
@@ -505,13 +577,15 @@ static int shown_parts(HWND win, RECT *mons, cover_search *s)
 	if (!GetWindowRect(win, &ours)) return -1;
 	desktop_clip(mons, count, ours);
 	s->stop = GetAncestor(win, GA_ROOT);
+	s->foreground = GetForegroundWindow();
+	s->foreground_at = -1;
 	EnumWindows(add_cover, (LPARAM)s);
 	return count;
 }
 
-int desktop_covered(HWND win, const desktop_place *)
+int desktop_covered(HWND win, const desktop_place *, unsigned *monitors)
 {
-	if (dt.display_off || dt.away) return 1;
+	if (monitors) *monitors = 0;
 	if (!win) return 0;
 	HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_SWITCHDESKTOP);
 	if (!input) return 1; // locked, or the secure desktop is up
@@ -520,7 +594,49 @@ int desktop_covered(HWND win, const desktop_place *)
 	RECT mons[max_monitors];
 	cover_search s = {};
 	int count = shown_parts(win, mons, &s);
-	return count >= 0 && desktop_hidden_by(mons, count, s.rect, s.count);
+	if (count < 0) return 0;
+	unsigned covered = pause_covered_monitors(mons, count, s.rect, s.count, s.foreground_at);
+	if (monitors) *monitors = covered;
+	unsigned shown = 0; // the monitors the wallpaper has a part on
+	for (int i = 0; i < count && i < 32; i++) {
+		if (mons[i].right > mons[i].left && mons[i].bottom > mons[i].top) shown |= 1u << i;
+	}
+	return desktop_hidden_by(mons, count, s.rect, s.count) || (shown && (covered & shown) == shown);
+}
+
+int desktop_power(pause_facts *out)
+{
+	*out = pause_facts{};
+	out->away = dt.away;
+	out->display_off = dt.display_off;
+	BOOL saver = FALSE;
+	out->screen_saver = SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &saver, 0) && saver;
+	out->battery_saver = dt.saving || dt.energy_saver;
+	out->on_battery = dt.on_battery;
+	// the session's, not a monitor's: a game full screen, presentation settings
+	if (!dt.shell_looked) {
+		dt.shell_looked = 1;
+		syslib_find(load_system_dll("shell32.dll"), dt.notification_state, "SHQueryUserNotificationState");
+	}
+	int state = dt.played_state;
+	if (!state && dt.notification_state && dt.notification_state(&state) != 0) state = 0;
+	out->busy = pause_busy(state);
+	return -1;
+}
+
+void desktop_quiet(int on)
+{
+	if (!dt.listener) return;
+	if (on) {
+		KillTimer(dt.listener, 1);
+	} else {
+		SetTimer(dt.listener, 1, tick_msec, nullptr);
+	}
+}
+
+int desktop_remote(void)
+{
+	return GetSystemMetrics(0x1000 /* SM_REMOTESESSION */) != 0;
 }
 
 int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)

@@ -15,12 +15,27 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <dirent.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 static struct {
 	Display *dpy;
 	Window own;
+	int64_t asleep_ms; // how long the machine had slept when desktop_moved last asked
+	int64_t power_read_at; // when the power supplies were last read (monotonic ms), 0: never
+	bool on_battery;
 } dt;
+
+static int64_t clock_ms(clockid_t which)
+{
+	struct timespec ts;
+	clock_gettime(which, &ts);
+	return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
 
 static Display *display(void)
 {
@@ -118,9 +133,71 @@ void desktop_attach(HWND, const desktop_place *)
 	// a new child is on top of its siblings, which is where it belongs in a desktop window
 }
 
+// The boot clock goes on while the machine sleeps, the monotonic one does not: their
+// difference grows by the time asleep.
 int desktop_moved(const desktop_place *)
 {
+	int64_t asleep = clock_ms(CLOCK_BOOTTIME) - clock_ms(CLOCK_MONOTONIC);
+	int woke = dt.asleep_ms && asleep - dt.asleep_ms > 1000;
+	dt.asleep_ms = asleep;
+	return woke;
+}
+
+// One line of the file dir/name/leaf into out (its line break cut); "" when there is none.
+static void read_line(const char *dir, const char *name, const char *leaf, char *out, int size)
+{
+	char path[512];
+	snprintf(path, sizeof path, "%s/%s/%s", dir, name, leaf);
+	*out = 0;
+	FILE *f = fopen(path, "r");
+	if (!f) return;
+	if (!fgets(out, size, f)) *out = 0;
+	fclose(f);
+	out[strcspn(out, "\n")] = 0;
+}
+
+static bool read_on_battery(const char *dir)
+{
+	enum { max_supplies = 16 };
+	char types[max_supplies][32], online[max_supplies][8];
+	const char *type_at[max_supplies], *online_at[max_supplies];
+	int n = 0;
+	DIR *d = opendir(dir);
+	for (struct dirent *e; d && n < max_supplies && (e = readdir(d));) {
+		if (e->d_name[0] == '.') continue;
+		read_line(dir, e->d_name, "type", types[n], sizeof types[n]);
+		read_line(dir, e->d_name, "online", online[n], sizeof online[n]);
+		type_at[n] = types[n];
+		online_at[n] = online[n];
+		n++;
+	}
+	if (d) closedir(d);
+	return pause_on_battery(type_at, online_at, n);
+}
+
+void desktop_quiet(int)
+{
+	// no timers of its own
+}
+
+int desktop_remote(void)
+{
 	return 0;
+}
+
+int desktop_power(pause_facts *out)
+{
+	// no notices come of the power supplies here: they are read again now and then
+	const int64_t again_ms = 2000;
+	*out = pause_facts{};
+	int64_t now = clock_ms(CLOCK_MONOTONIC);
+	if (!dt.power_read_at || now - dt.power_read_at >= again_ms) {
+		const char *dir = getenv("TINT_POWER_SUPPLY");
+		dt.on_battery = read_on_battery(dir && *dir ? dir : "/sys/class/power_supply");
+		dt.power_read_at = now;
+	}
+	out->on_battery = dt.on_battery;
+	return (int)again_ms;
 }
 
 // The rectangle of window w in root coordinates, border included; false when it is gone
@@ -141,6 +218,7 @@ static bool hiding_rect(Display *d, Window w, Window root, RECT *out, bool *pass
 struct above_list {
 	RECT rect[64];
 	bool passing[64];
+	Window id[64];
 	int count;
 };
 
@@ -171,7 +249,7 @@ static int windows_above(Display *d, Window w, RECT *ours, above_list *list)
 		for (unsigned int i = 0; i < n; i++) {
 			if (above && list->count < max &&
 				hiding_rect(d, kids[i], root, &list->rect[list->count], &list->passing[list->count])) {
-				list->count++;
+				list->id[list->count++] = kids[i];
 			}
 			if (kids[i] == cur) above = true;
 		}
@@ -182,18 +260,56 @@ static int windows_above(Display *d, Window w, RECT *ours, above_list *list)
 	return 0;
 }
 
-// Unmapped (or under an unmapped ancestor), or one window stacked above it or above one
-// of its ancestors covers all of it.
-int desktop_covered(HWND win, const desktop_place *)
+// Whether window w, or the client window in it (a window manager's frame holds one),
+// asks to be full screen (_NET_WM_STATE_FULLSCREEN).
+static bool full_screen(Display *d, Window w, int depth = 0)
 {
+	Atom state = XInternAtom(d, "_NET_WM_STATE", False), full = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+	Atom type;
+	int format;
+	unsigned long n = 0, left;
+	unsigned char *data = nullptr;
+	bool is = false;
+	if (XGetWindowProperty(d, w, state, 0, 32, False, XA_ATOM, &type, &format, &n, &left, &data) == Success && data) {
+		for (unsigned long i = 0; i < n && format == 32; i++) is = is || ((Atom *)data)[i] == full;
+		XFree(data);
+	}
+	Window r, parent, *kids = nullptr;
+	unsigned int count = 0;
+	if (!is && depth == 0 && XQueryTree(d, w, &r, &parent, &kids, &count)) {
+		for (unsigned int i = 0; i < count && !is; i++) is = full_screen(d, kids[i], 1);
+	}
+	if (kids) XFree(kids);
+	return is;
+}
+
+// Unmapped (or under an unmapped ancestor), or one window stacked above it or above one
+// of its ancestors covers all of it; a full-screen window covers the monitor it is on.
+int desktop_covered(HWND win, const desktop_place *, unsigned *monitors)
+{
+	if (monitors) *monitors = 0;
 	RECT ours;
 	above_list list;
-	int state = windows_above(display(), (Window)x11_window_id(win), &ours, &list);
+	Display *d = display();
+	int state = windows_above(d, (Window)x11_window_id(win), &ours, &list);
 	if (state != 0) return state == 1;
+	int whole = 0;
+	for (int i = 0; i < list.count && !whole; i++) whole = desktop_hidden_by(&ours, 1, &list.rect[i], 1);
+	RECT mons[16], parts[16];
+	int count = desktop_monitors(mons, 16);
+	for (int i = 0; i < count; i++) parts[i] = mons[i];
+	desktop_clip(parts, count, ours);
 	for (int i = 0; i < list.count; i++) {
-		if (desktop_hidden_by(&ours, 1, &list.rect[i], 1)) return 1;
+		// the monitor it lies on most of; a window manager may have left a margin
+		int on = full_screen(d, list.id[i]) ? pause_monitor_of(list.rect[i], mons, count) : -1;
+		if (on >= 0) list.rect[i] = mons[on];
 	}
-	return 0;
+	unsigned covered = pause_covered_monitors(parts, count, list.rect, list.count, -1), shown = 0;
+	for (int i = 0; i < count; i++) {
+		if (parts[i].right > parts[i].left && parts[i].bottom > parts[i].top) shown |= 1u << i;
+	}
+	if (monitors) *monitors = covered;
+	return whole || (shown && (covered & shown) == shown);
 }
 
 int desktop_patches(HWND win, const desktop_place *, RECT *out, int max)

@@ -16,7 +16,7 @@ char *handover_line(const tint_options *opt)
 {
 	char slide[16], fps[16];
 	const int count = opt->given & GIVEN_PATH ? opt->path_count : 0;
-	const char **args = (const char **)malloc((16 + (size_t)count) * sizeof *args);
+	const char **args = (const char **)malloc((20 + (size_t)count) * sizeof *args);
 	if (!args) {
 		return nullptr;
 	}
@@ -55,6 +55,14 @@ char *handover_line(const tint_options *opt)
 			snprintf(fps, sizeof fps, "%d", opt->max_fps);
 			args[n++] = "--max-fps";
 			args[n++] = fps;
+		}
+		if (opt->given & GIVEN_ON_BATTERY_SAVER) {
+			args[n++] = "--on-battery-saver";
+			args[n++] = opt->on_battery_saver ? "pause" : "run";
+		}
+		if (opt->given & GIVEN_ON_BATTERY) {
+			args[n++] = "--on-battery";
+			args[n++] = opt->on_battery ? "pause" : "run";
 		}
 		if (opt->given & GIVEN_AUTOSTART) {
 			args[n++] = "--autostart";
@@ -117,6 +125,12 @@ int handover_merge(tint_options *cur, const tint_options *given)
 	}
 	if (g & GIVEN_SPAN) {
 		cur->span = given->span;
+	}
+	if (g & GIVEN_ON_BATTERY_SAVER) {
+		cur->on_battery_saver = given->on_battery_saver;
+	}
+	if (g & GIVEN_ON_BATTERY) {
+		cur->on_battery = given->on_battery;
 	}
 	if (g & GIVEN_MAX_FPS) {
 		cur->max_fps = given->max_fps;

@@ -35,6 +35,10 @@ struct host_state {
 	int demo;   // the built-in demo picture shows (nothing named, no foo.lbm)
 	int frames;   // drawn since the screen was last checked
 	int starting; // the first show is being made ready: a hand-over waits for it
+	// why no frames come although the user did not pause: a pause_reason, and how many
+	// of how many monitors a window covers (their parts left out)
+	int why;
+	int covered, monitors;
 };
 extern host_state host;
 

@@ -21,6 +21,7 @@
 #include "layout.h"
 #include "options.h"
 #include "pacing.h"
+#include "pause.h"
 #include "renderer.h"
 #include "softdisplay.h"
 #include "resources.h"
@@ -49,10 +50,17 @@ static struct {
 	int attach_failures; // attempts in a row to make the window in a new place
 	int quit;
 	int wcreg;
-	int trace;           // a line for every wait between frames (--trace)
+	int trace;           // a line for every wait between frames and part drawn (--trace)
 	int display_changed; // the monitors or the resolution changed: lay the window out again
 	int settle_due;
 	uint32_t settle_at;
+	// the picture's areas and the monitors (window coordinates, desktop_monitors' order)
+	// as last laid out, and the areas that a covering window hides
+	tint_rect areas[tintloop_max_areas];
+	int area_count;
+	RECT mons[tintloop_max_areas];
+	int mon_count;
+	unsigned hidden;
 } lp;
 
 int scr_width, scr_height;
@@ -82,11 +90,23 @@ void host_shut_down(HWND w)
 	}
 }
 
+// The areas (bits of lp.areas) a covering window hides are left out of the frames.
+static void hide_areas(unsigned areas)
+{
+	if (areas != lp.hidden) {
+		tintloop_set_hidden(areas);
+		softdisplay_set_hidden(areas);
+	}
+	lp.hidden = areas;
+}
+
 // Tells both displays where the picture goes in the window (the one in use draws it):
 // once into the part of each monitor the window covers, or with --span once across
 // the whole window.
 void host_lay_out(HWND w)
 {
+	hide_areas(0); // until the next look, on the new monitors
+	lp.area_count = lp.mon_count = 0;
 	if (host.span) {
 		tintloop_set_areas(nullptr, 0);
 		softdisplay_set_areas(nullptr, 0);
@@ -105,6 +125,10 @@ void host_lay_out(HWND w)
 	int n = layout_areas(rects, count, scr_width, scr_height, areas, tintloop_max_areas);
 	tintloop_set_areas(areas, n);
 	softdisplay_set_areas(areas, n);
+	memcpy(lp.areas, areas, sizeof areas);
+	memcpy(lp.mons, in_win, sizeof in_win);
+	lp.area_count = n;
+	lp.mon_count = count;
 }
 
 // The window in `place`; on success sets dc, scr_width and scr_height and lays it out.
@@ -307,7 +331,56 @@ static void draw(void)
 			host.held = desktop_present(host.dc, &host.place, &r) ? TINTLOOP_KEPT : TINTLOOP_SHOWN;
 		}
 	}
+	bool whole = r.left == 0 && r.top == 0 && r.right == scr_width && r.bottom == scr_height;
+	if (lp.trace && r.right > r.left && !whole) {
+		log_say(LOG_TRACE, MSG_HOST_DRAWN, (long)r.left, (long)r.top, (long)(r.right - r.left), (long)(r.bottom - r.top));
+	}
 	pace_frame_done(&host.pace, tmsec, tint_next_frame((int32_t)tmsec));
+}
+
+// Why the whole wallpaper pauses now, from what the system tells; *again as desktop_power.
+static int pause_now(int *again)
+{
+	pause_facts f;
+	*again = desktop_power(&f);
+	return pause_why(f, host.opt.on_battery_saver == 0, host.opt.on_battery == 1);
+}
+
+// The look a few times a second at whether anybody can see the wallpaper, and which of
+// its monitors: no frames while nobody can, none for a monitor that a window covers. A
+// part that shows again is drawn whole at once. The tray says why frames are held.
+static void look_around(uint32_t now)
+{
+	int again;
+	int why = pause_now(&again);
+	unsigned mons = 0;
+	int covered = why == PAUSE_NONE && desktop_covered(host.win, &host.place, &mons) == 1;
+	unsigned hide = lp.area_count > 1 ? pause_hidden_areas(lp.areas, lp.area_count, lp.mons, lp.mon_count, mons) : 0;
+	if (lp.hidden & ~hide) {
+		host.pace.repaint = true; // uncovered: what was left out is not on show
+	}
+	hide_areas(hide);
+	host.pace.hidden = covered || why != PAUSE_NONE;
+	host.held = host.pace.hidden ? TINTLOOP_REDRAW : host.held;
+	host.pace.checked = now;
+	int parts = 0;
+	for (int i = 0; i < lp.area_count; i++) {
+		parts += hide >> i & 1;
+	}
+	int count = lp.area_count > 1 ? lp.area_count : 1;
+	parts = covered ? count : parts;
+	char was[64], now_words[64];
+	pause_words(was, sizeof was, host.why, host.covered, host.monitors);
+	pause_words(now_words, sizeof now_words, why, parts, count);
+	if (pause_waits_for_notice(why) != pause_waits_for_notice(host.why)) {
+		desktop_quiet(pause_waits_for_notice(why));
+	}
+	host.why = why;
+	host.covered = parts;
+	host.monitors = count;
+	if (strcmp(was, now_words) != 0) {
+		commands_show_state();
+	}
 }
 
 // Hands the settings of `which` (opt_given bits) to the core and the display; the
@@ -476,7 +549,7 @@ int host_prepare_picture(const tint_options &opt, int *demo)
 	return tint_prepare(count, opt.path_count ? opt.paths : &one);
 }
 
-enum { start_no_gl = 1, start_closed = 2 };
+enum { start_no_gl = 1, start_closed = 2, remote_max_fps = 15 };
 
 // The first show made ready beside the window, which answers meanwhile (a folder of
 // thousands of files takes a while; a close request or a hand-over may come). 0 when it
@@ -522,6 +595,16 @@ static int start_display(const tint_options &opt, int *demo)
 	int asked = opt.renderer;
 	bool context = false;
 	gl_facts facts = {};
+	// every frame crosses the network: drawn on the CPU, fewer of them
+	bool remote = desktop_remote() == 1;
+	if (remote && !(opt.given & GIVEN_MAX_FPS)) {
+		tint_set_max_fps(remote_max_fps);
+	}
+	if (remote && asked == RENDERER_AUTO) {
+		host.renderer = RENDERER_CPU;
+		log_say(LOG_STATUS, MSG_HOST_RENDERER, "cpu", "remote session, at most 15 frames a second");
+		return start_picture(opt, demo, true);
+	}
 	if (asked != RENDERER_CPU) {
 		context = init_gl(asked == RENDERER_GL) == 0;
 		if (!context && asked == RENDERER_GL) {
@@ -659,10 +742,20 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			wait_for(longest);
 			continue;
 		}
-		if (pace_check_due(&host.pace, now)) {
-			host.pace.hidden = desktop_covered(host.win, &host.place) == 1; // no frames while nobody sees them
-			host.held = host.pace.hidden ? TINTLOOP_REDRAW : host.held;
-			host.pace.checked = now;
+		if (host.why != PAUSE_NONE && pause_waits_for_notice(host.why)) {
+			// the session away, the display off, the power: nothing is asked until a
+			// notice comes (or, where none comes, a while has passed)
+			int again;
+			if (pause_now(&again) == host.why) {
+				wait_for(again < 0 || (longest != PACE_FOREVER && longest < again) ? longest : again);
+				continue;
+			}
+			look_around(now);
+		} else if (pace_check_due(&host.pace, now)) {
+			look_around(now);
+			if (pause_waits_for_notice(host.why)) {
+				continue;
+			}
 		}
 		int32_t wait_msec = pace_wait(&host.pace, now);
 		if (longest != PACE_FOREVER && (wait_msec == PACE_FOREVER || wait_msec > longest)) {

@@ -91,8 +91,10 @@
 #define MSG_HOST_NO_WINDOW "failed to create window\n"
 #define MSG_HOST_NO_PIXEL_FORMAT "failed to find a suitable pixel format\n"
 #define MSG_HOST_NO_CONTEXT "failed to create an OpenGL context\n"
-// printed before every paced wait, deliberately: the log shows the pacing
+// printed before every paced wait, and after every frame that drew only a part of the
+// window, deliberately: the log shows the pacing and what the frames left out
 #define MSG_HOST_WAIT "wait_msec: %ld\n"
+#define MSG_HOST_DRAWN "drawn: %ld %ld %ld %ld\n"
 #define MSG_HOST_DESKTOP_MOVE "failed to move onto the new desktop\n"
 // The display could not start again on a show handed over (and made ready): the end.
 #define MSG_HOST_RESTART_FAILED "failed to start the display again on what was handed over\n"

@@ -9,7 +9,8 @@ const char tint_default_path[] = "foo.lbm";
 
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [--trace] [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray] [PATH...] | --next | "
+	"[--max-fps N] [--trace] [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray] "
+	"[--on-battery-saver pause|run] [--on-battery pause|run] [PATH...] | --next | "
 	"--pause | --resume | --quit | --help | --version";
 
 const char tint_version[] = "tintwall " TINT_VERSION "\n";
@@ -31,12 +32,14 @@ constexpr help_row help_rows[] = {
 	{"--filter sharp", "picture pixels all of one size at any scale, their edges blended"},
 	{"--span", "one picture across all monitors instead of one on each"},
 	{"--max-fps N", "at most N frames a second (default 30)"},
-	{"--trace", "a line on standard error for every wait between frames"},
+	{"--trace", "a line on standard error for every wait between frames, and every part drawn"},
 	{"--renderer auto", "OpenGL on a graphics card, else drawn on the CPU (default)"},
 	{"--renderer gl", "always OpenGL"},
 	{"--renderer cpu", "always drawn on the CPU, without OpenGL"},
 	{"--autostart on", "starts with Windows, showing what shows now; off: no more"},
 	{"--no-tray", "no icon in the notification area"},
+	{"--on-battery-saver", "run: the animation goes on under battery saver (default pause)"},
+	{"--on-battery", "pause: no animation on battery (default run)"},
 	{"--next", "the running slideshow's next picture"},
 	{"--pause", "holds the running wallpaper's animation"},
 	{"--resume", "lets it go on"},
@@ -76,6 +79,7 @@ constexpr mode_name fit_names[] = {
 constexpr mode_name filter_names[] = {{"nearest", FILTER_NEAREST}, {"sharp", FILTER_SHARP}};
 constexpr mode_name renderer_names[] = {{"auto", RENDERER_AUTO}, {"gl", RENDERER_GL}, {"cpu", RENDERER_CPU}};
 constexpr mode_name switch_names[] = {{"off", 0}, {"on", 1}};
+constexpr mode_name power_names[] = {{"run", 0}, {"pause", 1}};
 
 // The mode named value, or -1.
 template <size_t n> int mode_of(const mode_name (&names)[n], const char *value)
@@ -133,7 +137,7 @@ const char *tint_help(int layout)
 	int len = box ? snprintf(out, help_room, "%s", help_about_box) : snprintf(out, help_room, "%s\n%s", tint_usage, help_about);
 	for (const help_row &r : help_rows) {
 		len += box ? snprintf(out + len, help_room - (size_t)len, "%s: %s\n", r.form, r.what)
-				   : snprintf(out + len, help_room - (size_t)len, "  %-18s %s\n", r.form, r.what);
+				   : snprintf(out + len, help_room - (size_t)len, "  %-20s %s\n", r.form, r.what);
 	}
 	return out;
 }
@@ -145,6 +149,7 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 	opt->fit = FIT_FULL;
 	opt->filter = FILTER_NEAREST;
 	opt->renderer = RENDERER_AUTO;
+	opt->on_battery_saver = 1;
 	int paths = 0;                      // the paths so far, at the front of args
 	const char *run_option = nullptr; // the first option that only a running wallpaper uses
 	const char *command_name = nullptr; // the first command for the running wallpaper
@@ -182,7 +187,8 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 		memcpy(name, arg, nlen);
 		name[nlen] = 0;
 		int takes_value = strcmp(name, "--slide") == 0 || strcmp(name, "--fit") == 0 || strcmp(name, "--filter") == 0 ||
-			strcmp(name, "--max-fps") == 0 || strcmp(name, "--renderer") == 0 || strcmp(name, "--autostart") == 0;
+			strcmp(name, "--max-fps") == 0 || strcmp(name, "--renderer") == 0 || strcmp(name, "--autostart") == 0 ||
+			strcmp(name, "--on-battery-saver") == 0 || strcmp(name, "--on-battery") == 0;
 		int command = command_of(name);
 		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || command >= 0 ||
 			strcmp(name, "--help") == 0 || strcmp(name, "--version") == 0 || strcmp(name, "--trace") == 0 ||
@@ -251,6 +257,15 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 			opt->given |= GIVEN_AUTOSTART;
 			if (opt->autostart < 0) {
 				snprintf(err, errlen, "bad value for --autostart: \"%s\" (on or off)", value);
+				return -1;
+			}
+		} else if (strcmp(name, "--on-battery-saver") == 0 || strcmp(name, "--on-battery") == 0) {
+			bool saver = strcmp(name, "--on-battery-saver") == 0;
+			int mode = mode_of(power_names, value);
+			(saver ? opt->on_battery_saver : opt->on_battery) = mode;
+			opt->given |= saver ? GIVEN_ON_BATTERY_SAVER : GIVEN_ON_BATTERY;
+			if (mode < 0) {
+				snprintf(err, errlen, "bad value for %s: \"%s\" (pause or run)", name, value);
 				return -1;
 			}
 		} else if (strcmp(name, "--trace") == 0) {

@@ -4,7 +4,8 @@
 //
 //   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
 //            [--filter nearest|sharp] [--span] [--max-fps N] [--trace]
-//            [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray] [PATH...]
+//            [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray]
+//            [--on-battery-saver pause|run] [--on-battery pause|run] [PATH...]
 //   tintwall --next | --pause | --resume | --quit   (to the running wallpaper)
 //   tintwall --help | -h | /?
 //   tintwall --version
@@ -29,6 +30,8 @@ enum opt_given {
 	GIVEN_SPAN = 32,
 	GIVEN_MAX_FPS = 64,
 	GIVEN_AUTOSTART = 128,
+	GIVEN_ON_BATTERY_SAVER = 256,
+	GIVEN_ON_BATTERY = 512,
 };
 
 struct tint_options {
@@ -48,6 +51,8 @@ struct tint_options {
 	int renderer; // RENDERER_AUTO unless --renderer says otherwise
 	int autostart; // with GIVEN_AUTOSTART: 1 start with the session, 0 no more
 	int no_tray;   // no tray icon
+	int on_battery_saver; // 1 (the default): no frames while battery saver is on; 0 run on
+	int on_battery;       // 1: no frames on battery; 0 (the default) run on
 	int given;     // the opt_given bits of what was named
 };
 

@@ -1250,8 +1250,9 @@ PROC wglGetProcAddress(LPCSTR name)
 
 DWORD timeGetTime(void)
 {
+	// through sleep, as Windows' clock: after a resume the animation is where it would be
 	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
+	clock_gettime(CLOCK_BOOTTIME, &ts);
 	uint64_t ms = (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;
 	return (DWORD)ms;
 }

@@ -24,6 +24,7 @@ static struct {
 	int filter_mode;
 	tint_rect areas[tintloop_max_areas];
 	int area_count;
+	unsigned hidden; // the areas under a covering window
 	unsigned char pal[768];
 	uint32_t lut[256]; // pal as 0x00RRGGBB
 	// The frame drawn last: its palette, window and framebuffer size; shown_valid is
@@ -109,6 +110,11 @@ void softdisplay_set_fit(int mode)
 void softdisplay_set_filter(int mode)
 {
 	sd.filter_mode = mode;
+}
+
+void softdisplay_set_hidden(unsigned areas)
+{
+	sd.hidden = areas;
 }
 
 void softdisplay_set_areas(const tint_rect *list, int count)
@@ -272,9 +278,13 @@ void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rec
 	// in the frame of a slide change the old fit places the new picture, as on GL
 	bool mapped = frame && make_maps(list, fits, count);
 
-	tint_rect part = whole;
+	// the areas under a covering window are left out; the part that still shows is the
+	// frame's whole
+	tint_rect shown[tintloop_max_areas], part;
+	tint_fit shown_fits[tintloop_max_areas];
+	int nshown = damage_shown(list, fits, count, sd.hidden, scr_width, scr_height, shown, shown_fits, &part);
 	if (held == TINTLOOP_KEPT && same) {
-		part = damage_part(&sd.boxes, sd.pal, sd.shown_pal, sd.shown_fbw, sd.shown_fbh, list, fits, count, 0);
+		part = damage_part(&sd.boxes, sd.pal, sd.shown_pal, sd.shown_fbw, sd.shown_fbh, shown, shown_fits, nshown, 0);
 	}
 	if (!mapped || frame->width < scr_width || frame->height < scr_height) {
 		part = tint_rect{0, 0, 0, 0};

@@ -31,11 +31,12 @@ inline int softdisplay_init(const char *path)
 	char *one = (char *)path;
 	return softdisplay_init(path ? 1 : 0, &one);
 }
-// As tintloop_set_fit, tintloop_set_filter and tintloop_set_areas. The sharp filter
+// As tintloop_set_fit, tintloop_set_filter, tintloop_set_areas and tintloop_set_hidden. The sharp filter
 // is the GL display's: asked for here, the frame is drawn nearest, and the start says so.
 void softdisplay_set_fit(int mode);
 void softdisplay_set_filter(int mode);
 void softdisplay_set_areas(const tint_rect *areas, int count);
+void softdisplay_set_hidden(unsigned areas);
 // Runs the core once and draws the frame for the window of scr_width x scr_height
 // into `frame` (of that size): all of it, or with TINTLOOP_KEPT (the frame holds the
 // last one drawn) only where colours changed. Writes the rectangle drawn to *changed

@@ -437,6 +437,11 @@ void tintloop_set_filter(int mode)
 	gd.filter_mode = mode;
 }
 
+void tintloop_set_hidden(unsigned areas)
+{
+	gd.hidden = areas;
+}
+
 void tintloop_set_areas(const tint_rect *list, int count)
 {
 	gd.area_count = fbshare_keep_areas(gd.areas, tintloop_max_areas, list, count);
@@ -563,27 +568,37 @@ void tintloop_draw(int time_msec, int held, tint_rect *changed)
 	run_core(time_msec);
 	same = same && gd.shown_valid;
 
-	tint_rect part = whole;
+	// the areas under a covering window are left out; the part that still shows is the
+	// frame's whole
+	tint_fit fits[tintloop_max_areas], shown_fits[tintloop_max_areas];
+	for (int i = 0; i < count; i++) {
+		fits[i] = tint_fit{xform[i][0], xform[i][5], xform[i][12], xform[i][13]};
+	}
+	tint_rect shown[tintloop_max_areas], box;
+	int nshown = damage_shown(list, fits, count, gd.hidden, scr_width, scr_height, shown, shown_fits, &box);
+	tint_rect part = box;
 	if (held != TINTLOOP_REDRAW && same) {
-		tint_fit fits[tintloop_max_areas];
-		for (int i = 0; i < count; i++) {
-			fits[i] = tint_fit{xform[i][0], xform[i][5], xform[i][12], xform[i][13]};
-		}
 		// the sharp filter blends each picture pixel's neighbours into the screen pixels at its edges
-		part = damage_part(&gd.boxes, gd.pal, gd.shown_pal, fbwidth, fbheight, list, fits, count,
+		part = damage_part(&gd.boxes, gd.pal, gd.shown_pal, fbwidth, fbheight, shown, shown_fits, nshown,
 			gd.filter_mode == FILTER_SHARP);
 		// only a back buffer that holds the last frame can take a part of the next one
 		if (held != TINTLOOP_KEPT && part.w > 0) {
-			part = whole;
+			part = box;
 		}
 	}
 	bool all = part.x == 0 && part.y == 0 && part.w == scr_width && part.h == scr_height;
 	if (all) {
 		clear_around(list, xform[0], count);
 	} else if (part.w > 0) {
-		// inside the picture the quads draw every pixel: no clear
+		// inside the picture the quads draw every pixel: no clear, but for the bars of
+		// the part that still shows when it is drawn anew (a clear costs a software
+		// renderer as much as the quads)
 		glEnable(GL_SCISSOR_TEST);
 		glScissor(part.x, scr_height - part.y - part.h, part.w, part.h);
+		if (held != TINTLOOP_KEPT || !same) {
+			glClearColor(0, 0, 0, 1);
+			glClear(GL_COLOR_BUFFER_BIT);
+		}
 	}
 	if (all || part.w > 0) {
 		for (int i = 0; i < count; i++) {

@@ -51,6 +51,11 @@ void tintloop_set_filter(int mode);
 // are kept; takes effect with the next frame.
 enum { tintloop_max_areas = 16 };
 void tintloop_set_areas(const tint_rect *areas, int count);
+// The areas (bit i for the i-th of tintloop_set_areas) that a window covers: left out
+// of the frames, and of the part they report, until the bit goes. The host then draws
+// the whole frame once (a repaint), as what was left out is not on show. 0 until set;
+// with one area, or all hidden, nothing is left out.
+void tintloop_set_hidden(unsigned areas);
 // What the window holds when a frame begins, as the host knows it from how it
 // presented the frame before.
 enum tintloop_held {

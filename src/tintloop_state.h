@@ -32,6 +32,7 @@ struct gl_display {
 	// The picture's areas in the window; none: the whole window.
 	tint_rect areas[tintloop_max_areas];
 	int area_count;
+	unsigned hidden; // the areas under a covering window (tintloop_set_hidden)
 
 	int tex_xsz, tex_ysz;
 	GLuint img_tex, pal_tex, prog;

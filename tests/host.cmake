@@ -59,6 +59,19 @@ if(TARGET tintwall)
 		set_tests_properties(e2e_linux_monitors_${mode} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 
+	# A window over one monitor: the other goes on, the covered one is not drawn.
+	foreach(r gl cpu)
+		add_test(NAME e2e_linux_monitors_pause_${r}
+			COMMAND env TINT_E2E_RENDERER=${r} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/monitors_pause.sh $<TARGET_FILE:tintwall>
+				$<TARGET_FILE:shotcheck> $<TARGET_FILE:xprogman> ${CMAKE_CURRENT_BINARY_DIR}/e2e-pause-${r})
+		set_tests_properties(e2e_linux_monitors_pause_${r} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
+	endforeach()
+
+	# On battery (a folder laid out as /sys/class/power_supply): --on-battery pause holds the frames.
+	add_test(NAME e2e_linux_battery COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/battery.sh $<TARGET_FILE:tintwall>
+		${CMAKE_CURRENT_BINARY_DIR}/e2e)
+	set_tests_properties(e2e_linux_battery PROPERTIES TIMEOUT 60 LABELS display)
+
 	# ./run.sh without a display, when the program ends by itself: its lines and its exit
 	# code at once. It builds in this tree (already built): nothing else may build then.
 	add_test(NAME e2e_run_sh COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_sh.sh ${CMAKE_BINARY_DIR})
@@ -132,3 +145,7 @@ endif()
 add_executable(test_pacing ${CMAKE_CURRENT_SOURCE_DIR}/test_pacing.cpp)
 target_link_libraries(test_pacing PRIVATE tintpacing GTest::gtest_main)
 tint_gtests(test_pacing)
+
+add_executable(test_pause ${CMAKE_CURRENT_SOURCE_DIR}/test_pause.cpp)
+target_link_libraries(test_pause PRIVATE tintpacing tintlayout GTest::gtest_main)
+tint_gtests(test_pause)

@@ -58,6 +58,15 @@ const line_case line_cases[] = {
 	// what was dropped on the program: files and folders, in their order
 	{"several_paths_files_and_folders", {"/p/a.lbm", "--fit", "fill", "C:\\My Pictures\\", "/p/桜/", "--", "-b.lbm"},
 		"\"--fit\" \"fill\" \"--\" \"/p/a.lbm\" \"C:\\My Pictures\\\\\" \"/p/桜/\" \"-b.lbm\""},
+	{"power_before_the_path", {"/p", "--on-battery", "pause", "--on-battery-saver=run"},
+		"\"--on-battery-saver\" \"run\" \"--on-battery\" \"pause\" \"--\" \"/p\""},
+	{"the_power_defaults_too", {"--on-battery-saver", "pause", "--on-battery", "run"},
+		"\"--on-battery-saver\" \"pause\" \"--on-battery\" \"run\""},
+	{"every_setting_at_once",
+		{"--span", "--max-fps=12", "/p", "--filter", "sharp", "--fit", "integer", "--shuffle", "--slide", "9",
+			"--autostart", "off", "--on-battery", "pause", "--on-battery-saver", "run"},
+		"\"--slide\" \"9\" \"--shuffle\" \"--fit\" \"integer\" \"--filter\" \"sharp\" \"--span\" \"--max-fps\" \"12\" "
+		"\"--on-battery-saver\" \"run\" \"--on-battery\" \"pause\" \"--autostart\" \"off\" \"--\" \"/p\""},
 };
 
 void PrintTo(const line_case &c, std::ostream *os)
@@ -97,6 +106,8 @@ TEST_P(HandoverLine, names_what_was_given_and_reads_back_the_same)
 	EXPECT_EQ(back.span, opt.span);
 	EXPECT_EQ(back.max_fps, opt.max_fps);
 	EXPECT_EQ(back.autostart, opt.autostart);
+	EXPECT_EQ(back.on_battery_saver, opt.on_battery_saver);
+	EXPECT_EQ(back.on_battery, opt.on_battery);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandoverLine, testing::ValuesIn(line_cases),
@@ -152,6 +163,7 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		{"path_and_fit", {"--fit", "integer", "/p/c"}, HANDOVER_RESTART | HANDOVER_LAYOUT},
 		{"several_paths", {"/p/c", "/p/d/", "/p/e.lbm"}, HANDOVER_RESTART},
 		{"autostart_is_a_request_not_a_setting", {"--autostart", "on"}, HANDOVER_NONE},
+		{"power_takes_effect_at_the_next_look", {"--on-battery", "pause", "--on-battery-saver", "run"}, HANDOVER_NONE},
 	};
 	for (const auto &c : cases) {
 		const std::vector<std::string> running = {"--slide", "7", "--fit", "stretch", "/p/a.lbm"};
@@ -170,6 +182,8 @@ TEST(HandoverMerge, changes_what_was_named_and_says_what_that_asks)
 		EXPECT_EQ(cur.filter, (g & GIVEN_FILTER ? given : was).filter) << c.name;
 		EXPECT_EQ(cur.span, (g & GIVEN_SPAN ? given : was).span) << c.name;
 		EXPECT_EQ(cur.max_fps, (g & GIVEN_MAX_FPS ? given : was).max_fps) << c.name;
+		EXPECT_EQ(cur.on_battery_saver, (g & GIVEN_ON_BATTERY_SAVER ? given : was).on_battery_saver) << c.name;
+		EXPECT_EQ(cur.on_battery, (g & GIVEN_ON_BATTERY ? given : was).on_battery) << c.name;
 		EXPECT_EQ(cur.given, was.given | (g & ~GIVEN_AUTOSTART)) << c.name;
 	}
 }

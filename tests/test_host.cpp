@@ -1704,7 +1704,7 @@ class HostRenderer : public testing::TestWithParam<renderer_case> {};
 const lines renderer_filter = {"CreateWindowExA", "syslib_load_gl", "ChoosePixelFormat", "wglCreateContext", "wglMakeCurrent",
 	"wglDeleteContext", "tintloop_facts", "display_use_cpu", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "softdisplay_init",
 	"softdisplay_draw", "softpresent_frame", "softpresent_show", "softdisplay_cleanup", "softpresent_release",
-	"SwapBuffers", "DestroyWindow"};
+	"SwapBuffers", "DestroyWindow", "tint_set_max_fps"};
 
 TEST_P(HostRenderer, takes_the_display_and_says_why)
 {
@@ -1768,6 +1768,17 @@ const renderer_case renderer_cases[] = {
 		"(the loader's line)\nrenderer: cpu (no OpenGL context)\n",
 		joined({{popup_create, "syslib_load_gl -> -1", "display_use_cpu 1", "softdisplay_init current=null scr=400x300"},
 			cpu_frames, cpu_end})},
+	// in a remote session: no context is made, the CPU draws, at most 15 frames a second
+	{"auto_in_a_remote_session_takes_the_cpu", "", [](fake_script &s) { s.remote = true; },
+		"renderer: cpu (remote session, at most 15 frames a second)\n",
+		joined({{popup_create, "tint_set_max_fps 15", "display_use_cpu 1", "softdisplay_init current=null scr=400x300"}, cpu_frames, cpu_end})},
+	{"gl_asked_for_in_a_remote_session", "--renderer gl", [](fake_script &s) { s.remote = true; },
+		"renderer: gl (asked for)\n",
+		{popup_create, "tint_set_max_fps 15", "syslib_load_gl -> 0", choose_line(), "wglCreateContext dc",
+			"wglMakeCurrent dc ctx", "display_use_cpu 0", "tintloop_init current=ctx scr=400x300",
+			"tintloop_draw 0 current=ctx", "SwapBuffers dc", "tintloop_draw 0 current=ctx", "SwapBuffers dc",
+			"tintloop_draw 0 current=ctx", "tintloop_cleanup current=ctx", "wglMakeCurrent null null", "wglDeleteContext ctx",
+			"DestroyWindow win"}},
 	// no frame memory: the core still runs, nothing is shown, and the next frame is whole
 	{"cpu_without_a_frame_shows_nothing", "--renderer cpu", [](fake_script &s) { s.frame_fails = true; },
 		"renderer: cpu (asked for)\n",
@@ -1779,5 +1790,123 @@ const renderer_case renderer_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostRenderer, testing::ValuesIn(renderer_cases),
 	[](const testing::TestParamInfo<renderer_case> &i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// ---- paused in part, or by what the system tells ----
+
+// A window over one of two monitors: its area is left out of the frames while the other
+// goes on; when it goes, the whole frame is drawn at once (the part left out is not on
+// show), and the tray says what holds the frames back.
+TEST(HostPauseParts, a_covered_monitor_is_left_out_and_drawn_whole_when_uncovered)
+{
+	fake_script s;
+	s.places = {basic_wide};
+	s.monitors = {two_side_by_side};
+	s.present_keeps = true;
+	s.next_frame = {100};
+	s.frame_msec = {0};
+	s.covered_monitors = {0, 2, 2, 0};
+	s.tray_log = true;
+	s.actions = {close_after(12)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	const std::string tip = "tray_update win \"tintwall: foo.lbm";
+	const std::string state = "\" slideshow=0 paused=0 fit=0 autostart=0 problems=0";
+	auto frame = [](int t, int held) { return "tintloop_draw " + std::to_string(t) + " current=ctx held=" + std::to_string(held); };
+	EXPECT_EQ(fake_filter(after_init(r.log), {"tintloop_draw", "desktop_covered", "tintloop_set_hidden", "tray_update"}),
+		(lines{tip + state, "desktop_covered win -> 0 monitors=0", frame(0, 0), frame(100, 2), frame(200, 2),
+			"desktop_covered win -> 0 monitors=2", "tintloop_set_hidden 2",
+			tip + " (Paused: covered on 1 of 2 monitors)" + state, frame(300, 2), frame(400, 2), frame(500, 2),
+			"desktop_covered win -> 0 monitors=2", frame(600, 2), frame(700, 2), frame(800, 2),
+			"desktop_covered win -> 0 monitors=0", "tintloop_set_hidden 0", tip + state, frame(900, 0),
+			frame(1000, 2), frame(1100, 2)}));
+}
+
+// Whole pauses: the session away, the display off and the power are told by notices,
+// and nothing is asked (no look at the windows, no timed wait) until one comes; the
+// screen saver is looked after as a cover is. The options choose for the power.
+struct whole_pause_case {
+	const char *name;
+	std::string cmdline;
+	pause_facts facts; // what the system tells from the second look on, three times
+	lines want;
+};
+
+class HostPauseWhole : public testing::TestWithParam<whole_pause_case> {};
+
+TEST_P(HostPauseWhole, no_frames_and_no_looks_until_a_notice_comes)
+{
+	const whole_pause_case &c = GetParam();
+	fake_script s;
+	s.cmdline = c.cmdline;
+	s.next_frame = {100};
+	s.frame_msec = {0};
+	// told at the look of 300; the 4th wait's message comes with the facts gone
+	s.power = {pause_facts{}, c.facts, c.facts, c.facts, pause_facts{}};
+	s.actions = {in_wait(4, 0x0401, false), in_wait(5, 0x0401, false), close_after(5)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	EXPECT_EQ(r.exit_code, 0);
+	lines got = fake_filter(after_init(r.log),
+		{"tintloop_draw", "desktop_covered", "desktop_power", "desktop_quiet", "MsgWaitForMultipleObjects"});
+	EXPECT_EQ(got, c.want);
+}
+
+pause_facts facts_of(bool pause_facts::*which)
+{
+	pause_facts f = {};
+	f.*which = true;
+	return f;
+}
+
+const std::string looked = "desktop_covered win -> 0";
+std::string told(const std::string &facts)
+{
+	return "desktop_power ->" + (facts.empty() ? "" : " " + facts) + " -> -1";
+}
+std::string frame_at(int t)
+{
+	return "tintloop_draw " + std::to_string(t) + " current=ctx";
+}
+// told at the look of 300, which holds the frame due then
+const lines start = {told(""), looked, frame_at(0), wait_line(100), frame_at(100), wait_line(100), frame_at(200),
+	wait_line(100)};
+// endless waits, the seam's timers resting; each message asks again (the 4th and 5th
+// wait's); gone at the 3rd ask:
+// the frame due at 300 comes with the time it is now
+lines by_notice(const std::string &facts)
+{
+	return joined({start, {told(facts), "desktop_quiet 1", told(facts), wait_line(-1), told(facts), wait_line(-1),
+		told(""), told(""), looked, "desktop_quiet 0", frame_at(300), wait_line(100), frame_at(400)}});
+}
+// frames go on; the messages in the 4th and 5th wait cut it short
+lines runs_on(const std::string &facts)
+{
+	return joined({start, {told(facts), looked, frame_at(300), wait_line(100), wait_line(100), wait_line(100),
+		frame_at(400)}});
+}
+// looked at every 250 ms as a cover is (the messages cut the first two waits short)
+const lines by_looks = joined({start, {told("screen_saver"), wait_line(250), wait_line(250), wait_line(250),
+	told("screen_saver"), wait_line(250), told("screen_saver"), wait_line(250), told(""), looked, frame_at(1050),
+	wait_line(100), frame_at(1150)}});
+
+const whole_pause_case whole_pause_cases[] = {
+	{"session_away", "", facts_of(&pause_facts::away), by_notice("away")},
+	{"display_off", "", facts_of(&pause_facts::display_off), by_notice("display_off")},
+	{"battery_saver", "", facts_of(&pause_facts::battery_saver), by_notice("battery_saver")},
+	{"battery_saver_run", "--on-battery-saver run", facts_of(&pause_facts::battery_saver), runs_on("battery_saver")},
+	{"on_battery_runs", "", facts_of(&pause_facts::on_battery), runs_on("on_battery")},
+	{"on_battery_pause", "--on-battery pause", facts_of(&pause_facts::on_battery), by_notice("on_battery")},
+	{"screen_saver_is_looked_after", "", facts_of(&pause_facts::screen_saver), by_looks},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostPauseWhole, testing::ValuesIn(whole_pause_cases),
+	[](const testing::TestParamInfo<whole_pause_case> &i) { return std::string(i.param.name); });
 
 } // namespace

@@ -284,6 +284,46 @@ TEST(OptionsParseGiven, names_what_the_line_named_also_at_default_values)
 	}
 }
 
+// What the wallpaper does on battery saver and on battery: pause and run, the defaults
+// the other way round, each named for a running wallpaper to take.
+TEST(OptionsParsePower, battery_saver_pauses_and_battery_runs_unless_told)
+{
+	const struct {
+		std::vector<std::string> args;
+		const char *error; // null: parses
+		int on_battery_saver = 1, on_battery = 0, given = 0;
+	} cases[] = {
+		{{}, nullptr, 1, 0, 0},
+		{{"--on-battery-saver", "run"}, nullptr, 0, 0, GIVEN_ON_BATTERY_SAVER},
+		{{"--on-battery-saver=pause"}, nullptr, 1, 0, GIVEN_ON_BATTERY_SAVER},
+		{{"--on-battery", "pause", "pics"}, nullptr, 1, 1, GIVEN_ON_BATTERY | GIVEN_PATH},
+		{{"--on-battery=pause", "--on-battery=run", "--on-battery-saver", "run"}, nullptr, 0, 0,
+			GIVEN_ON_BATTERY | GIVEN_ON_BATTERY_SAVER},
+		{{"--on-battery", "stop"}, "bad value for --on-battery: \"stop\" (pause or run)"},
+		{{"--on-battery-saver"}, "--on-battery-saver needs a value"},
+		{{"--on-battery=run", "--quit"}, "--quit takes nothing else: --on-battery=run"},
+	};
+	for (const auto &c : cases) {
+		std::vector<char *> argv;
+		for (const auto &a : c.args) {
+			argv.push_back((char *)a.c_str());
+		}
+		tint_options opt;
+		char err[256] = "";
+		int res = tint_parse_options((int)argv.size(), argv.data(), &opt, err, sizeof err);
+		std::string name = testing::PrintToString(c.args);
+		if (c.error) {
+			EXPECT_EQ(res, -1) << name;
+			EXPECT_STREQ(err, c.error) << name;
+			continue;
+		}
+		ASSERT_EQ(res, 0) << err;
+		EXPECT_EQ(opt.on_battery_saver, c.on_battery_saver) << name;
+		EXPECT_EQ(opt.on_battery, c.on_battery) << name;
+		EXPECT_EQ(opt.given, c.given) << name;
+	}
+}
+
 TEST(OptionsParseLine, a_windows_command_line_from_start_to_settings)
 {
 	const char *cmd = "\"C:\\Program Files\\tintwall\\tintwall.exe\" --fit fill \"D:\\My Pictures\\桜 2.lbm\"";
@@ -333,8 +373,8 @@ TEST(OptionsUsage, names_every_option_on_one_line_and_in_both_help_layouts)
 	std::string columns = tint_help(HELP_COLUMNS), box = tint_help(HELP_BOX);
 	EXPECT_EQ(usage.find('\n'), std::string::npos);
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
-			 "--trace", "--renderer", "auto|gl|cpu", "--autostart", "--no-tray", "--next", "--pause", "--resume",
-			 "--quit", "--help", "--version", "PATH..."}) {
+			 "--trace", "--renderer", "auto|gl|cpu", "--autostart", "--no-tray", "--on-battery-saver pause|run",
+			 "--on-battery pause|run", "--next", "--pause", "--resume", "--quit", "--help", "--version", "PATH..."}) {
 		EXPECT_NE(usage.find(o), std::string::npos) << o;
 	}
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",

@@ -92,6 +92,7 @@ protected:
 		fbpixels = nullptr;
 		softdisplay_set_filter(FILTER_NEAREST);
 		softdisplay_set_areas(nullptr, 0);
+		softdisplay_set_hidden(0);
 		window.close();
 	}
 
@@ -229,6 +230,77 @@ TEST_P(SoftExact, is_the_gl_display_pixel_for_pixel_in_whole_and_in_part)
 			ASSERT_EQ(frame.pixels[(size_t)y * (size_t)frame.stride + (size_t)x], 0xdeadbeefu) << x << "," << y;
 		}
 	}
+}
+
+// A window over one of two areas: both displays leave it out of each frame, drawn in
+// part or anew, and report only the other's part; what it showed stays as it was. Shown
+// again, the whole frame is the GL display's whole frame.
+class SoftHidden : public SoftExact {};
+
+TEST_F(SoftHidden, an_area_under_a_window_is_left_out_by_both_displays)
+{
+	const exact_case c = {"two_areas", 500, 200, 37, 23, FIT_FULL, {{0, 0, 200, 200}, {200, 0, 300, 200}}};
+	picture pic = gl_harness::make_picture(
+		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x / 6 + 26 * (y / 6)) % 250); }, palette_q);
+	start(c, pic);
+	if (HasFatalFailure()) {
+		return;
+	}
+	// every colour changes at every moment
+	gl_harness::core.draw = [](int t) {
+		for (int i = 1; i <= 250; i++) {
+			set_both(i, rgb{(uint8_t)(t / 40 * 50 + i), (uint8_t)i, (uint8_t)(t / 40 * 90)});
+		}
+	};
+	auto gl_draw = [&](int t, int held, tint_rect *part) {
+		unsigned char *soft_pixels = fbpixels;
+		fbpixels = gl_pixels;
+		tintloop_draw(t, held, part);
+		fbpixels = soft_pixels;
+		return gl_harness::read_back(c.win_w, c.win_h);
+	};
+	auto in_left = [&](int i) { return i % c.win_w < 200; };
+	tint_rect part = {};
+	softdisplay_draw(0, TINTLOOP_REDRAW, &frame, &part);
+	std::vector<rgb> gl_before;
+	ASSERT_EQ(compare_with_gl(c, 0, &gl_before), "");
+	std::vector<uint32_t> soft_before;
+	for (int y = 0; y < c.win_h; y++) {
+		for (int x = 0; x < c.win_w; x++) soft_before.push_back(frame.pixels[(size_t)y * (size_t)frame.stride + (size_t)x]);
+	}
+	tintloop_set_hidden(1);
+	softdisplay_set_hidden(1);
+	int t = 0;
+	for (int held : {TINTLOOP_KEPT, TINTLOOP_SHOWN, TINTLOOP_REDRAW}) {
+		t += 40;
+		SCOPED_TRACE(held);
+		// drawn in part: the picture's changed pixels in the other area; anew: that area
+		auto right = [&](const tint_rect &r) {
+			bool whole = r.x == 200 && r.y == 0 && r.w == 300 && r.h == 200;
+			bool inside = r.w > 0 && r.h > 0 && r.x >= 200 && r.x + r.w <= 500 && r.y >= 0 && r.y + r.h <= 200;
+			return held == TINTLOOP_KEPT ? inside : whole;
+		};
+		softdisplay_draw(t, held, &frame, &part);
+		EXPECT_TRUE(right(part)) << part.x << "," << part.y << " " << part.w << "x" << part.h;
+		tint_rect gl_part = {};
+		std::vector<rgb> gl_now = gl_draw(t, held, &gl_part);
+		EXPECT_TRUE(right(gl_part)) << gl_part.x << "," << gl_part.y << " " << gl_part.w << "x" << gl_part.h;
+		int left_changed = 0, right_changed = 0;
+		for (int i = 0; i < c.win_w * c.win_h; i++) {
+			uint32_t px = frame.pixels[(size_t)(i / c.win_w) * (size_t)frame.stride + (size_t)(i % c.win_w)];
+			bool differs = px != soft_before[(size_t)i] || !(gl_now[(size_t)i] == gl_before[(size_t)i]);
+			(in_left(i) ? left_changed : right_changed) += differs;
+		}
+		EXPECT_EQ(left_changed, 0) << "the hidden area was drawn";
+		EXPECT_GT(right_changed, 0) << "the other area was not drawn";
+	}
+	tintloop_set_hidden(0);
+	softdisplay_set_hidden(0);
+	t += 40;
+	softdisplay_draw(t, TINTLOOP_REDRAW, &frame, &part);
+	EXPECT_TRUE(part.x == 0 && part.y == 0 && part.w == c.win_w && part.h == c.win_h);
+	std::vector<rgb> gl_now;
+	EXPECT_EQ(compare_with_gl(c, t, &gl_now), "") << "shown again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Soft, SoftExact, ::testing::ValuesIn(exact_cases),

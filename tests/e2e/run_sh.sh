@@ -37,5 +37,5 @@ check() {
 
 check bad_option 2 "unknown option: --fast" --fast
 check missing 1 "nothing to show: missing.lbm" missing.lbm
-check help 0 "  --version          shows the version" --help
+check help 0 "  --version            shows the version" --help
 echo "PASS run.sh"

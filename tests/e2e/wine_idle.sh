@@ -8,8 +8,13 @@
 #   folder holds planted DLLs (e2e_plant; among them dwmapi.dll, whose real one
 #   tintwall loads to tell whether windows are cloaked), which must never load; a
 #   program that loads dwmapi.dll by bare name from there (the control) must see it load.
+# full, most: the same under a popup of the screen's size (a full-screen game's), and
+#   under a window in front over 95 % of the screen, not maximized.
+# power: the same while battery saver is on, then energy saver, then the display off,
+#   as tintwall_power plays the notices; while they last it waits for messages only.
+#   After a played resume from sleep it looks at its place again.
 #
-#   wine_idle.sh idle|pause <dir with the .exe files> <output dir>
+#   wine_idle.sh idle|pause|session|full|most|power <dir with the .exe files> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 out=$3
 . "$(dirname "$0")/lib.sh"
@@ -25,7 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$out"
-cp "$bin/tintwall.exe" "$bin/tintwall_cover.exe" "$bin/tintwall_close.exe" "$bin/tintwall_session.exe" "$work/"
+cp "$bin/tintwall.exe" "$bin/tintwall_cover.exe" "$bin/tintwall_close.exe" "$bin/tintwall_session.exe" \
+	"$bin/tintwall_power.exe" "$work/"
 planted=$([ "$mode" = session ] && echo wtsapi32 || echo dwmapi)
 if [ "$mode" = idle ]; then
 	e2e_text_picture "$work/foo.lbm" still
@@ -38,14 +44,20 @@ fi
 frames() {
 	grep -c 'wglSwapBuffers' "$work/stderr" 2>/dev/null || true
 }
+cover_kind=
+[ "$mode" = full ] || [ "$mode" = most ] && cover_kind=$mode
 cover() {
 	rm -f "$work/stop"
-	(cd "$work" && WINEDEBUG=-all exec wine tintwall_cover.exe stop >"$work/cover.out" 2>&1) &
+	(cd "$work" && WINEDEBUG=-all exec wine tintwall_cover.exe stop $cover_kind >"$work/cover.out" 2>&1) &
 	cpid=$!
 	pids+=($cpid)
 	for _ in $(seq 300); do grep -q "maximized" "$work/cover.out" 2>/dev/null && break; sleep 0.1; done
 	tr -d '\r' <"$work/cover.out"
-	grep -q "maximized yes" "$work/cover.out" || e2e_fail "the covering window is not maximized"
+	if [ -z "$cover_kind" ]; then
+		grep -q "maximized yes" "$work/cover.out" || e2e_fail "the covering window is not maximized"
+	else
+		grep -q "maximized no.*in front yes" "$work/cover.out" || e2e_fail "the covering window is not as it should be"
+	fi
 }
 uncover() {
 	touch "$work/stop"
@@ -61,6 +73,28 @@ if [ "$mode" = session ]; then
 	cover() { session "$away"; }
 	uncover() { session "$back"; }
 fi
+export TINT_PLAY_NOTICES=1 # tintwall hears the notices tintwall_power plays
+if [ "$mode" = power ]; then
+	power() {
+		(cd "$work" && WINEDEBUG=-all wine tintwall_power.exe "$@") | tr -d '\r' | tee "$work/power.out"
+		grep -q "power: posted" "$work/power.out" || e2e_fail "tintwall_power did not find the listener"
+	}
+	# waits with a time while paused by notices: none (the last one, before the
+	# notice, may have had one)
+	timed_waits() { tr -d '\r' <"$work/stderr" | grep -c '^wait_msec: [0-9]' || true; }
+	setting=saver
+	cover() {
+		power "$setting" "${on:-1}"
+		sleep 1
+		w1=$(timed_waits)
+	}
+	uncover() {
+		w2=$(timed_waits)
+		echo "timed waits while paused: $((w2 - w1))"
+		[ "$w2" -le "$((w1 + 1))" ] || e2e_fail "$setting: waits with a time while paused ($w1 -> $w2)"
+		power "$setting" "${off:-0}"
+	}
+fi
 
 (cd "$work" && WINEDEBUG=-all,+wgl exec wine tintwall.exe --renderer gl --trace 2>"$work/stderr") &
 tpid=$!
@@ -70,6 +104,31 @@ if [ "$mode" = session ]; then
 	echo "locked and unlocked; now a remote disconnect and reconnect"
 	away=4 back=3
 	e2e_check_pause
+elif [ "$mode" = power ]; then
+	e2e_check_mode pause 90 60
+	echo "battery saver on and off; now energy saver"
+	setting=energy on=2
+	e2e_check_pause
+	echo "now the display off and on"
+	setting=display on=0 off=1
+	e2e_check_pause
+	echo "on battery: frames go on (--on-battery run is the default)"
+	f=$(frames)
+	power source 1
+	e2e_frames_pass 10 $((f + 5)) || e2e_fail "no frames on battery"
+	power source 0
+	placed=$(tr -d '\r' <"$work/stderr" | grep -c '^wallpaper: ' || true)
+	power suspend
+	power resume
+	for _ in $(seq 100); do
+		[ "$(tr -d '\r' <"$work/stderr" | grep -c '^wallpaper: ' || true)" -gt "$placed" ] && break
+		sleep 0.1
+	done
+	[ "$(tr -d '\r' <"$work/stderr" | grep -c '^wallpaper: ' || true)" -gt "$placed" ] \
+		|| e2e_fail "no new look at the place after the resume"
+	f=$(frames)
+	e2e_frames_pass 10 $((f + 5)) || e2e_fail "no frames after the resume"
+	echo "after the resume: the place looked at again, $(frames) frames"
 else
 	e2e_check_mode "$mode" 90 60
 fi

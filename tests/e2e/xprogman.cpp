@@ -1,13 +1,16 @@
 // Stands in for the Windows shell's "Progman" window on an X display: a window of
 // class "Progman" covering the screen. Prints its window id once it is mapped and
 // then just keeps it up until it is killed. "xprogman cover" makes the same window
-// of class "cover" instead, on top of everything: a window that hides the wallpaper.
+// of class "cover" instead, on top of everything: a window that hides the wallpaper;
+// "xprogman cover <x>,<y>,<w>,<h>" one at that rectangle, and "xprogman fullscreen
+// <x>,<y>,<w>,<h>" one there that says it is full screen (_NET_WM_STATE_FULLSCREEN).
 // "xprogman paint <rrggbb>[+<rrggbb>] <x>,<y>,<w>,<h>... [pointer]" puts up windows of
 // class "paint" in that colour (with a second one: a checkerboard of 4-pixel squares of
 // both, a picture of its own) at those rectangles, on top, as overlays that come and go
 // (menus, notices, desktop icons drawn by another program) would; with "pointer" it
 // also moves the pointer round and round. "xprogman relay" tells the root's listeners
 // that the screen changed (a ConfigureNotify of the root, its size as it is) and ends.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -100,9 +103,19 @@ int main(int argc, char **argv)
 			usleep(20000);
 		}
 	}
-	bool cover = mode == "cover";
+	bool full = mode == "fullscreen", cover = mode == "cover" || full;
+	int x = 0, y = 0;
+	if (cover && argc > 2 && sscanf(argv[2], "%d,%d,%u,%u", &x, &y, &w, &h) != 4) {
+		fprintf(stderr, "xprogman: not a rectangle: %s\n", argv[2]);
+		return 2;
+	}
 	// grey, so that an uncovered part shows up
-	Window win = make(dpy, 0, 0, w, h, 0x808080, cover ? "cover" : "Progman");
+	Window win = make(dpy, x, y, w, h, 0x808080, cover ? "cover" : "Progman");
+	if (full) {
+		Atom state = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+		XChangeProperty(dpy, win, XInternAtom(dpy, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+			(unsigned char *)&state, 1);
+	}
 	XStoreName(dpy, win, cover ? "cover" : "Program Manager");
 	XFlush(dpy);
 	printf("0x%lx\n", (unsigned long)win);

@@ -68,6 +68,7 @@ int frames;
 int waits;
 int covered_asks;
 int display_starts;
+int power_asks;
 int screen_looks;
 bool back_holds_frame; // the back buffer holds the frame drawn last (a swap leaves it undefined)
 bool quit_posted;
@@ -500,13 +501,43 @@ int desktop_moved(const desktop_place *)
 	return 1;
 }
 
-int desktop_covered(HWND win, const desktop_place *)
+int desktop_covered(HWND win, const desktop_place *, unsigned *monitors)
 {
 	const std::vector<int> &c = script.covered;
 	int answer = c.empty() ? 0 : nth(c, covered_asks + 1);
+	const std::vector<unsigned> &m = script.covered_monitors;
+	unsigned mons = m.empty() ? 0 : nth(m, covered_asks + 1);
 	covered_asks++;
-	logf("desktop_covered %s -> %d", hname(win), answer);
+	if (monitors) *monitors = mons;
+	if (m.empty()) {
+		logf("desktop_covered %s -> %d", hname(win), answer);
+	} else {
+		logf("desktop_covered %s -> %d monitors=%u", hname(win), answer, mons);
+	}
 	return answer;
+}
+
+void desktop_quiet(int on)
+{
+	logf("desktop_quiet %d", on);
+}
+
+int desktop_remote(void)
+{
+	if (script.remote) logf("desktop_remote -> 1");
+	return script.remote;
+}
+
+int desktop_power(pause_facts *out)
+{
+	const std::vector<pause_facts> &p = script.power;
+	*out = p.empty() ? pause_facts{} : nth(p, ++power_asks);
+	if (!p.empty()) {
+		logf("desktop_power ->%s%s%s%s%s%s -> %d", out->away ? " away" : "", out->display_off ? " display_off" : "",
+			out->screen_saver ? " screen_saver" : "", out->battery_saver ? " battery_saver" : "",
+			out->on_battery ? " on_battery" : "", out->busy ? " busy" : "", script.power_again);
+	}
+	return script.power_again;
 }
 
 int desktop_present(HDC dc, const desktop_place *place, const RECT *part)
@@ -771,6 +802,11 @@ void tintloop_set_areas(const tint_rect *areas, int count)
 	logf("tintloop_set_areas%s", count ? text.c_str() : " whole window");
 }
 
+void tintloop_set_hidden(unsigned areas)
+{
+	logf("tintloop_set_hidden %u", areas);
+}
+
 // ---- the software presenter ----
 
 int softdisplay_init(int count, char *const *paths)
@@ -798,6 +834,10 @@ void softdisplay_draw(int time_msec, int held, const soft_frame *frame, tint_rec
 void softdisplay_set_fit(int) {}
 void softdisplay_set_filter(int) {}
 void softdisplay_set_areas(const tint_rect *, int) {}
+void softdisplay_set_hidden(unsigned areas)
+{
+	logf("softdisplay_set_hidden %u", areas);
+}
 
 void softdisplay_cleanup(void)
 {

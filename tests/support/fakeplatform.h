@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "pause.h"
 #include "layout.h"
 #include "platform.h"
 #include "renderer.h"
@@ -86,6 +87,14 @@ struct fake_script {
 	bool present_keeps = false;
 	// what each desktop_covered answers, in turn (the last one repeats); none: 0
 	std::vector<int> covered;
+	// the monitors (bits) each desktop_covered says a window covers, in turn (the last
+	// one repeats; its line then says them); none: 0
+	std::vector<unsigned> covered_monitors;
+	// what each desktop_power tells, in turn (the last one repeats; its line then says
+	// it), and what it answers (-1: notices come)
+	std::vector<pause_facts> power;
+	int power_again = -1;
+	bool remote = false; // a remote session (desktop_remote; its line then says so)
 	// what the screen shows at each screen check, in turn (the last one repeats): 1 the
 	// frame's patches, 0 another picture, 2 a plain grey (unsure); none: there is nowhere
 	// to look (no patches)
