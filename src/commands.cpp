@@ -8,6 +8,7 @@
 #include "host.h"
 #include "messages.h"
 #include "msglog.h"
+#include "settings.h"
 #include "tray.h"
 
 #include <cstdio>
@@ -30,6 +31,7 @@ static struct {
 		char *waiting;       // the command line of a later hand-over, taken after it
 		size_t waiting_len;
 	} sw;
+	int start_named;        // the opt_given bits the start's own command line named
 	int problem_told;       // the balloon for the first problem has shown
 	unsigned problems_seen; // log_problem_serial when the tray was last told
 } cmd;
@@ -131,6 +133,7 @@ static int switch_to(const tint_options *given, int autostart)
 	}
 	host.pace.repaint = true;
 	commands_keep_autostart(autostart);
+	commands_keep_settings();
 	return 1;
 }
 
@@ -155,6 +158,7 @@ static void finish_switch(void)
 			return;
 		}
 		commands_keep_autostart(cmd.sw.autostart);
+		commands_keep_settings();
 	} else {
 		tint_prepare_drop();
 		host_say_nothing_to_show(&host.opt);
@@ -256,7 +260,7 @@ static LRESULT take_command(const void *data, size_t len)
 			host.pace.repaint = true;
 			break;
 		case OPT_RUN:
-			if (!given.given) {
+			if (!(given.given & ~GIVEN_RENDERER)) { // a running one keeps its renderer
 				tray_balloon("tintwall is running", MSG_HOST_RUNS_HERE);
 			} else if (cmd.sw.on || host.starting) {
 				// one show is made ready at a time: the latest waits for it, the ones before are dropped
@@ -361,6 +365,54 @@ static int hand_over(HWND running, tint_options *opt)
 	return 1;
 }
 
+// The user's settings under what the start named, which wins: a start that names
+// nothing shows what they say. Paths they name stay in host.paths.
+static void take_settings(tint_options *opt)
+{
+	cmd.start_named = opt->given;
+	tint_options saved;
+	char **block = nullptr;
+	if (settings_load(&saved, &block) != 1) {
+		return;
+	}
+	handover_merge(&saved, opt); // what the start named, over them
+	if (opt->given & GIVEN_RENDERER) {
+		saved.renderer = opt->renderer;
+	}
+	saved.given |= opt->given;
+	saved.autostart = opt->autostart;
+	saved.trace = opt->trace;
+	saved.no_tray = opt->no_tray;
+	if (opt->given & GIVEN_PATH) {
+		free(block);
+	} else {
+		host.paths = block; // saved.paths points into it
+	}
+	*opt = saved;
+}
+
+void commands_keep_settings(void)
+{
+	tint_options o = host.opt;
+	char **full = nullptr;
+	if ((o.given & GIVEN_PATH) && o.path_count) {
+		// as any working directory finds them
+		if (!(full = host_copy_paths(o.path_count, o.paths, true))) {
+			return;
+		}
+		o.paths = full;
+	}
+	settings_save(&o);
+	free(full);
+}
+
+void commands_keep_start_settings(void)
+{
+	if (cmd.start_named & ~GIVEN_AUTOSTART) {
+		commands_keep_settings();
+	}
+}
+
 // Reads the command line into the settings and does what ends there (help, quit, a
 // hand-over, refusal). 0 to go on starting; otherwise the exit code, negative for 0.
 int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args)
@@ -406,6 +458,7 @@ int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		// and a double-click at once) hands over to the first once its window is there.
 		CreateMutexA(nullptr, 1, session_lock);
 		if (GetLastError() != ERROR_ALREADY_EXISTS) {
+			take_settings(opt);
 			return 0;
 		}
 		constexpr int wait_msec = 10000, step_msec = 100;

@@ -607,6 +607,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		goto end;
 	}
 	commands_keep_autostart(opt.given & GIVEN_AUTOSTART ? opt.autostart : -1);
+	commands_keep_start_settings();
 	host.tray = !opt.no_tray && tray_start() == 0;
 	commands_show_state();
 	if (host.tray) {

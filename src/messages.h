@@ -133,6 +133,11 @@
 #define MSG_AUTOSTART_FAILED "failed to change the start with Windows (error %ld)\n"
 #define MSG_AUTOSTART_UNSUPPORTED "starting with the session is not supported here\n"
 
+// The user's settings (settings.cpp): the start goes on with the defaults
+#define MSG_SETTINGS_UNREADABLE "the settings in %s cannot be read (%s): the defaults are used\n"
+#define MSG_SETTINGS_DAMAGED "the settings in %s are damaged (%s): the defaults are used\n"
+#define MSG_SETTINGS_WRITE_FAILED "the settings cannot be kept in %s: %s\n"
+
 // The desktop seam on Windows (desktop_win32.cpp), said once at start
 #define MSG_DESKTOP_NO_WALLPAPER_LAYER                                                                                 \
 	"the desktop made no wallpaper layer: the picture may stay hidden behind it "                                      \

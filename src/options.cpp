@@ -23,6 +23,7 @@ struct help_row {
 constexpr help_row help_rows[] = {
 	{"--slide SECONDS", "how long each slide of a slideshow shows (default 15)"},
 	{"--shuffle", "slides in random order, a new order each round"},
+	{"--no-shuffle", "slides in the order of their names (default)"},
 	{"--fit fit", "the whole picture, black bars where the aspect differs (default)"},
 	{"--fit fill", "the whole screen, the picture cropped where the aspect differs"},
 	{"--fit stretch", "the whole screen, the picture stretched"},
@@ -30,6 +31,7 @@ constexpr help_row help_rows[] = {
 	{"--filter nearest", "each screen pixel the colour of the picture pixel under it (default)"},
 	{"--filter sharp", "picture pixels all of one size at any scale, their edges blended"},
 	{"--span", "one picture across all monitors instead of one on each"},
+	{"--no-span", "one picture on each monitor (default)"},
 	{"--max-fps N", "at most N frames a second (default 30)"},
 	{"--trace", "a line on standard error for every wait between frames"},
 	{"--renderer auto", "OpenGL on a graphics card, else drawn on the CPU (default)"},
@@ -185,6 +187,7 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 			strcmp(name, "--max-fps") == 0 || strcmp(name, "--renderer") == 0 || strcmp(name, "--autostart") == 0;
 		int command = command_of(name);
 		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || command >= 0 ||
+			strcmp(name, "--no-shuffle") == 0 || strcmp(name, "--no-span") == 0 ||
 			strcmp(name, "--help") == 0 || strcmp(name, "--version") == 0 || strcmp(name, "--trace") == 0 ||
 			strcmp(name, "--no-tray") == 0;
 		if (!takes_value && !is_flag) {
@@ -236,6 +239,7 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 			}
 		} else if (strcmp(name, "--renderer") == 0) {
 			opt->renderer = mode_of(renderer_names, value);
+			opt->given |= GIVEN_RENDERER;
 			if (opt->renderer < 0) {
 				snprintf(err, errlen, "bad value for --renderer: \"%s\" (auto, gl or cpu)", value);
 				return -1;
@@ -243,8 +247,11 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 		} else if (strcmp(name, "--shuffle") == 0) {
 			opt->shuffle = 1;
 			opt->given |= GIVEN_SHUFFLE;
-		} else if (strcmp(name, "--span") == 0) {
-			opt->span = 1;
+		} else if (strcmp(name, "--no-shuffle") == 0) {
+			opt->shuffle = 0;
+			opt->given |= GIVEN_SHUFFLE;
+		} else if (strcmp(name, "--span") == 0 || strcmp(name, "--no-span") == 0) {
+			opt->span = name[2] != 'n';
 			opt->given |= GIVEN_SPAN;
 		} else if (strcmp(name, "--autostart") == 0) {
 			opt->autostart = mode_of(switch_names, value);

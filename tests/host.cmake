@@ -1,12 +1,12 @@
 # The desktop host: its logic against the scripted platform, and the whole program
 # end to end on the X display of the test run.
 
-add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
+add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp ${CMAKE_CURRENT_SOURCE_DIR}/test_host_settings.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp
 	${PROJECT_SOURCE_DIR}/src/commands.cpp ${PROJECT_SOURCE_DIR}/src/seen.cpp
-	${PROJECT_SOURCE_DIR}/src/desktop.cpp)
+	${PROJECT_SOURCE_DIR}/src/desktop.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/fakesettings.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(test_host PRIVATE tintoptions tintpacing tintlayout tintimage testsupport GTest::gtest_main)
+target_link_libraries(test_host PRIVATE tintsettings tintoptions tintpacing tintlayout tintimage testsupport GTest::gtest_main)
 tint_gtests(test_host)
 
 # The desktop seam's portable geometry.
