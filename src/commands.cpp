@@ -43,7 +43,8 @@ void commands_show_state(void)
 		return;
 	}
 	int slideshow = host.opt.path_count > 1 || file_kind_of(host.opt.path) == FILE_KIND_DIR;
-	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state() == 1, log_problem_count()};
+	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state(), log_problem_count(),
+		host.opt.slide_sec, host.opt.shuffle};
 	const char *name = host.opt.path;
 	for (const char *p = name; *p; p++) {
 		if ((*p == '/' || *p == '\\') && p[1]) {
@@ -200,38 +201,19 @@ static void take_problems(void)
 	commands_show_state();
 }
 
-// Start with Windows: want 1 on, 0 off, -1 as it is. While on, the entry names what
-// shows now (the settings named so far, the paths made absolute), so that the next
-// logon shows the same.
+// Start with Windows: want 1 on, 0 off, -1 as it is. The entry starts the program with
+// nothing named: the settings say what shows, so what shows now is kept in them.
 void commands_keep_autostart(int want)
 {
 	if (want == 0) {
 		autostart_off();
+	}
+	if (want != 1) {
 		return;
 	}
-	if (want < 0 && autostart_state() != 1) {
-		return;
+	if (autostart_on() == 0) {
+		commands_keep_settings();
 	}
-	tint_options o = host.opt;
-	o.action = OPT_RUN;
-	o.given &= ~GIVEN_AUTOSTART;
-	char *foo = (char *)tint_default_path;
-	if (!o.path_count && !host.demo) {
-		// foo.lbm of this working directory, which the logon's is not
-		o.paths = &foo;
-		o.path_count = 1;
-		o.given |= GIVEN_PATH;
-	}
-	char **full = o.path_count ? host_copy_paths(o.path_count, o.paths, true) : nullptr;
-	o.paths = full;
-	char *line = !o.path_count || full ? handover_line(&o) : nullptr;
-	if (line) {
-		autostart_on(line);
-	} else {
-		log_errno(MSG_HOST_AUTOSTART_ALLOC);
-	}
-	free(line);
-	free(full);
 }
 
 // A command line a second start or the tray handed over: a command, or settings
@@ -394,6 +376,13 @@ static void take_settings(tint_options *opt)
 void commands_keep_settings(void)
 {
 	tint_options o = host.opt;
+	char *foo = (char *)tint_default_path;
+	if (!o.path_count && !host.demo) {
+		// foo.lbm of this working directory, which a later start's may not be
+		o.paths = &foo;
+		o.path_count = 1;
+		o.given |= GIVEN_PATH;
+	}
 	char **full = nullptr;
 	if ((o.given & GIVEN_PATH) && o.path_count) {
 		// as any working directory finds them

@@ -113,7 +113,6 @@
 // perror texts
 #define MSG_HOST_FULL_PATH "failed to make the path absolute"
 #define MSG_HOST_HANDOVER_ALLOC "failed to allocate the hand-over"
-#define MSG_HOST_AUTOSTART_ALLOC "failed to allocate the start with Windows"
 // the balloon of a second start that names nothing
 #define MSG_HOST_RUNS_HERE "Its menu is on its icon here: a right click on it."
 #define MSG_HOST_NO_ANSWER "the running tintwall did not take the command\n"
@@ -131,7 +130,7 @@
 
 // Starting with the session (autostart_*.cpp)
 #define MSG_AUTOSTART_FAILED "failed to change the start with Windows (error %ld)\n"
-#define MSG_AUTOSTART_UNSUPPORTED "starting with the session is not supported here\n"
+#define MSG_AUTOSTART_FILE_FAILED "failed to change the start with the session: %s: %s\n"
 
 // The user's settings (settings.cpp): the start goes on with the defaults
 #define MSG_SETTINGS_UNREADABLE "the settings in %s cannot be read (%s): the defaults are used\n"

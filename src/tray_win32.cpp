@@ -18,6 +18,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "autostart.h"
 #include "handover.h"
 #include "options.h"
 #include "resources.h"
@@ -312,6 +313,10 @@ void run(int id)
 			PostMessageW(tray.wallpaper, WM_CLOSE, 0, 0);
 		}
 		break;
+	case TRAY_AUTOSTART:
+		tray.st.autostart = autostart_state(); // Task Manager may have switched it since
+		send_line(traymenu_line(id, &tray.st));
+		break;
 	default:
 		send_line(traymenu_line(id, &tray.st));
 		break;
@@ -320,6 +325,7 @@ void run(int id)
 
 void show_menu(void)
 {
+	tray.st.autostart = autostart_state(); // Task Manager may have switched it since
 	tray_item items[tray_max_items];
 	int n = traymenu_build(&tray.st, items);
 	HMENU menu = CreatePopupMenu(), sub = nullptr;

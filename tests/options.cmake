@@ -30,3 +30,8 @@ add_executable(test_settings ${CMAKE_CURRENT_SOURCE_DIR}/test_settings.cpp
 target_include_directories(test_settings PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_settings PRIVATE tintsettings GTest::gtest_main)
 tint_gtests(test_settings)
+
+# The Linux port's start with the session: the XDG autostart entry.
+add_executable(test_autostart ${CMAKE_CURRENT_SOURCE_DIR}/test_autostart.cpp ${PROJECT_SOURCE_DIR}/src/autostart_posix.cpp)
+target_link_libraries(test_autostart PRIVATE tintimage testsupport GTest::gtest_main)
+tint_gtests(test_autostart)

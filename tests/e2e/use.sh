@@ -22,9 +22,10 @@
 #   commands --next, --pause and --resume to a slideshow (60 s slides): the next
 #            slide shows at once, no frames while paused, frames again after resume,
 #            all in the same window
-#   autostart (Wine) --autostart on writes the Run value (the program file quoted, the
-#            absolute path), a picture or fit handed over later rewrites it, --autostart
-#            off removes it; read back with reg query
+#   autostart (Wine) --autostart on writes the Run value (the program file quoted, no
+#            more), a picture or fit handed over later leaves it; an entry Task Manager
+#            disabled (StartupApproved\Run) is enabled by --autostart on and by the tray's
+#            tick, and --autostart off removes both; read back with reg query
 #   tray     (Wine) the tray icon's menu commands through its window's messages on a
 #            slideshow: next, pause (no frames) and resume, fill, Start with Windows on
 #            and off, a picture chosen in Show picture's file dialog; the icon comes back
@@ -439,17 +440,35 @@ autostart)
 	[ "$rc" -eq 0 ] || e2e_fail "--autostart on exited $rc"
 	got=$(run_value)
 	echo "Run value: $got"
-	[ "$got" = "$exe \"--\" \"$dir\\pics\\a.lbm\"" ] || e2e_fail "not the program and the picture on show"
+	[ "$got" = "$exe" ] || e2e_fail "the Run value is not the quoted program file alone"
 	run --fit fill pics/b.lbm
 	[ "$rc" -eq 0 ] || e2e_fail "a new picture handed over exited $rc"
 	wait_colour "$cyan" 10 || e2e_fail "the handed-over picture is not shown"
-	got=$(run_value)
-	echo "Run value: $got"
-	[ "$got" = "$exe \"--fit\" \"fill\" \"--\" \"$dir\\pics\\b.lbm\"" ] \
-		|| e2e_fail "the Run value does not follow the new picture and fit"
+	[ "$(run_value)" = "$exe" ] || e2e_fail "a new picture changed the Run value: $(run_value)"
+	# Task Manager's switch beside it: disabled (an odd first byte and the time), enabled
+	# again by --autostart on and by the tray's tick (which reads it as off), gone with off
+	approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+	approved() {
+		wine reg query "$approved_key" /v tintwall 2>/dev/null | tr -d '\r' | sed -n 's/^ *tintwall *REG_BINARY *//p'
+	}
+	[ -z "$(approved)" ] || e2e_fail "a StartupApproved value before Task Manager wrote one: $(approved)"
+	disable() {
+		wine reg add "$approved_key" /v tintwall /t REG_BINARY /d 03000000d0a1b2c3d4e5f601 /f >/dev/null 2>&1
+	}
+	disable
+	run --autostart on
+	echo "StartupApproved after --autostart on: $(approved)"
+	[ "$(approved)" = 020000000000000000000000 ] || e2e_fail "--autostart on left it disabled: $(approved)"
+	disable
+	(cd "$work" && wine tintwall_tray.exe command 10) >/dev/null
+	for i in $(seq 50); do [ "$(approved)" = 020000000000000000000000 ] && break; sleep 0.1; done
+	echo "StartupApproved after the tray's Start with Windows: $(approved)"
+	[ "$(approved)" = 020000000000000000000000 ] || e2e_fail "the tray's tick on a disabled entry did not enable it"
+	[ "$(run_value)" = "$exe" ] || e2e_fail "the tray's tick on a disabled entry took the Run value away"
 	run --autostart off
 	[ "$rc" -eq 0 ] || e2e_fail "--autostart off exited $rc"
 	[ -z "$(run_value)" ] || e2e_fail "the Run value is left: $(run_value)"
+	[ -z "$(approved)" ] || e2e_fail "the StartupApproved value is left: $(approved)"
 	run --fit fit
 	[ -z "$(run_value)" ] || e2e_fail "a change after --autostart off wrote the Run value again"
 	run --quit
@@ -503,8 +522,7 @@ tray)
 	tray command $tray_autostart
 	value=$(wine reg query "$run_key" /v tintwall 2>/dev/null | tr -d '\r' | sed -n 's/^ *tintwall *REG_SZ *//p')
 	echo "Run value after Start with Windows: $value"
-	echo "$value" | grep -q '"--slide" "60" "--fit" "fill" "--" ".*\\show"$' \
-		|| e2e_fail "Start with Windows did not write what shows"
+	echo "$value" | grep -q '^"[A-Z]:\\.*\\tintwall.exe"$' || e2e_fail "Start with Windows did not write the program alone"
 	tray command $tray_autostart
 	! wine reg query "$run_key" /v tintwall >/dev/null 2>&1 || e2e_fail "Start with Windows ticked off left the value"
 	e2e_text_picture "$work/picked.tmp"

@@ -920,9 +920,9 @@ int autostart_state(void)
 	return script.autostart;
 }
 
-int autostart_on(const char *line)
+int autostart_on(void)
 {
-	logf("autostart_on %s", line);
+	logf("autostart_on");
 	script.autostart = true;
 	return 0;
 }
