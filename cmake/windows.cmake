@@ -47,6 +47,13 @@ target_link_libraries(tintwall_slides PRIVATE $<TARGET_PROPERTY:tintwall,LINK_LI
 target_link_options(tintwall_slides PRIVATE $<TARGET_PROPERTY:tintwall,LINK_OPTIONS>)
 add_dependencies(tintwall_slides tintwall_icon)
 
+# The same program whose first tries to add its tray icon fail, for the tray check.
+add_executable(tintwall_traylate WIN32 ${tint_sources} tests/win/tray_late.cpp)
+target_include_directories(tintwall_traylate PRIVATE src ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(tintwall_traylate PRIVATE $<TARGET_PROPERTY:tintwall,LINK_LIBRARIES>)
+target_link_options(tintwall_traylate PRIVATE $<TARGET_PROPERTY:tintwall,LINK_OPTIONS>)
+add_dependencies(tintwall_traylate tintwall_icon)
+
 # Stands in for the desktop shell: a full-screen "Progman" window that starts
 # tintwall.exe, checks where its window went and closes it.
 add_executable(tintwall_progman tests/win/progman.c)
