@@ -370,14 +370,21 @@ int host_restart(void)
 	return rc;
 }
 
-// "nothing to show" for what opt names.
+// Why what opt names shows nothing, in words for the user: what is at the path.
 void host_say_nothing_to_show(const tint_options *opt)
 {
+	char line[log_line_max + 1];
 	if (opt->path_count > 1) {
-		log_say(LOG_PROBLEM, MSG_HOST_NOTHING_IN_PATHS, opt->path_count);
+		snprintf(line, sizeof line, MSG_HOST_NOTHING_IN_PATHS, opt->path_count);
 	} else {
-		log_say(LOG_PROBLEM, MSG_HOST_NOTHING_TO_SHOW, opt->path);
+		int kind = file_kind_of(opt->path);
+		snprintf(line, sizeof line,
+			kind == -1			   ? MSG_HOST_NO_SUCH_PATH
+				: kind == FILE_KIND_DIR ? MSG_HOST_NOTHING_IN_FOLDER
+										: MSG_HOST_NOT_A_PICTURE,
+			opt->path);
 	}
+	console_headline(line);
 }
 
 

@@ -103,18 +103,28 @@
 #define MSG_HOST_NOT_ANSWERING "tintwall is running but does not answer\n"
 // Another start holds the session's lock but made no window in time.
 #define MSG_HOST_STARTING "tintwall is starting already but shows no window yet\n"
-#define MSG_HOST_NOTHING_TO_SHOW "nothing to show: %s\n"
+// What a start with nothing to show comes to, for the user (console_headline: no line
+// break); the core's lines before it say more
+#define MSG_HOST_NO_SUCH_PATH "tintwall cannot show %s: there is no such file or folder."
+#define MSG_HOST_NOT_A_PICTURE "tintwall cannot show %s: it is not a picture tintwall can read."
+#define MSG_HOST_NOTHING_IN_FOLDER "tintwall cannot show %s: no picture in it can be shown."
 // several paths: the core has named each that failed
-#define MSG_HOST_NOTHING_IN_PATHS "nothing to show in the %d paths\n"
+#define MSG_HOST_NOTHING_IN_PATHS "tintwall cannot show the %d paths named: none of them is a picture it can read."
 // the first start, on the demo picture: how to choose one's own
+#ifdef _WIN32
 #define MSG_HOST_FIRST_START "Drop a picture or a folder onto tintwall.exe\n"
+#else
+#define MSG_HOST_FIRST_START "Name a picture or a folder to show: tintwall PATH\n"
+#endif
 // which display draws, and why: "renderer: cpu (GL_RENDERER is llvmpipe)"
 #define MSG_HOST_RENDERER "renderer: %s (%s)\n"
 // perror texts
 #define MSG_HOST_FULL_PATH "failed to make the path absolute"
 #define MSG_HOST_HANDOVER_ALLOC "failed to allocate the hand-over"
 // the balloon of a second start that names nothing
-#define MSG_HOST_RUNS_HERE "Its menu is on its icon here: a right click on it."
+#define MSG_HOST_RUNS_HERE                                                                                             \
+	"Its menu is on its icon in the notification area: a click on it. On Windows 11 the icon may be "                 \
+	"among the hidden ones, under the ^ arrow beside it."
 #define MSG_HOST_NO_ANSWER "the running tintwall did not take the command\n"
 #define MSG_HOST_REFUSED "the running tintwall did not take it and shows what it showed\n"
 // where each placement put the wallpaper, and whether the screen showed it

@@ -7,9 +7,14 @@
 
 const char tint_default_path[] = "foo.lbm";
 
+#ifdef _WIN32
+#define TINT_USAGE_TRAY " [--no-tray]"
+#else
+#define TINT_USAGE_TRAY "" // no tray on the port
+#endif
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [--trace] [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray] [PATH...] | --next | "
+	"[--max-fps N] [--trace] [--renderer auto|gl|cpu] [--autostart on|off]" TINT_USAGE_TRAY " [PATH...] | --next | "
 	"--pause | --resume | --quit | --help | --version";
 
 const char tint_version[] = "tintwall " TINT_VERSION "\n";
@@ -37,8 +42,13 @@ constexpr help_row help_rows[] = {
 	{"--renderer auto", "OpenGL on a graphics card, else drawn on the CPU (default)"},
 	{"--renderer gl", "always OpenGL"},
 	{"--renderer cpu", "always drawn on the CPU, without OpenGL"},
+#ifdef _WIN32
 	{"--autostart on", "starts with Windows, showing what shows now; off: no more"},
 	{"--no-tray", "no icon in the notification area"},
+#else
+	// the port has no tray (--no-tray is taken, and changes nothing)
+	{"--autostart on", "starts with the session (~/.config/autostart); off: no more"},
+#endif
 	{"--next", "the running slideshow's next picture"},
 	{"--pause", "holds the running wallpaper's animation"},
 	{"--resume", "lets it go on"},

@@ -199,7 +199,8 @@ void choose_picture(const dialog_job *job)
 	wchar_t path[32768] = L"";
 	OPENFILENAMEW ofn = {};
 	ofn.lStructSize = sizeof ofn;
-	ofn.lpstrFilter = L"Pictures (*.lbm, *.iff, *.ilbm, *.txt)\0*.lbm;*.iff;*.ilbm;*.txt\0All files\0*.*\0";
+	// the picture types first; a picture in the text format under another name with All files
+	ofn.lpstrFilter = L"Pictures (*.lbm, *.iff, *.ilbm, *.lbm.js)\0*.lbm;*.iff;*.ilbm;*.lbm.js\0All files (*.*)\0*.*\0";
 	ofn.lpstrFile = path;
 	ofn.nMaxFile = sizeof path / sizeof *path;
 	ofn.lpstrTitle = L"Show picture";

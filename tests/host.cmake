@@ -1,7 +1,7 @@
 # The desktop host: its logic against the scripted platform, and the whole program
 # end to end on the X display of the test run.
 
-add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp ${CMAKE_CURRENT_SOURCE_DIR}/test_host_settings.cpp
+add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp ${CMAKE_CURRENT_SOURCE_DIR}/test_host_settings.cpp ${CMAKE_CURRENT_SOURCE_DIR}/test_host_words.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp
 	${PROJECT_SOURCE_DIR}/src/commands.cpp ${PROJECT_SOURCE_DIR}/src/seen.cpp
 	${PROJECT_SOURCE_DIR}/src/desktop.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/fakesettings.cpp)

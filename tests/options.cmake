@@ -35,3 +35,7 @@ tint_gtests(test_settings)
 add_executable(test_autostart ${CMAKE_CURRENT_SOURCE_DIR}/test_autostart.cpp ${PROJECT_SOURCE_DIR}/src/autostart_posix.cpp)
 target_link_libraries(test_autostart PRIVATE tintimage testsupport GTest::gtest_main)
 tint_gtests(test_autostart)
+
+# The release's README.txt from the README: plain text at 78 columns, nothing about building.
+add_test(NAME readme_txt COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/readme_txt.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(readme_txt PROPERTIES TIMEOUT 30)

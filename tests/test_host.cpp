@@ -1050,12 +1050,12 @@ const command_case command_cases[] = {
 	{"version_starts_nothing", "--version", 1, 0, 0, 0, "", "", {}},
 	// (with the tray, the hint is its balloon: HostTray)
 	{"first_start_shows_the_demo_and_says_how_to_choose", "--no-tray", 0, 0, 0, 0,
-		gl_line + "Drop a picture or a folder onto tintwall.exe\n", "(null)",
+		gl_line + "Name a picture or a folder to show: tintwall PATH\n", "(null)", // the words of this build
 		// (said when the show is made ready, and again as the display starts)
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, "tint_set_demo 1", "tint_set_demo 1", init_popup,
 			"DestroyWindow win", "UnregisterClassA fenwix_test inst"},
 		HANDOVER_TAKEN, "", false},
-	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n", "gone.lbm",
+	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, gl_line + "tintwall cannot show gone.lbm: there is no such file or folder.\n", "gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
 		false},
@@ -1064,7 +1064,7 @@ const command_case command_cases[] = {
 		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"nothing_to_show_in_several_paths_exits_1", "a.lbm b.lbm", 0, 0, -2, 1,
-		gl_line + "nothing to show in the 2 paths\n",
+		gl_line + "tintwall cannot show the 2 paths named: none of them is a picture it can read.\n",
 		"a.lbm|b.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
@@ -1078,7 +1078,7 @@ const command_case command_cases[] = {
 		{hand_over("\"--slide\" \"5\" \"--fit\" \"fill\" \"--span\"")}},
 	{"second_start_with_nothing_hands_over_nothing", "", 1, 3, 0, 0, "", "", {hand_over("")}},
 	{"second_start_with_nothing_to_show_leaves_the_running_one", "gone.lbm", 2, 3, 0, 1,
-		"failed to stat path: gone.lbm\nnothing to show: gone.lbm\n", "", {"tint_check_paths gone.lbm"}, true,
+		"failed to stat path: gone.lbm\ntintwall cannot show gone.lbm: there is no such file or folder.\n", "", {"tint_check_paths gone.lbm"}, true,
 		"gone.lbm"},
 	{"commands_go_to_the_running_one", "--pause", 2, 3, 0, 0, "", "", {hand_over("\"--pause\"")}},
 	{"next", "--next", 1, 3, 0, 0, "", "", {hand_over("\"--next\"")}},
@@ -1107,7 +1107,7 @@ const command_case command_cases[] = {
 		{"tint_check_paths /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\"")}, HANDOVER_UNKNOWN},
 	{"one_that_does_not_answer_is_left_alone", "", 1, -1, 0, 1, "tintwall is running but does not answer\n", "",
 		{hand_over("")}, -1},
-	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n",
+	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "tintwall cannot show gone.lbm: there is no such file or folder.\n",
 		"gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
@@ -1356,7 +1356,8 @@ TEST(HostTray, shows_what_is_on_show_and_follows_each_change)
 			"tray_update win \"tintwall: tmp (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
 			"copydata -> 1",
 			// a second start that names nothing: the running one says where it is
-			"tray_balloon \"tintwall is running\" \"Its menu is on its icon here: a right click on it.\"",
+			"tray_balloon \"tintwall is running\" \"Its menu is on its icon in the notification area: a click on it. On "
+			"Windows 11 the icon may be among the hidden ones, under the ^ arrow beside it.\"",
 			"tray_update win \"tintwall: tmp (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
 			"copydata -> 1",
 			// a new picture lets it go on; the tray hears again once it is up
@@ -1375,7 +1376,7 @@ TEST(HostTray, a_first_start_says_how_to_choose_in_a_balloon)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.err, gl_line) << "the hint is not on standard error";
 	EXPECT_EQ(fake_filter(r.log, {"tray_balloon"}),
-		lines{"tray_balloon \"tintwall\" \"Drop a picture or a folder onto tintwall.exe\""});
+		lines{"tray_balloon \"tintwall\" \"Name a picture or a folder to show: tintwall PATH\""}); // this build's words
 }
 
 TEST(HostTray, none_with_no_tray)

@@ -224,7 +224,7 @@ first)
 	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' \
 		-e "^renderer: $e2e_renderer (asked for)\$" -e '^wallpaper: .*, seen on screen$' || true)
 	# with the tray (tintwall.exe) the hint is the icon's balloon instead (test_host)
-	want="Drop a picture or a folder onto tintwall.exe"
+	want="Name a picture or a folder to show: tintwall PATH" # the port's words: no .exe to drop onto
 	[ "$kind" = linux ] || want=""
 	[ "$said" = "$want" ] || e2e_fail "a first start said: $said"
 	;;
@@ -345,7 +345,7 @@ handover)
 	same_window "after --fit fill"
 	run missing.lbm
 	[ "$rc" -eq 1 ] || e2e_fail "a second start with nothing to show exited $rc, not 1"
-	[ "$said" = "$(printf 'failed to stat path: missing.lbm\nnothing to show: missing.lbm')" ] \
+	[ "$said" = "$(printf 'failed to stat path: missing.lbm\ntintwall cannot show missing.lbm: there is no such file or folder.')" ] \
 		|| e2e_fail "not the lines of a missing picture"
 	sleep 1
 	[ "$(colour_at 80 25)" = "$cyan" ] || e2e_fail "a bad path handed over changed the picture"
@@ -746,7 +746,7 @@ fail)
 	expect_exit "tintwall with a missing picture" 1 30
 	msgs=$(tr -d '\r' <"$work/missing.err" | grep -v '^[0-9a-f]*:err:' | grep -v '^renderer: ')
 	echo "$msgs"
-	[ "$msgs" = "$(printf 'failed to stat path: missing.lbm\nnothing to show: missing.lbm')" ] \
+	[ "$msgs" = "$(printf 'failed to stat path: missing.lbm\ntintwall cannot show missing.lbm: there is no such file or folder.')" ] \
 		|| e2e_fail "not the lines of a missing picture"
 	[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
 	start bad --fast
@@ -792,16 +792,32 @@ fail)
 			(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
 			expect_exit "tintwall --renderer $r without opengl32.dll" 0 20
 		done
-		for args in "missing.lbm" "--fast" "--help" "/?" "--quit"; do
+		echo "not a picture" >"$work/broken.lbm"
+		mkdir -p "$work/nopics"
+		echo "no picture either" >"$work/nopics/readme.txt"
+		for args in "missing.lbm" "broken.lbm" "nopics" "--fast" "--help" "/?" "--quit"; do
 			(cd "$work" && wine tintwall_dialog.exe tintwall.exe "$args") | tr -d '\r' >"$work/dialog.out" || true
 			e2e_logs+=("$work/dialog.out")
 			cat "$work/dialog.out"
 			grep -q '^standard error of tintwall: none$' "$work/dialog.out" || e2e_fail "tintwall had a standard error"
 			[ "$(grep -c '^box: #32770 "tintwall"$' "$work/dialog.out")" -eq 1 ] || e2e_fail "not one message box"
-			if [ "$args" = missing.lbm ]; then
-				grep -q '^text: failed to stat path: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the first line"
-				grep -q '^text: nothing to show: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the second line"
+			# a start with nothing to show: the words for the user first, then the program's
+			# own lines; no status line (the renderer's)
+			headline=""
+			case $args in
+			missing.lbm) headline="tintwall cannot show missing.lbm: there is no such file or folder." ;;
+			broken.lbm) headline="tintwall cannot show broken.lbm: it is not a picture tintwall can read." ;;
+			nopics) headline="tintwall cannot show nopics: no picture in it can be shown." ;;
+			esac
+			if [ -n "$headline" ]; then
+				[ "$(grep -m 1 '^text: ' "$work/dialog.out")" = "text: $headline" ] || e2e_fail "the box does not begin: $headline"
+				[ "$(grep -c "^text: $headline\$" "$work/dialog.out")" -eq 1 ] || e2e_fail "the box says its first line twice"
+				! grep -q '^text: renderer: ' "$work/dialog.out" || e2e_fail "a status line in the box"
 				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
+			fi
+			if [ -n "$headline" ]; then
+				[ "$args" != missing.lbm ] || grep -q '^text: failed to stat path: missing.lbm$' "$work/dialog.out" \
+					|| e2e_fail "the box lacks the program's own line"
 			elif [ "$args" = --quit ]; then
 				grep -q '^text: no tintwall is running$' "$work/dialog.out" || e2e_fail "the box does not say none runs"
 				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"

@@ -947,6 +947,11 @@ void console_show_errors(int) {}
 
 void console_release_errors(void) {}
 
+void console_headline(const char *line)
+{
+	log_say(LOG_PROBLEM, "%s\n", line);
+}
+
 void console_keep_errors(void)
 {
 	if (script.tray_log) logf("console_keep_errors");
