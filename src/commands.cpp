@@ -402,6 +402,28 @@ void commands_keep_start_settings(void)
 	}
 }
 
+// A path quoted with a trailing backslash, as shortcuts and scripts write a folder
+// ("D:\My Pics\"), arrives as D:\My Pics" (the backslash escapes the closing quote, by
+// the Windows rule). Such a path that is not there, whose part without the quote is a
+// folder, is taken as that folder.
+static void take_quoted_folders(tint_options *opt)
+{
+#ifdef _WIN32
+	const char sep = '\\';
+#else
+	const char sep = '/';
+#endif
+	for (int i = 0; i < opt->path_count; i++) {
+		char *p = opt->paths[i];
+		size_t n = strlen(p);
+		if (n < 2 || p[n - 1] != '"' || file_kind_of(p) != -1) {
+			continue;
+		}
+		p[n - 1] = 0;
+		p[n - 1] = file_kind_of(p) == FILE_KIND_DIR ? sep : '"';
+	}
+}
+
 // Reads the command line into the settings and does what ends there (help, quit, a
 // hand-over, refusal). 0 to go on starting; otherwise the exit code, negative for 0.
 int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args)
@@ -417,6 +439,7 @@ int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		log_say(LOG_PROBLEM, MSG_HOST_USAGE, err, tint_usage);
 		return 2;
 	}
+	take_quoted_folders(opt);
 	if (opt->action == OPT_HELP || opt->action == OPT_VERSION) {
 		int help = opt->action == OPT_HELP;
 		console_print(help ? tint_help(HELP_COLUMNS) : tint_version, help ? tint_help(HELP_BOX) : tint_version);

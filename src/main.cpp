@@ -577,6 +577,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	host.opt = opt;
 	host_set_up(&opt, ~0);
 	lp.trace = opt.trace;
+	log_set_tracing(opt.trace);
 
 	if (!(host.win = create_window(400, 300))) {
 		free(args);

@@ -77,6 +77,11 @@
 // perror text
 #define MSG_CORE_PATH_ALLOC "failed to allocate image path"
 #define MSG_CORE_NO_IMAGES "no images in dir: %s\n"
+// a folder's files that are no pictures, once for each change of them: how many, the first
+#define MSG_CORE_NOT_PICTURES "%lu files in %s are not pictures tintwall can show, such as %s\n"
+#define MSG_CORE_NOT_PICTURE "1 file in %s is not a picture tintwall can show: %s\n"
+// with --trace, each of them at every round
+#define MSG_CORE_NOT_PICTURE_TRACE "not a picture: %s\n"
 #define MSG_CORE_NO_IMAGES_IN_PATHS "no images in the %d paths\n"
 // the caller's line after the reader's own
 #define MSG_CORE_LOAD_FAILED "failed to load image: %s\n"

@@ -57,3 +57,32 @@ TEST(HostWords, the_tooltip_names_the_built_in_demo)
 }
 
 } // namespace
+
+namespace {
+
+// "D:\My Pics\" in a shortcut arrives as D:\My Pics" (its backslash escapes the quote):
+// taken as the folder it names. A path that is there as written, or whose part without
+// the quote is no folder, stays as it is.
+TEST(HostWords, a_quoted_folder_with_a_trailing_backslash_is_that_folder)
+{
+	const struct {
+		const char *cmdline;
+		std::vector<std::string> files;
+		const char *shows;
+	} cases[] = {
+		{"\"My Pics\\\"", {"My Pics/"}, "My Pics/"},
+		{"--fit fill \"My Pics\\\"", {"My Pics/"}, "My Pics/"},
+		{"\"pic.lbm\\\"", {"pic.lbm"}, "pic.lbm\""}, // a file, no folder: as it came (and nothing to show)
+		{"\"odd\\\"", {"odd\"/", "odd/"}, "odd\""}, // there as written
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.cmdline = c.cmdline;
+		s.files = c.files;
+		s.actions = {fake_action{1, FAKE_POST, true, WM_CLOSE}};
+		fake_result r = fake_run_host(s);
+		EXPECT_EQ(r.init_path, c.shows) << c.cmdline << ": " << r.err;
+	}
+}
+
+} // namespace

@@ -45,7 +45,10 @@
 #            while About is open the frames go on too, and --quit then ends the
 #            wallpaper, box and all, with exit code 0
 #   folder   a folder written with a trailing separator ("show\", as Explorer and tab
-#            completion write it) is shown, and under Wine a drive's root ("T:\") too
+#            completion write it) is shown, and under Wine a drive's root ("T:\") too; its
+#            paths joined with one separator (a backslash under Wine); a damaged picture
+#            says its lines, a file that is no picture is one line for the folder, a
+#            subfolder none; "show\"" quoted as a shortcut does (arriving as show") is shown
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage; a bad --renderer value the same.
 #            Under Wine without opengl32.dll, with --renderer gl: its line and the one of
@@ -293,11 +296,27 @@ folder)
 	mkdir -p "$work/show"
 	e2e_text_picture "$work/show/a.lbm"
 	sep=$([ "$kind" = wine ] && echo '\' || echo /)
+	# beside the picture: a damaged picture (its own lines, once), a file that is no
+	# picture and a subfolder (one line for the folder, none for the subfolder)
+	echo "{ width: 3, height: 1 }" >"$work/show/bad.lbm"
+	printf '\377\330\377\340 not a picture' >"$work/show/photo.jpg"
+	mkdir -p "$work/show/sub"
 	start run "show$sep"
 	find_window
 	wait_colour "$red" 10 || e2e_fail "a folder written as show$sep is not shown"
 	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
 	expect_exit "tintwall on show$sep" 0 20
+	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^renderer: ' -e '^wallpaper: ' \
+		-e '^failed to enable vsync$' || true)
+	echo "$said"
+	want=$(printf '1 file in show%s is not a picture tintwall can show: photo.jpg\nno pixel data in image: show%sbad.lbm\nfailed to load image: show%sbad.lbm' "$sep" "$sep" "$sep")
+	[ "$said" = "$want" ] || e2e_fail "not the folder's lines, its paths joined by one $sep"
+	# "show\" as a shortcut quotes it arrives as show" (the backslash escapes the quote)
+	start quoted 'show"'
+	find_window
+	wait_colour "$red" 10 || e2e_fail "a folder quoted with a trailing backslash (show\") is not shown"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit "tintwall on show\"" 0 20
 	if [ "$kind" = wine ]; then
 		# a drive of the test's own whose root is that folder
 		drive="$WINEPREFIX/dosdevices/t:"
@@ -309,6 +328,8 @@ folder)
 		wait_colour "$red" 10 || e2e_fail "the drive root T:\ is not shown"
 		(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
 		expect_exit "tintwall on T:\\" 0 20
+		grep -qx 'failed to load image: T:\\bad.lbm' <(tr -d '\r' <"$work/root.err") \
+			|| e2e_fail "the drive root's paths are not joined as T:\\bad.lbm: $(cat "$work/root.err")"
 	fi
 	;;
 
@@ -604,7 +625,7 @@ problems)
 	mkdir -p "$work/show"
 	e2e_text_picture "$work/show/a.lbm"
 	second_picture "$work/show/b.lbm"
-	echo "not a picture" >"$work/show/broken.lbm"
+	echo "{ width: 3, height: 1 }" >"$work/show/broken.lbm"
 	(cd "$work" && wine tintwall_tray.exe start tintwall.exe --slide 1 show) | tr -d '\r'
 	find_window
 	sleep 6 # a few rounds: the broken file is tried at each
@@ -612,7 +633,7 @@ problems)
 	e2e_logs+=("$work/problems.out")
 	cat "$work/problems.out"
 	grep -qx 'box: tintwall' "$work/problems.out" || e2e_fail "no Problems box"
-	grep -q '^text: failed to load image: show[\\/]broken.lbm$' "$work/problems.out" \
+	grep -q '^text: failed to load image: show\\broken.lbm$' "$work/problems.out" \
 		|| e2e_fail "the broken file is not among the problems"
 	! grep -q 'wait_msec' "$work/problems.out" || e2e_fail "trace lines among the problems"
 	(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
