@@ -38,7 +38,8 @@
 #            with nothing named, no standard handles and another working directory shows
 #            the same slideshow with them
 #   problems (Wine) started without a standard error (as from Explorer) on a slideshow
-#            with a broken file: its lines are in the box of the tray's "Problems..."
+#            with a broken file: its lines are in the box of the tray's "Problems..."; on
+#            a folder of 3000 photographs and 5 subfolders beside two pictures: one line
 #   dialogs  (Wine) started as from Explorer, a cycling picture: while the tray's
 #            Problems... box is open (~20 s) the frames go on, About asked for meanwhile
 #            opens no second box, and it closes; Show folder's picker opens and closes;
@@ -636,6 +637,24 @@ problems)
 	grep -q '^text: failed to load image: show\\broken.lbm$' "$work/problems.out" \
 		|| e2e_fail "the broken file is not among the problems"
 	! grep -q 'wait_msec' "$work/problems.out" || e2e_fail "trace lines among the problems"
+	(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
+	for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
+	[ "$(count_windows)" -eq 0 ] || e2e_fail "Quit did not end it"
+	# A Pictures folder of photographs and subfolders: one line in Problems..., however
+	# many rounds go by
+	mkdir -p "$work/pics"
+	for i in $(seq -w 0 2999); do printf '\377\330\377\340 JFIF %s' "$i" >"$work/pics/photo$i.jpg"; done
+	for i in 1 2 3 4 5; do mkdir -p "$work/pics/folder $i"; done
+	e2e_text_picture "$work/pics/zz1.lbm"
+	second_picture "$work/pics/zz2.lbm"
+	(cd "$work" && wine tintwall_tray.exe start tintwall.exe --slide 1 pics) | tr -d '\r'
+	find_window
+	sleep 8 # rounds of the two pictures
+	(cd "$work" && wine tintwall_tray.exe problems) | tr -d '\r' >"$work/problems.out"
+	cat "$work/problems.out"
+	[ "$(grep -c '^text: ' "$work/problems.out")" -eq 1 ] || e2e_fail "not one line for the folder"
+	grep -qx 'text: 3000 files in pics are not pictures tintwall can show, such as photo0000.jpg' "$work/problems.out" \
+		|| e2e_fail "not the folder's line"
 	(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
 	for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
 	[ "$(count_windows)" -eq 0 ] || e2e_fail "Quit did not end it"
