@@ -74,7 +74,7 @@ if(TARGET tintwall)
 
 	# What a user does: a path, --slide, --fit fill, a folder, a second start handing over
 	# or refused, the commands to the running one, --quit, failures.
-	foreach(case first path several slide fill folder handover refused commands fail)
+	foreach(case first path several slide fill folder handover refused commands fail kept)
 		add_test(NAME e2e_linux_use_${case}
 			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)

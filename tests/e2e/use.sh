@@ -31,7 +31,8 @@
 #            and off, a picture chosen in Show picture's file dialog; the icon comes back
 #            on TaskbarCreated; Quit ends it. With
 #            --no-tray there is no tray window.
-#   kept     (Wine) the user's choice kept: a start whose first three tries to add its
+#   kept     the user's choice kept: on Linux in $XDG_CONFIG_HOME/tintwall/settings.txt,
+#            shown with its fit by a later start with nothing named; under Wine a start whose first three tries to add its
 #            tray icon fail (tintwall_traylate.exe) has its icon a few seconds later; its
 #            slideshow and options are in %APPDATA%\tintwall\settings.txt, and Slide
 #            time and Shuffle from the tray's messages go there too; after Quit, a start
@@ -572,53 +573,80 @@ tray)
 	;;
 
 kept)
-	[ "$kind" = wine ] || e2e_fail "the kept settings are checked under Wine"
-	tray() {
-		(cd "$work" && wine tintwall_tray.exe "$@") | tr -d '\r' | tee "$work/tray.out"
-	}
-	tray_quit=13 tray_slide_10=15 tray_shuffle=21 # traymenu.h
-	settings=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | head -n 1)/tintwall/settings.txt
-	setting() { tr -d '\r' <"$settings" 2>/dev/null | grep -Fx "$1" || true; }
-	cp "$bin/tintwall_traylate.exe" "$work/"
-	mkdir -p "$work/show" "$work/elsewhere"
-	e2e_text_picture "$work/show/a.lbm"
-	second_picture "$work/show/b.lbm"
-	e2e_logs+=("$work/first.err")
-	(cd "$work" && exec wine tintwall_traylate.exe --renderer "$e2e_renderer" --slide 60 show 2>"$work/first.err") &
-	tpid=$!
-	pids+=($tpid)
-	find_window
-	for i in 1 2 3 4; do
-		tray icon >/dev/null || true
-		grep -qx 'icon: yes' "$work/tray.out" && break
-	done
-	grep -qx 'icon: yes' "$work/tray.out" || e2e_fail "no tray icon after its first tries failed"
-	echo "the icon came after its first tries failed"
-	echo "settings:"; tr -d '\r' <"$settings" || e2e_fail "no $settings"
-	show=$(winepath -w "$work/show" | tr -d '\r')
-	[ -n "$(setting "path=$show")" ] || e2e_fail "the slideshow's folder is not in the settings"
-	[ -n "$(setting slide=60)" ] || e2e_fail "the slide time is not in the settings"
-	tray command $tray_slide_10 >/dev/null
-	tray command $tray_shuffle >/dev/null
-	for i in $(seq 50); do [ -n "$(setting shuffle=on)" ] && break; sleep 0.1; done
-	[ -n "$(setting slide=10)" ] || e2e_fail "the tray's Slide time 10 s is not in the settings"
-	[ -n "$(setting shuffle=on)" ] || e2e_fail "the tray's Shuffle is not in the settings"
-	tray command $tray_quit >/dev/null
-	expect_exit "tintwall after Quit" 0 20
-	# as a double-click or the logon starts it: nothing named, another folder
-	(cd "$work/elsewhere" && wine "$work/tintwall_tray.exe" start "$(winepath -w "$work/tintwall.exe" | tr -d '\r')") \
-		| tr -d '\r'
-	find_window
-	c=$(colour_at 80 25)
-	for i in $(seq 50); do [ "$c" = "$red" ] || [ "$c" = "$cyan" ] && break; sleep 0.2; c=$(colour_at 80 25); done
-	[ "$c" = "$red" ] || [ "$c" = "$cyan" ] || e2e_fail "a start with nothing named does not show the kept slideshow ($c)"
-	echo "a start with nothing named shows the kept slideshow ($c)"
-	[ -n "$(setting slide=10)" ] && [ -n "$(setting shuffle=on)" ] && [ -n "$(setting "path=$show")" ] \
-		|| e2e_fail "a start with nothing named changed the settings: $(cat "$settings")"
-	run --quit
-	[ "$rc" -eq 0 ] || e2e_fail "--quit exited $rc"
-	for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
-	[ "$(count_windows)" -eq 0 ] || e2e_fail "--quit did not end it"
+	if [ "$kind" = linux ]; then
+		# the port: the settings under $XDG_CONFIG_HOME, and a later start with nothing
+		# named, from another folder, shows the kept folder with the kept fit
+		settings=$XDG_CONFIG_HOME/tintwall/settings.txt
+		mkdir -p "$work/show" "$work/elsewhere"
+		e2e_text_picture "$work/show/a.lbm"
+		start first --fit fill show
+		find_window
+		wait_colour "$red" 10 || e2e_fail "the folder is not shown"
+		echo "settings:"; cat "$settings" || e2e_fail "no $settings"
+		grep -qFx "path=$work/show" "$settings" || e2e_fail "the folder is not in the settings"
+		grep -qFx "fit=fill" "$settings" || e2e_fail "the fit is not in the settings"
+		quit_it
+		(cd "$work/elsewhere" && exec "$bin" 2>"$work/again.err" >/dev/null) &
+		tpid=$!
+		pids+=($tpid)
+		e2e_logs+=("$work/again.err")
+		find_window
+		wait_colour "$red" 10 || e2e_fail "a start with nothing named does not show the kept folder"
+		sleep 1
+		e2e_shot "$out/$kind-use-kept"
+		black=$(black_in_window "$out/$kind-use-kept")
+		echo "black pixels with the kept fit: $black"
+		[ "$black" -eq 0 ] || e2e_fail "the kept fit fill is not used ($black black pixels)"
+		quit_it
+		grep -qFx "path=$work/show" "$settings" || e2e_fail "a start with nothing named changed the settings"
+	else
+		tray() {
+			(cd "$work" && wine tintwall_tray.exe "$@") | tr -d '\r' | tee "$work/tray.out"
+		}
+		tray_quit=13 tray_slide_10=15 tray_shuffle=21 # traymenu.h
+		settings=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | head -n 1)/tintwall/settings.txt
+		setting() { tr -d '\r' <"$settings" 2>/dev/null | grep -Fx "$1" || true; }
+		cp "$bin/tintwall_traylate.exe" "$work/"
+		mkdir -p "$work/show" "$work/elsewhere"
+		e2e_text_picture "$work/show/a.lbm"
+		second_picture "$work/show/b.lbm"
+		e2e_logs+=("$work/first.err")
+		(cd "$work" && exec wine tintwall_traylate.exe --renderer "$e2e_renderer" --slide 60 show 2>"$work/first.err") &
+		tpid=$!
+		pids+=($tpid)
+		find_window
+		for i in 1 2 3 4; do
+			tray icon >/dev/null || true
+			grep -qx 'icon: yes' "$work/tray.out" && break
+		done
+		grep -qx 'icon: yes' "$work/tray.out" || e2e_fail "no tray icon after its first tries failed"
+		echo "the icon came after its first tries failed"
+		echo "settings:"; tr -d '\r' <"$settings" || e2e_fail "no $settings"
+		show=$(winepath -w "$work/show" | tr -d '\r')
+		[ -n "$(setting "path=$show")" ] || e2e_fail "the slideshow's folder is not in the settings"
+		[ -n "$(setting slide=60)" ] || e2e_fail "the slide time is not in the settings"
+		tray command $tray_slide_10 >/dev/null
+		tray command $tray_shuffle >/dev/null
+		for i in $(seq 50); do [ -n "$(setting shuffle=on)" ] && break; sleep 0.1; done
+		[ -n "$(setting slide=10)" ] || e2e_fail "the tray's Slide time 10 s is not in the settings"
+		[ -n "$(setting shuffle=on)" ] || e2e_fail "the tray's Shuffle is not in the settings"
+		tray command $tray_quit >/dev/null
+		expect_exit "tintwall after Quit" 0 20
+		# as a double-click or the logon starts it: nothing named, another folder
+		(cd "$work/elsewhere" && wine "$work/tintwall_tray.exe" start "$(winepath -w "$work/tintwall.exe" | tr -d '\r')") \
+			| tr -d '\r'
+		find_window
+		c=$(colour_at 80 25)
+		for i in $(seq 50); do [ "$c" = "$red" ] || [ "$c" = "$cyan" ] && break; sleep 0.2; c=$(colour_at 80 25); done
+		[ "$c" = "$red" ] || [ "$c" = "$cyan" ] || e2e_fail "a start with nothing named does not show the kept slideshow ($c)"
+		echo "a start with nothing named shows the kept slideshow ($c)"
+		[ -n "$(setting slide=10)" ] && [ -n "$(setting shuffle=on)" ] && [ -n "$(setting "path=$show")" ] \
+			|| e2e_fail "a start with nothing named changed the settings: $(cat "$settings")"
+		run --quit
+		[ "$rc" -eq 0 ] || e2e_fail "--quit exited $rc"
+		for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
+		[ "$(count_windows)" -eq 0 ] || e2e_fail "--quit did not end it"
+	fi
 	;;
 
 problems)
