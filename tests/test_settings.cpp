@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -294,14 +296,30 @@ TEST_F(SettingsFile, two_writers_at_once_leave_one_whole_file)
 		}
 	}
 	int reads = 0;
+	// the writers are given 60 s, then stopped: a hung one fails the test, not the run
+	const time_t deadline = time(nullptr) + 60;
+	auto stop_writers = [&kids]() {
+		for (pid_t &k : kids) {
+			if (k > 0) {
+				kill(k, SIGKILL);
+				waitpid(k, nullptr, 0);
+				k = -1;
+			}
+		}
+	};
 	for (int done = 0; done < 2;) {
+		if (time(nullptr) > deadline) {
+			stop_writers();
+			FAIL() << "the writers did not end";
+		}
 		tint_options o;
 		std::vector<std::string> paths;
-		ASSERT_EQ(load(&o, &paths), 1) << "read " << reads;
-		ASSERT_TRUE(paths.empty() || paths.size() == 300) << paths.size() << " paths";
-		if (!paths.empty()) {
-			ASSERT_TRUE(paths[0] == "/a/0" || paths[0] == "/b/0");
-			ASSERT_EQ(paths[299], paths[0][1] == 'a' ? "/a/299" : "/b/299");
+		int rc = load(&o, &paths);
+		bool whole = paths.empty() || (paths.size() == 300 && (paths[0] == "/a/0" || paths[0] == "/b/0") &&
+			paths[299] == (paths[0][1] == 'a' ? "/a/299" : "/b/299"));
+		if (rc != 1 || !whole) {
+			stop_writers();
+			FAIL() << "read " << reads << ": " << rc << ", " << paths.size() << " paths";
 		}
 		reads++;
 		for (int k = 0; k < 2; k++) {
