@@ -386,41 +386,6 @@ static int by_name(const void *a, const void *b)
 static const slide_source::bad_file *find_bad(const slide_source *src, const char *path);
 static void note_bad(slide_source *src, const char *path, const file_stamp &st, bool odd = false);
 
-// Whether a file may be a picture of a kind tintwall reads, by its first bytes: an IFF
-// group, or text up to the "{" of a text picture's block within its first 64 KiB (the
-// text reader's own limit). 1, 0, or -1 when it cannot be read (its load says why).
-static int may_be_picture(const char *path)
-{
-	FILE *fp = file_open(path, "rb");
-	if (!fp) {
-		return -1;
-	}
-	unsigned char buf[4096];
-	size_t total = 0, n;
-	int verdict = 0;
-	while (verdict == 0 && total < 65536 && (n = fread(buf, 1, sizeof buf, fp)) > 0) {
-		if (total == 0 && n >= 4 &&
-			(memcmp(buf, "FORM", 4) == 0 || memcmp(buf, "LIST", 4) == 0 || memcmp(buf, "CAT ", 4) == 0)) {
-			verdict = 1;
-			break;
-		}
-		for (size_t i = 0; i < n; i++) {
-			unsigned char c = buf[i];
-			if (c == '{') {
-				verdict = 1;
-				break;
-			}
-			if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7f) {
-				verdict = -2; // binary: a photograph, an archive, a program
-				break;
-			}
-		}
-		total += n;
-	}
-	fclose(fp);
-	return verdict == 1 ? 1 : 0;
-}
-
 // A mark of one name and its stamp; added up over a folder's files, so that their order
 // does not matter.
 static uint64_t odd_mark(const char *name, const file_stamp &st)
@@ -474,7 +439,7 @@ static int list_dir(slide_source *src, const char *path, int root)
 			bool known = b && b->st.size == st.size && b->st.mtime == st.mtime && !trace;
 			if (known) {
 				is_odd = b->odd;
-			} else if (may_be_picture(entry) == 0) {
+			} else if (tint_may_be_picture(entry) == 0) {
 				is_odd = true;
 				note_bad(src, entry, st, true);
 			}
