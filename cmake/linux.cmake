@@ -17,6 +17,6 @@ target_link_libraries(tintdisplay PUBLIC tintlayout tintplatform tintlog)
 
 add_executable(tintwall src/main.cpp src/commands.cpp src/seen.cpp src/desktop.cpp src/desktop_x11.cpp src/softpresent_x11.cpp
 	src/syslib_posix.cpp src/console_posix.cpp src/autostart_posix.cpp src/tray_none.cpp
-	src/platform_x11_main.cpp)
-target_link_libraries(tintwall PRIVATE tintdisplay tintcore tintoptions tintpacing tintlayout tintplatform X11::Xrandr
+	src/settings_posix.cpp src/platform_x11_main.cpp)
+target_link_libraries(tintwall PRIVATE tintdisplay tintcore tintsettings tintoptions tintpacing tintlayout tintplatform X11::Xrandr
 	X11::Xext)

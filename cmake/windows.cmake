@@ -29,10 +29,10 @@ configure_file(cmake/tintwall_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/tintwall_
 
 add_executable(tintwall WIN32 src/main.cpp src/commands.cpp src/seen.cpp src/tintloop.cpp src/softdisplay.cpp src/fbshare.cpp src/display.cpp
 	src/desktop.cpp src/desktop_win32.cpp src/softpresent_win32.cpp src/syslib_win32.cpp src/console_win32.cpp
-	src/autostart_win32.cpp src/tray_win32.cpp src/tintwall.rc)
+	src/autostart_win32.cpp src/tray_win32.cpp src/settings_win32.cpp src/tintwall.rc)
 set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
 target_include_directories(tintwall PRIVATE src ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(tintwall PRIVATE tintcore tintimage tintoptions tintpacing tintlayout gdi32 user32
+target_link_libraries(tintwall PRIVATE tintcore tintsettings tintimage tintoptions tintpacing tintlayout gdi32 user32
 	advapi32)
 target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
 add_dependencies(tintwall tintwall_icon)
@@ -46,6 +46,13 @@ target_include_directories(tintwall_slides PRIVATE src ${CMAKE_CURRENT_BINARY_DI
 target_link_libraries(tintwall_slides PRIVATE $<TARGET_PROPERTY:tintwall,LINK_LIBRARIES>)
 target_link_options(tintwall_slides PRIVATE $<TARGET_PROPERTY:tintwall,LINK_OPTIONS>)
 add_dependencies(tintwall_slides tintwall_icon)
+
+# The same program whose first tries to add its tray icon fail, for the tray check.
+add_executable(tintwall_traylate WIN32 ${tint_sources} tests/win/tray_late.cpp)
+target_include_directories(tintwall_traylate PRIVATE src ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(tintwall_traylate PRIVATE $<TARGET_PROPERTY:tintwall,LINK_LIBRARIES>)
+target_link_options(tintwall_traylate PRIVATE $<TARGET_PROPERTY:tintwall,LINK_OPTIONS>)
+add_dependencies(tintwall_traylate tintwall_icon)
 
 # Stands in for the desktop shell: a full-screen "Progman" window that starts
 # tintwall.exe, checks where its window went and closes it.

@@ -1,6 +1,6 @@
 // Fuzz target: the cycling core end to end on any file. The input is written to a
 // file in a memory-backed directory; the core is started on that file and then on the
-// directory as a slideshow (beside a subdirectory, which must fail and be skipped),
+// directory as a slideshow (beside a subdirectory, which is left out without a word),
 // and drawn at times that include the slide changes and the end of the 32-bit clock.
 // A checking back-end stands in for the display: every value passed to it must be in
 // range, the first picture must be the one the loading entry reads from the file,
@@ -232,12 +232,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	tint_cleanup();
 
-	// The directory as a slideshow: the subdirectory fails, the file shows if it loads.
+	// The directory as a slideshow: the subdirectory is left out unsaid, the file shows if
+	// it loads, unless its first bytes say it is no picture (then the folder says so).
 	reset_backend();
 	{
 		fuzz::output_catch cap;
 		int rc = start_core(dir_path);
-		if (rc != rc_ref) {
+		const bool left_out = tint_may_be_picture(file_path.c_str()) == 0;
+		if (rc != rc_ref && !(left_out && rc == -1)) {
 			cap.finish();
 			fuzz::fail("slideshow start and the loading entry disagree", cap.err_text);
 		}
@@ -253,8 +255,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		if (!fuzz::whole_lines(cap.err_text)) {
 			fuzz::fail("slideshow output is not whole lines", cap.err_text);
 		}
-		if (cap.err_text.find("failed to load image: " + sub_path + "\n") == std::string::npos) {
-			fuzz::fail("the subdirectory was not reported", cap.err_text);
+		if (cap.err_text.find(sub_path) != std::string::npos) {
+			fuzz::fail("the subdirectory was reported", cap.err_text);
+		}
+		if (left_out && cap.err_text.find("1 file in " + dir_path + " is not a picture tintwall can show: a\n") ==
+				std::string::npos) {
+			fuzz::fail("the file that is no picture was not reported for the folder", cap.err_text);
 		}
 	}
 	tint_destroy_image(&ref);

@@ -22,22 +22,10 @@ mkdir -p "$stage" dist
 i686-w64-mingw32-strip --strip-debug -o "$stage/tintwall.exe" "$release/tintwall.exe"
 cp "$release/native/demo.lbm" "$release/native/demo.txt" "$stage/"
 
-# Markdown to plain text: the section's title underlined, marks and backticks gone,
-# the options table as two columns, CRLF line ends; UTF-8 with its mark, which
-# Notepad needs before Windows 10 to read the text as UTF-8.
+# Markdown to plain text wrapped at 78 columns (readme-txt.sh), CRLF line ends; UTF-8
+# with its mark, which Notepad needs before Windows 10 to read the text as UTF-8.
 printf '\xef\xbb\xbf' >"$stage/README.txt"
-awk '
-	/^## / { if (on) exit; if ($0 == "## Using tintwall on Windows") { on = 1; t = "tintwall on Windows";
-		print t; gsub(/./, "=", t); print t; next } }
-	!on { next }
-	/^  \|---/ || /^  \| option \|/ { next }
-	/^  \| / {
-		row = $0; sub(/^  \| /, "", row); sub(/ \|$/, "", row); gsub(/`/, "", row)
-		split(row, cell, / \| /)
-		printf "  %-22s %s\n", cell[1], cell[2]; next
-	}
-	{ gsub(/\*\*/, ""); gsub(/`/, ""); gsub(/tintwall-VERSION-win32/, "tintwall-" version "-win32"); print }
-' version="$version" README.md | sed 's/$/\r/' >>"$stage/README.txt"
+scripts/readme-txt.sh "$version" README.md | sed 's/$/\r/' >>"$stage/README.txt"
 
 zip=dist/tintwall-$version-win32.zip
 rm -f "$zip"

@@ -44,8 +44,15 @@ struct slide_source {
 	struct bad_file {
 		char *path;
 		file_stamp st;
+		bool odd; // no picture at all (found so by its first bytes), not a damaged one
 	} *bad;
 	size_t bad_count, bad_room;
+	// For each path, when it is a folder: its files that are no pictures as they were last
+	// said (how many, and a mark of which), so that the line comes once for each change.
+	struct odd_said {
+		size_t count;
+		uint64_t mark;
+	} *odd;
 };
 
 constexpr size_t bad_files_max = 4096; // remembered at most; then forgotten and said again
@@ -325,16 +332,31 @@ static void shuffle_round(slide_source *src)
 	}
 }
 
-// "dir/name" in a new string, or null after reporting the failure.
+// "dir/name" in a new string (on Windows "dir\name"), one separator between them also
+// when dir ends in one ("D:\"), or null after reporting the failure.
 static char *entry_path(const char *dir, const char *name)
 {
-	size_t len = strlen(dir) + strlen(name) + 2;
+#ifdef _WIN32
+	const char sep = '\\';
+	const char *seps = "\\/";
+#else
+	const char sep = '/';
+	const char *seps = "/";
+#endif
+	size_t dlen = strlen(dir);
+	bool ends = dlen && strchr(seps, dir[dlen - 1]);
+	size_t len = dlen + strlen(name) + 2;
 	char *path = (char *)malloc(len);
 	if (!path) {
 		log_errno(MSG_CORE_PATH_ALLOC);
 		return nullptr;
 	}
-	snprintf(path, len, "%s/%s", dir, name);
+	memcpy(path, dir, dlen);
+	size_t at = dlen;
+	if (!ends) {
+		path[at++] = sep;
+	}
+	memcpy(path + at, name, strlen(name) + 1);
 	return path;
 }
 
@@ -361,9 +383,27 @@ static int by_name(const void *a, const void *b)
 	return file_name_order(*(char *const *)a, *(char *const *)b);
 }
 
+static const slide_source::bad_file *find_bad(const slide_source *src, const char *path);
+static void note_bad(slide_source *src, const char *path, const file_stamp &st, bool odd = false);
+
+// A mark of one name and its stamp; added up over a folder's files, so that their order
+// does not matter.
+static uint64_t odd_mark(const char *name, const file_stamp &st)
+{
+	uint64_t h = 1469598103934665603ull;
+	for (const char *p = name; *p; p++) {
+		h = (h ^ (unsigned char)*p) * 1099511628211ull;
+	}
+	h = (h ^ (uint64_t)st.size) * 1099511628211ull;
+	return (h ^ (uint64_t)st.mtime) * 1099511628211ull;
+}
+
 // Adds the directory's entries in the order Explorer shows them; -1 when it cannot be
-// listed. Entries that find no memory are left out of the round.
-static int list_dir(slide_source *src, const char *path)
+// listed. Entries that find no memory are left out of the round. Its subfolders are not
+// part of the show, and its files that are no pictures are said in one line for the
+// folder (root: its place among the paths), once for each change of them; with --trace
+// each at every round.
+static int list_dir(slide_source *src, const char *path, int root)
 {
 	file_dir *dir = dir_open(path);
 	if (!dir) {
@@ -374,17 +414,64 @@ static int list_dir(slide_source *src, const char *path)
 		return -1;
 	}
 	size_t first = src->count;
+	size_t odd = 0;
+	uint64_t mark = 0;
+	std::string such_as;
+	const bool trace = log_tracing() != 0;
 	const char *name;
 	while ((name = dir_next(dir))) {
 		if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
 			continue;
 		}
 		char *entry = entry_path(path, name);
-		if (!entry || add_name(src, entry) == -1) {
+		if (!entry) {
+			break;
+		}
+		file_stamp st = {-1, -1};
+		int kind = file_kind_stamp(entry, &st);
+		bool is_odd = kind == FILE_KIND_OTHER; // a pipe or a device is never opened
+		if (kind == FILE_KIND_DIR) {
+			free(entry);
+			continue;
+		}
+		if (kind == FILE_KIND_REGULAR) {
+			const slide_source::bad_file *b = find_bad(src, entry);
+			bool known = b && b->st.size == st.size && b->st.mtime == st.mtime && !trace;
+			if (known) {
+				is_odd = b->odd;
+			} else if (tint_may_be_picture(entry) == 0) {
+				is_odd = true;
+				note_bad(src, entry, st, true);
+			}
+		}
+		if (is_odd) {
+			odd++;
+			mark += odd_mark(name, st);
+			if (such_as.empty() || file_name_order(name, such_as.c_str()) < 0) {
+				such_as = name;
+			}
+			if (trace) {
+				log_say(LOG_TRACE, MSG_CORE_NOT_PICTURE_TRACE, entry);
+			}
+			free(entry);
+			continue;
+		}
+		if (add_name(src, entry) == -1) {
 			break;
 		}
 	}
 	dir_close(dir);
+	slide_source::odd_said *said = src->odd ? &src->odd[root] : nullptr;
+	if (odd && (!said || said->count != odd || said->mark != mark)) {
+		if (odd == 1) {
+			log_say(LOG_PROBLEM, MSG_CORE_NOT_PICTURE, path, such_as.c_str());
+		} else {
+			log_say(LOG_PROBLEM, MSG_CORE_NOT_PICTURES, (unsigned long)odd, path, such_as.c_str());
+		}
+	}
+	if (said) {
+		*said = slide_source::odd_said{odd, mark};
+	}
 	// all entries share the directory's part, so their paths sort as their names do
 	if (src->count - first > 1) {
 		qsort(src->names + first, src->count - first, sizeof *src->names, by_name);
@@ -402,7 +489,7 @@ static int list_round(slide_source *src)
 	for (int i = 0; i < src->root_count; i++) {
 		const char *root = src->roots[i];
 		if (src->root_count == 1 || file_kind_of(root) == FILE_KIND_DIR) {
-			failed |= list_dir(src, root) == -1;
+			failed |= list_dir(src, root, i) == -1;
 		} else {
 			char *copy = copy_of(root);
 			if (!copy) {
@@ -424,24 +511,31 @@ static int list_round(slide_source *src)
 
 enum { SLIDE_FOUND = 0, SLIDE_NONE = -1, SLIDE_UNLISTED = -2 };
 
+// What is remembered of path failing, or null.
+static const slide_source::bad_file *find_bad(const slide_source *src, const char *path)
+{
+	for (size_t i = 0; i < src->bad_count; i++) {
+		if (strcmp(src->bad[i].path, path) == 0) {
+			return &src->bad[i];
+		}
+	}
+	return nullptr;
+}
+
 // Whether path failed to load before and has not changed since.
 static bool known_bad(const slide_source *src, const char *path, const file_stamp &st)
 {
-	for (size_t i = 0; i < src->bad_count; i++) {
-		const slide_source::bad_file &b = src->bad[i];
-		if (strcmp(b.path, path) == 0) {
-			return b.st.size == st.size && b.st.mtime == st.mtime;
-		}
-	}
-	return false;
+	const slide_source::bad_file *b = find_bad(src, path);
+	return b && b->st.size == st.size && b->st.mtime == st.mtime;
 }
 
-// Remembers that path failed to load as it is now (st).
-static void note_bad(slide_source *src, const char *path, const file_stamp &st)
+// Remembers that path failed to load as it is now (st); odd: it is no picture at all.
+static void note_bad(slide_source *src, const char *path, const file_stamp &st, bool odd)
 {
 	for (size_t i = 0; i < src->bad_count; i++) {
 		if (strcmp(src->bad[i].path, path) == 0) {
 			src->bad[i].st = st;
+			src->bad[i].odd = odd;
 			return;
 		}
 	}
@@ -462,7 +556,7 @@ static void note_bad(slide_source *src, const char *path, const file_stamp &st)
 	}
 	char *copy = copy_of(path);
 	if (copy) {
-		src->bad[src->bad_count++] = slide_source::bad_file{copy, st};
+		src->bad[src->bad_count++] = slide_source::bad_file{copy, st, odd};
 	}
 }
 
@@ -529,8 +623,11 @@ static int find_next_slide(slide_source *src)
 			return SLIDE_UNLISTED;
 		}
 		src->pos++;
-		if (known_bad(src, path, st)) {
-			continue; // said already, and not changed since
+		if (kind == FILE_KIND_DIR) {
+			continue; // a folder's subfolder (made since the listing) is not part of the show
+		}
+		if (known_bad(src, path, st) && !log_tracing()) {
+			continue; // said already, and not changed since (with --trace: every time)
 		}
 		image *rec = alloc_image();
 		if (!rec) {
@@ -548,7 +645,7 @@ static int find_next_slide(slide_source *src)
 		int e = errno;
 		log_say(LOG_PROBLEM, MSG_CORE_LOAD_FAILED, path);
 		if (e != ENOMEM) {
-			note_bad(src, path, st); // memory may be there the next time; the file stays as it is
+			note_bad(src, path, st, false); // memory may be there the next time; the file stays as it is
 		}
 		tint_destroy_image(rec);
 		free(rec);
@@ -565,6 +662,7 @@ static void free_source(slide_source *src)
 		free(src->bad[i].path);
 	}
 	free(src->bad);
+	free(src->odd);
 	for (int i = 0; i < src->root_count; i++) {
 		free(src->roots[i]);
 	}
@@ -643,6 +741,7 @@ static int start_slideshow(int count, char *const *paths, core_state *out)
 		return -1;
 	}
 	src->shuffle = settings.shuffle;
+	src->odd = (slide_source::odd_said *)calloc((size_t)count, sizeof *src->odd); // null: said every round
 	src->shuffle_state = settings.shuffle_state;
 	int found = find_next_slide(src);
 	if (found != SLIDE_FOUND) {

@@ -1,19 +1,26 @@
-// Starting with the user's session: on Windows the value "tintwall" under
-// HKCU\Software\Microsoft\Windows\CurrentVersion\Run, the program file's full path,
-// quoted, then the arguments. Nothing else is stored. Each system has its own file
-// (autostart_win32.cpp; autostart_posix.cpp, where the port has none).
+// Starting with the user's session. On Windows the value "tintwall" under
+// HKCU\Software\Microsoft\Windows\CurrentVersion\Run: the program file's full path,
+// quoted, nothing else (the settings say what shows), with Task Manager's switch for it
+// under ...\Explorer\StartupApproved\Run. On the Linux port an XDG autostart entry,
+// $XDG_CONFIG_HOME/autostart/tintwall.desktop (~/.config by default). Each system has
+// its own file (autostart_win32.cpp, autostart_posix.cpp).
 #ifndef TINT_AUTOSTART_H
 #define TINT_AUTOSTART_H
 
-// 1 when the program starts with the session, 0 when it does not (or the system has
-// no such thing).
+enum autostart_states {
+	AUTOSTART_OFF = 0,
+	AUTOSTART_ON = 1,
+	AUTOSTART_DISABLED = 2, // the entry is there but switched off (Task Manager's Startup tab)
+};
+
+// Whether the program starts with the session: an autostart_states.
 int autostart_state(void);
 
-// The program starts with the session with these arguments (UTF-8, one command line),
-// replacing what it started with before. 0, or -1 after one line on stderr.
-int autostart_on(const char *args_line);
+// The program starts with the session, enabled where it was switched off. 0, or -1 after
+// one problem line.
+int autostart_on(void);
 
-// It no longer does; 0 also when it did not. -1 after one line on stderr.
+// It no longer does; 0 also when it did not. -1 after one problem line.
 int autostart_off(void);
 
 #endif

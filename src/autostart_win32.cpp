@@ -1,4 +1,5 @@
-// Starting with Windows: the user's Run key, which Explorer reads at each logon.
+// Starting with Windows: the user's Run key, which Explorer reads at each logon, and the
+// switch Task Manager's Startup tab keeps for each entry beside it.
 #include "msglog.h"
 #include "autostart.h"
 
@@ -11,18 +12,39 @@
 #include "messages.h"
 
 static const wchar_t run_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+static const wchar_t approved_key[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 static const wchar_t value_name[] = L"tintwall";
+// Task Manager's 12 bytes: an even first byte is enabled, an odd one disabled (then the
+// time of the change follows, a FILETIME).
+static const BYTE approved_enabled[12] = {2};
+
+// Task Manager's switch for the entry: 1 disabled, 0 enabled or never set.
+static int switched_off(void)
+{
+	HKEY key;
+	if (RegOpenKeyExW(HKEY_CURRENT_USER, approved_key, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+		return 0;
+	}
+	BYTE data[64] = {};
+	DWORD type = 0, size = sizeof data;
+	LONG rc = RegQueryValueExW(key, value_name, nullptr, &type, data, &size);
+	RegCloseKey(key);
+	return rc == ERROR_SUCCESS && type == REG_BINARY && size >= 1 && (data[0] & 1);
+}
 
 int autostart_state(void)
 {
 	HKEY key;
 	if (RegOpenKeyExW(HKEY_CURRENT_USER, run_key, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-		return 0;
+		return AUTOSTART_OFF;
 	}
 	DWORD type = 0;
 	LONG rc = RegQueryValueExW(key, value_name, nullptr, &type, nullptr, nullptr);
 	RegCloseKey(key);
-	return rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ);
+	if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+		return AUTOSTART_OFF;
+	}
+	return switched_off() ? AUTOSTART_DISABLED : AUTOSTART_ON;
 }
 
 // The program file's full path, however long; malloc'd, or null.
@@ -42,26 +64,47 @@ static wchar_t *program_file(void)
 	return nullptr;
 }
 
-int autostart_on(const char *args_line)
+// value under name in the user's key path, made where missing.
+static LONG set_value(const wchar_t *path, DWORD type, const void *value, DWORD size)
+{
+	HKEY key;
+	LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+	if (rc == ERROR_SUCCESS) {
+		rc = RegSetValueExW(key, value_name, 0, type, (const BYTE *)value, size);
+		RegCloseKey(key);
+	}
+	return rc;
+}
+
+// The name under path goes; ERROR_SUCCESS also when it was not there.
+static LONG delete_value(const wchar_t *path)
+{
+	HKEY key;
+	LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_SET_VALUE, &key);
+	if (rc == ERROR_FILE_NOT_FOUND) {
+		return ERROR_SUCCESS;
+	}
+	if (rc == ERROR_SUCCESS) {
+		rc = RegDeleteValueW(key, value_name);
+		RegCloseKey(key);
+	}
+	return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
+}
+
+int autostart_on(void)
 {
 	wchar_t *exe = program_file();
-	int args_len = MultiByteToWideChar(CP_UTF8, 0, args_line, -1, nullptr, 0);
-	size_t len = (exe ? wcslen(exe) : 0) + 3 + (args_len > 0 ? (size_t)args_len : 0);
-	wchar_t *value = exe && args_len > 0 ? (wchar_t *)malloc(len * sizeof *value) : nullptr;
+	size_t len = exe ? wcslen(exe) + 3 : 0;
+	wchar_t *value = exe ? (wchar_t *)malloc(len * sizeof *value) : nullptr;
 	LONG rc = ERROR_OUTOFMEMORY;
 	if (value) {
-		// "C:\...\tintwall.exe" args
+		// "C:\...\tintwall.exe": a path with blanks is one word to the shell
 		wcscpy(value, L"\"");
 		wcscat(value, exe);
-		wcscat(value, *args_line ? L"\" " : L"\"");
-		size_t at = wcslen(value);
-		MultiByteToWideChar(CP_UTF8, 0, args_line, -1, value + at, (int)(len - at));
-		HKEY key;
-		rc = RegCreateKeyExW(HKEY_CURRENT_USER, run_key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
-		if (rc == ERROR_SUCCESS) {
-			rc = RegSetValueExW(
-				key, value_name, 0, REG_SZ, (const BYTE *)value, (DWORD)((wcslen(value) + 1) * sizeof *value));
-			RegCloseKey(key);
+		wcscat(value, L"\"");
+		rc = set_value(run_key, REG_SZ, value, (DWORD)((wcslen(value) + 1) * sizeof *value));
+		if (rc == ERROR_SUCCESS && switched_off()) {
+			rc = set_value(approved_key, REG_BINARY, approved_enabled, sizeof approved_enabled);
 		}
 	}
 	free(exe);
@@ -75,16 +118,11 @@ int autostart_on(const char *args_line)
 
 int autostart_off(void)
 {
-	HKEY key;
-	LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, run_key, 0, KEY_SET_VALUE, &key);
-	if (rc == ERROR_FILE_NOT_FOUND) {
-		return 0;
-	}
+	LONG rc = delete_value(run_key);
 	if (rc == ERROR_SUCCESS) {
-		rc = RegDeleteValueW(key, value_name);
-		RegCloseKey(key);
+		rc = delete_value(approved_key); // a later on starts enabled
 	}
-	if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) {
+	if (rc != ERROR_SUCCESS) {
 		log_say(LOG_PROBLEM, MSG_AUTOSTART_FAILED, (long)rc);
 		return -1;
 	}

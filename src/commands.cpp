@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "msglog.h"
 #include "pause.h"
+#include "settings.h"
 #include "tray.h"
 
 #include <cstdio>
@@ -31,6 +32,7 @@ static struct {
 		char *waiting;       // the command line of a later hand-over, taken after it
 		size_t waiting_len;
 	} sw;
+	int start_named;        // the opt_given bits the start's own command line named
 	int problem_told;       // the balloon for the first problem has shown
 	unsigned problems_seen; // log_problem_serial when the tray was last told
 } cmd;
@@ -42,9 +44,10 @@ void commands_show_state(void)
 		return;
 	}
 	int slideshow = host.opt.path_count > 1 || file_kind_of(host.opt.path) == FILE_KIND_DIR;
-	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state() == 1, log_problem_count()};
-	const char *name = host.opt.path;
-	for (const char *p = name; *p; p++) {
+	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state(), log_problem_count(),
+		host.opt.slide_sec, host.opt.shuffle};
+	const char *name = host.demo ? "built-in demo" : host.opt.path;
+	for (const char *p = name; !host.demo && *p; p++) {
 		if ((*p == '/' || *p == '\\') && p[1]) {
 			name = p + 1;
 		}
@@ -134,6 +137,7 @@ static int switch_to(const tint_options *given, int autostart)
 	}
 	host.pace.repaint = true;
 	commands_keep_autostart(autostart);
+	commands_keep_settings();
 	return 1;
 }
 
@@ -159,6 +163,7 @@ static void finish_switch(void)
 			return;
 		}
 		commands_keep_autostart(cmd.sw.autostart);
+		commands_keep_settings();
 	} else {
 		tint_prepare_drop();
 		host_say_nothing_to_show(&host.opt);
@@ -200,38 +205,19 @@ static void take_problems(void)
 	commands_show_state();
 }
 
-// Start with Windows: want 1 on, 0 off, -1 as it is. While on, the entry names what
-// shows now (the settings named so far, the paths made absolute), so that the next
-// logon shows the same.
+// Start with Windows: want 1 on, 0 off, -1 as it is. The entry starts the program with
+// nothing named: the settings say what shows, so what shows now is kept in them.
 void commands_keep_autostart(int want)
 {
 	if (want == 0) {
 		autostart_off();
+	}
+	if (want != 1) {
 		return;
 	}
-	if (want < 0 && autostart_state() != 1) {
-		return;
+	if (autostart_on() == 0) {
+		commands_keep_settings();
 	}
-	tint_options o = host.opt;
-	o.action = OPT_RUN;
-	o.given &= ~GIVEN_AUTOSTART;
-	char *foo = (char *)tint_default_path;
-	if (!o.path_count && !host.demo) {
-		// foo.lbm of this working directory, which the logon's is not
-		o.paths = &foo;
-		o.path_count = 1;
-		o.given |= GIVEN_PATH;
-	}
-	char **full = o.path_count ? host_copy_paths(o.path_count, o.paths, true) : nullptr;
-	o.paths = full;
-	char *line = !o.path_count || full ? handover_line(&o) : nullptr;
-	if (line) {
-		autostart_on(line);
-	} else {
-		log_errno(MSG_HOST_AUTOSTART_ALLOC);
-	}
-	free(line);
-	free(full);
 }
 
 // A command line a second start or the tray handed over: a command, or settings
@@ -260,7 +246,7 @@ static LRESULT take_command(const void *data, size_t len)
 			host.pace.repaint = true;
 			break;
 		case OPT_RUN:
-			if (!given.given) {
+			if (!(given.given & ~GIVEN_RENDERER)) { // a running one keeps its renderer
 				tray_balloon("tintwall is running", MSG_HOST_RUNS_HERE);
 			} else if (cmd.sw.on || host.starting) {
 				// one show is made ready at a time: the latest waits for it, the ones before are dropped
@@ -365,6 +351,83 @@ static int hand_over(HWND running, tint_options *opt)
 	return 1;
 }
 
+// The user's settings under what the start named, which wins: a start that names
+// nothing shows what they say. Paths they name stay in host.paths.
+static void take_settings(tint_options *opt)
+{
+	cmd.start_named = opt->given;
+	tint_options saved;
+	char **block = nullptr;
+	if (settings_load(&saved, &block) != 1) {
+		return;
+	}
+	handover_merge(&saved, opt); // what the start named, over them
+	if (opt->given & GIVEN_RENDERER) {
+		saved.renderer = opt->renderer;
+	}
+	saved.given |= opt->given;
+	saved.autostart = opt->autostart;
+	saved.trace = opt->trace;
+	saved.no_tray = opt->no_tray;
+	if (opt->given & GIVEN_PATH) {
+		free(block);
+	} else {
+		host.paths = block; // saved.paths points into it
+	}
+	*opt = saved;
+}
+
+void commands_keep_settings(void)
+{
+	tint_options o = host.opt;
+	char *foo = (char *)tint_default_path;
+	if (!o.path_count && !host.demo) {
+		// foo.lbm of this working directory, which a later start's may not be
+		o.paths = &foo;
+		o.path_count = 1;
+		o.given |= GIVEN_PATH;
+	}
+	char **full = nullptr;
+	if ((o.given & GIVEN_PATH) && o.path_count) {
+		// as any working directory finds them
+		if (!(full = host_copy_paths(o.path_count, o.paths, true))) {
+			return;
+		}
+		o.paths = full;
+	}
+	settings_save(&o);
+	free(full);
+}
+
+void commands_keep_start_settings(void)
+{
+	if (cmd.start_named & ~GIVEN_AUTOSTART) {
+		commands_keep_settings();
+	}
+}
+
+// A path quoted with a trailing backslash, as shortcuts and scripts write a folder
+// ("D:\My Pics\"), arrives as D:\My Pics" (the backslash escapes the closing quote, by
+// the Windows rule). Such a path that is not there, whose part without the quote is a
+// folder, is taken as that folder.
+static void take_quoted_folders(tint_options *opt)
+{
+#ifdef _WIN32
+	const char sep = '\\';
+#else
+	const char sep = '/';
+#endif
+	for (int i = 0; i < opt->path_count; i++) {
+		char *p = opt->paths[i];
+		size_t n = strlen(p);
+		if (n < 2 || p[n - 1] != '"' || file_kind_of(p) != -1) {
+			continue;
+		}
+		p[n - 1] = 0;
+		p[n - 1] = file_kind_of(p) == FILE_KIND_DIR ? sep : '"';
+	}
+}
+
 // Reads the command line into the settings and does what ends there (help, quit, a
 // hand-over, refusal). 0 to go on starting; otherwise the exit code, negative for 0.
 int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args)
@@ -380,6 +443,7 @@ int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		log_say(LOG_PROBLEM, MSG_HOST_USAGE, err, tint_usage);
 		return 2;
 	}
+	take_quoted_folders(opt);
 	if (opt->action == OPT_HELP || opt->action == OPT_VERSION) {
 		int help = opt->action == OPT_HELP;
 		console_print(help ? tint_help(HELP_COLUMNS) : tint_version, help ? tint_help(HELP_BOX) : tint_version);
@@ -410,6 +474,7 @@ int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		// and a double-click at once) hands over to the first once its window is there.
 		CreateMutexA(nullptr, 1, session_lock);
 		if (GetLastError() != ERROR_ALREADY_EXISTS) {
+			take_settings(opt);
 			return 0;
 		}
 		constexpr int wait_msec = 10000, step_msec = 100;

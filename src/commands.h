@@ -14,8 +14,9 @@
 #include <cstdint>
 
 // Reads the start's command line into the settings and does what ends there (help,
-// version, quit, a hand-over, a refusal). 0 to go on starting; otherwise the exit code,
-// negative for 0.
+// version, quit, a hand-over, a refusal). 0 to go on starting (the first wallpaper of
+// the session: the user's settings under what the command line named); otherwise the
+// exit code, negative for 0.
 int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args);
 
 // WM_COPYDATA to the wallpaper's window: a handover_answer, at once.
@@ -29,6 +30,10 @@ int32_t commands_turn(void);
 void commands_show_state(void);
 // Start with Windows: want 1 on, 0 off, -1 as it is (while on, it names what shows now).
 void commands_keep_autostart(int want);
+// What shows made the user's settings (settings.h), as a later start finds them.
+void commands_keep_settings(void);
+// The same once the start is on show, when its command line named something.
+void commands_keep_start_settings(void);
 // How to choose one's own picture, said once when the demo picture shows.
 void commands_tell_first_start(void);
 // Frees what the room holds, at the end.

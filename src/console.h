@@ -21,6 +21,10 @@ void console_hold_errors(void);
 // in one message box, with an error or an information icon.
 enum console_kind { CONSOLE_ERROR, CONSOLE_NOTE };
 void console_show_errors(int kind);
+// What a start that fails comes to, in words for the user (one line, no line break): a
+// problem like any other, and the first line of the next start-up box, above the
+// program's own lines.
+void console_headline(const char *line);
 // Started: when nobody could read standard error, the problems said so far (warnings:
 // the start went on) show as console_warn shows them.
 void console_release_errors(void);

@@ -18,6 +18,11 @@ void console_show_errors(int) {}
 
 void console_release_errors(void) {}
 
+void console_headline(const char *line)
+{
+	log_say(LOG_PROBLEM, "%s\n", line);
+}
+
 void console_keep_errors(void) {}
 
 void console_warn(const char *text)

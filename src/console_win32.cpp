@@ -21,6 +21,7 @@ static struct {
 	int unread; // started without a standard error: nobody reads what goes there
 	int kept;   // ... but the tray shows the problems after the start
 	unsigned boxed; // log_problem_serial when a box last showed them: each shows once
+	char headline[log_line_max + 1]; // the next box's first line (console_headline), or ""
 } con;
 
 // The problems for a box, when nobody could read standard error and some came since
@@ -92,12 +93,32 @@ static void box(const char *text, UINT icon)
 	free(w);
 }
 
+void console_headline(const char *line)
+{
+	log_say(LOG_PROBLEM, "%s\n", line);
+	snprintf(con.headline, sizeof con.headline, "%s", line);
+}
+
 void console_show_errors(int kind)
 {
 	const char *text = unboxed_problems();
-	if (*text) {
-		box(text, kind == CONSOLE_NOTE ? MB_ICONINFORMATION : MB_ICONERROR);
+	if (!*text) {
+		return;
 	}
+	// the headline first, then the program's own lines that led to it, without it
+	size_t hl = strlen(con.headline), len = strlen(text);
+	char *both = hl ? (char *)malloc(hl + 2 + len + 1) : nullptr;
+	if (both) {
+		size_t keep = len;
+		if (len > hl && text[len - 1] == '\n' && memcmp(text + len - 1 - hl, con.headline, hl) == 0 &&
+			(len - 1 - hl == 0 || text[len - 2 - hl] == '\n')) {
+			keep = len - 1 - hl;
+		}
+		snprintf(both, hl + 2 + len + 1, "%s\n%s%.*s", con.headline, keep ? "\n" : "", (int)keep, text);
+	}
+	con.headline[0] = 0;
+	box(both ? both : text, kind == CONSOLE_NOTE ? MB_ICONINFORMATION : MB_ICONERROR);
+	free(both);
 }
 
 static DWORD WINAPI warn_thread(LPVOID text)

@@ -32,6 +32,16 @@ int file_kind_stamp(const char *path, file_stamp *st);
 // that another process finds the same file. malloc'd, or null with errno set.
 char *file_full_path(const char *path);
 
+// A folder made with the folders above it; 0 also when it is there. -1 with errno set.
+int file_make_dir(const char *path);
+// The file from takes the name to, replacing a file of that name at once (readers see
+// the one or the other, whole). 0, or -1 with errno set.
+int file_replace(const char *from, const char *to);
+// The file goes. 0, or -1 with errno set.
+int file_remove(const char *path);
+// A number of this process, for names of its own temporary files.
+long file_process_id(void);
+
 // Where name a goes against name b in a listing, as Explorer orders a folder: letters
 // without regard to case (ASCII), runs of digits as the numbers they are ("2" before
 // "10", "007" as 7), other bytes by value; names alike but for case or leading zeros

@@ -73,3 +73,45 @@ void dir_close(file_dir *dir)
 {
 	closedir((DIR *)dir);
 }
+
+int file_make_dir(const char *path)
+{
+	char *p = strdup(path);
+	if (!p) {
+		return -1;
+	}
+	int rc = 0;
+	for (char *s = p + 1;; s++) {
+		if (*s == '/' || !*s) {
+			char c = *s;
+			*s = 0;
+			if (mkdir(p, 0700) != 0 && errno != EEXIST) {
+				rc = -1;
+				break;
+			}
+			*s = c;
+			if (!c) {
+				break;
+			}
+		}
+	}
+	int err = errno;
+	free(p);
+	errno = err;
+	return rc == 0 && file_kind_of(path) != FILE_KIND_DIR ? (errno = ENOTDIR, -1) : rc;
+}
+
+int file_replace(const char *from, const char *to)
+{
+	return rename(from, to);
+}
+
+int file_remove(const char *path)
+{
+	return unlink(path);
+}
+
+long file_process_id(void)
+{
+	return (long)getpid();
+}

@@ -161,3 +161,65 @@ char *file_full_path(const char *path)
 	}
 	return full;
 }
+
+int file_make_dir(const char *path)
+{
+	wchar_t *w = widen(path);
+	if (!w) {
+		return -1;
+	}
+	int rc = 0;
+	// each folder from the first below the drive or share on
+	for (wchar_t *s = w + 1;; s++) {
+		if (*s == L'\\' || *s == L'/' || !*s) {
+			wchar_t c = *s;
+			*s = 0;
+			if (s[-1] != L':' && !CreateDirectoryW(w, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS &&
+				GetLastError() != ERROR_ACCESS_DENIED) { // a share's root, or a folder one cannot make but exists
+				rc = -1;
+				errno = EACCES;
+			}
+			*s = c;
+			if (!c || rc) {
+				break;
+			}
+		}
+	}
+	DWORD attr = GetFileAttributesW(w);
+	free(w);
+	if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
+		errno = attr == INVALID_FILE_ATTRIBUTES ? ENOENT : ENOTDIR;
+		return -1;
+	}
+	return 0;
+}
+
+int file_replace(const char *from, const char *to)
+{
+	wchar_t *wf = widen(from), *wt = wf ? widen(to) : nullptr;
+	BOOL ok = wt && MoveFileExW(wf, wt, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+	free(wf);
+	free(wt);
+	if (!ok) {
+		errno = EACCES;
+		return -1;
+	}
+	return 0;
+}
+
+int file_remove(const char *path)
+{
+	wchar_t *w = widen(path);
+	BOOL ok = w && DeleteFileW(w);
+	free(w);
+	if (!ok) {
+		errno = ENOENT;
+		return -1;
+	}
+	return 0;
+}
+
+long file_process_id(void)
+{
+	return (long)GetCurrentProcessId();
+}

@@ -37,8 +37,8 @@ char *handover_line(const tint_options *opt)
 			args[n++] = "--slide";
 			args[n++] = slide;
 		}
-		if ((opt->given & GIVEN_SHUFFLE) && opt->shuffle) {
-			args[n++] = "--shuffle";
+		if (opt->given & GIVEN_SHUFFLE) {
+			args[n++] = opt->shuffle ? "--shuffle" : "--no-shuffle";
 		}
 		if ((opt->given & GIVEN_FIT) && opt->fit >= 0 && opt->fit < 4) {
 			args[n++] = "--fit";
@@ -48,8 +48,8 @@ char *handover_line(const tint_options *opt)
 			args[n++] = "--filter";
 			args[n++] = filter_words[opt->filter];
 		}
-		if ((opt->given & GIVEN_SPAN) && opt->span) {
-			args[n++] = "--span";
+		if (opt->given & GIVEN_SPAN) {
+			args[n++] = opt->span ? "--span" : "--no-span";
 		}
 		if (opt->given & GIVEN_MAX_FPS) {
 			snprintf(fps, sizeof fps, "%d", opt->max_fps);

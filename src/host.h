@@ -62,7 +62,7 @@ int host_restart(void);
 // Makes what opt names ready beside what shows (tint_prepare), as the display would start
 // it; *demo: it is the built-in demo picture. As tint_prepare.
 int host_prepare_picture(const tint_options &opt, int *demo);
-// "nothing to show" for what opt names.
+// Why what opt names shows nothing, in a line for the user (console_headline).
 void host_say_nothing_to_show(const tint_options *opt);
 // count paths in one malloc'd vector, ended by a null (free it with free); each made
 // absolute first with `absolute`. Null when memory runs out.

@@ -183,3 +183,35 @@ int tint_load_image_mem(image *img, const void *data, size_t size)
 {
 	return load_opened(img, file_open_memory(data, size), TINT_MEMORY_NAME);
 }
+
+int tint_may_be_picture(const char *path)
+{
+	FILE *fp = file_open(path, "rb");
+	if (!fp) {
+		return -1;
+	}
+	unsigned char buf[4096];
+	size_t total = 0, n;
+	int verdict = 0;
+	while (verdict == 0 && total < 65536 && (n = fread(buf, 1, sizeof buf, fp)) > 0) {
+		if (total == 0 && n >= 4 &&
+			(memcmp(buf, "FORM", 4) == 0 || memcmp(buf, "LIST", 4) == 0 || memcmp(buf, "CAT ", 4) == 0)) {
+			verdict = 1;
+			break;
+		}
+		for (size_t i = 0; i < n; i++) {
+			unsigned char c = buf[i];
+			if (c == '{') {
+				verdict = 1;
+				break;
+			}
+			if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7f) {
+				verdict = -2; // binary: a photograph, an archive, a program
+				break;
+			}
+		}
+		total += n;
+	}
+	fclose(fp);
+	return verdict == 1 ? 1 : 0;
+}

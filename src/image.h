@@ -77,4 +77,12 @@ int tint_load_image(image *img, const char *fname);
 #define TINT_MEMORY_NAME "(memory)"
 int tint_load_image_mem(image *img, const void *data, size_t size);
 
+// Whether a file may be a picture of a kind tintwall reads, by its first bytes: an IFF
+// group, or text (no control bytes) up to the "{" of a text picture's block within its
+// first 64 KiB, the text reader's own limit. 1, 0, or -1 when it cannot be opened. A
+// slideshow leaves out the files of its folders that are not (photographs, archives,
+// notes); one named by itself is loaded all the same, as the text reader skips
+// anything before its block.
+int tint_may_be_picture(const char *path);
+
 #endif

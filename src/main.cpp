@@ -443,14 +443,21 @@ int host_restart(void)
 	return rc;
 }
 
-// "nothing to show" for what opt names.
+// Why what opt names shows nothing, in words for the user: what is at the path.
 void host_say_nothing_to_show(const tint_options *opt)
 {
+	char line[log_line_max + 1];
 	if (opt->path_count > 1) {
-		log_say(LOG_PROBLEM, MSG_HOST_NOTHING_IN_PATHS, opt->path_count);
+		snprintf(line, sizeof line, MSG_HOST_NOTHING_IN_PATHS, opt->path_count);
 	} else {
-		log_say(LOG_PROBLEM, MSG_HOST_NOTHING_TO_SHOW, opt->path);
+		int kind = file_kind_of(opt->path);
+		snprintf(line, sizeof line,
+			kind == -1			   ? MSG_HOST_NO_SUCH_PATH
+				: kind == FILE_KIND_DIR ? MSG_HOST_NOTHING_IN_FOLDER
+										: MSG_HOST_NOT_A_PICTURE,
+			opt->path);
 	}
+	console_headline(line);
 }
 
 
@@ -653,6 +660,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	host.opt = opt;
 	host_set_up(&opt, ~0);
 	lp.trace = opt.trace;
+	log_set_tracing(opt.trace);
 
 	if (!(host.win = create_window(400, 300))) {
 		free(args);
@@ -690,6 +698,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		goto end;
 	}
 	commands_keep_autostart(opt.given & GIVEN_AUTOSTART ? opt.autostart : -1);
+	commands_keep_start_settings();
 	host.tray = !opt.no_tray && tray_start() == 0;
 	commands_show_state();
 	if (host.tray) {

@@ -77,6 +77,11 @@
 // perror text
 #define MSG_CORE_PATH_ALLOC "failed to allocate image path"
 #define MSG_CORE_NO_IMAGES "no images in dir: %s\n"
+// a folder's files that are no pictures, once for each change of them: how many, the first
+#define MSG_CORE_NOT_PICTURES "%lu files in %s are not pictures tintwall can show, such as %s\n"
+#define MSG_CORE_NOT_PICTURE "1 file in %s is not a picture tintwall can show: %s\n"
+// with --trace, each of them at every round
+#define MSG_CORE_NOT_PICTURE_TRACE "not a picture: %s\n"
 #define MSG_CORE_NO_IMAGES_IN_PATHS "no images in the %d paths\n"
 // the caller's line after the reader's own
 #define MSG_CORE_LOAD_FAILED "failed to load image: %s\n"
@@ -107,19 +112,28 @@
 #define MSG_HOST_NOT_ANSWERING "tintwall is running but does not answer\n"
 // Another start holds the session's lock but made no window in time.
 #define MSG_HOST_STARTING "tintwall is starting already but shows no window yet\n"
-#define MSG_HOST_NOTHING_TO_SHOW "nothing to show: %s\n"
+// What a start with nothing to show comes to, for the user (console_headline: no line
+// break); the core's lines before it say more
+#define MSG_HOST_NO_SUCH_PATH "tintwall cannot show %s: there is no such file or folder."
+#define MSG_HOST_NOT_A_PICTURE "tintwall cannot show %s: it is not a picture tintwall can read."
+#define MSG_HOST_NOTHING_IN_FOLDER "tintwall cannot show %s: no picture in it can be shown."
 // several paths: the core has named each that failed
-#define MSG_HOST_NOTHING_IN_PATHS "nothing to show in the %d paths\n"
+#define MSG_HOST_NOTHING_IN_PATHS "tintwall cannot show the %d paths named: none of them is a picture it can read."
 // the first start, on the demo picture: how to choose one's own
+#ifdef _WIN32
 #define MSG_HOST_FIRST_START "Drop a picture or a folder onto tintwall.exe\n"
+#else
+#define MSG_HOST_FIRST_START "Name a picture or a folder to show: tintwall PATH\n"
+#endif
 // which display draws, and why: "renderer: cpu (GL_RENDERER is llvmpipe)"
 #define MSG_HOST_RENDERER "renderer: %s (%s)\n"
 // perror texts
 #define MSG_HOST_FULL_PATH "failed to make the path absolute"
 #define MSG_HOST_HANDOVER_ALLOC "failed to allocate the hand-over"
-#define MSG_HOST_AUTOSTART_ALLOC "failed to allocate the start with Windows"
 // the balloon of a second start that names nothing
-#define MSG_HOST_RUNS_HERE "Its menu is on its icon here: a right click on it."
+#define MSG_HOST_RUNS_HERE                                                                                             \
+	"Its menu is on its icon in the notification area: a click on it. On Windows 11 the icon may be "                 \
+	"among the hidden ones, under the ^ arrow beside it."
 #define MSG_HOST_NO_ANSWER "the running tintwall did not take the command\n"
 #define MSG_HOST_REFUSED "the running tintwall did not take it and shows what it showed\n"
 // where each placement put the wallpaper, and whether the screen showed it
@@ -137,7 +151,12 @@
 
 // Starting with the session (autostart_*.cpp)
 #define MSG_AUTOSTART_FAILED "failed to change the start with Windows (error %ld)\n"
-#define MSG_AUTOSTART_UNSUPPORTED "starting with the session is not supported here\n"
+#define MSG_AUTOSTART_FILE_FAILED "failed to change the start with the session: %s: %s\n"
+
+// The user's settings (settings.cpp): the start goes on with the defaults
+#define MSG_SETTINGS_UNREADABLE "the settings in %s cannot be read (%s): the defaults are used\n"
+#define MSG_SETTINGS_DAMAGED "the settings in %s are damaged (%s): the defaults are used\n"
+#define MSG_SETTINGS_WRITE_FAILED "the settings cannot be kept in %s: %s\n"
 
 // The desktop seam on Windows (desktop_win32.cpp), said once at start
 #define MSG_DESKTOP_NO_WALLPAPER_LAYER                                                                                 \

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -187,6 +188,18 @@ const char *log_problems_text(int max_lines)
 	}
 	lg.text[len] = 0;
 	return lg.text;
+}
+
+static std::atomic<int> tracing;
+
+void log_set_tracing(int on)
+{
+	tracing.store(on, std::memory_order_relaxed);
+}
+
+int log_tracing(void)
+{
+	return tracing.load(std::memory_order_relaxed);
 }
 
 void log_reset(void)

@@ -35,6 +35,11 @@ void log_errno(const char *what);
 // process has none).
 void log_mirror(int on);
 
+// Whether the user asked for the trace (--trace): modules that say less of what repeats
+// (a slideshow's files that are no pictures) then say it every time, as LOG_TRACE.
+void log_set_tracing(int on);
+int log_tracing(void);
+
 // Problems said since the start (or log_reset); grows with every problem, kept or not,
 // so that a reader sees whether something new came.
 unsigned log_problem_serial(void);

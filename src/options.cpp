@@ -7,9 +7,14 @@
 
 const char tint_default_path[] = "foo.lbm";
 
+#ifdef _WIN32
+#define TINT_USAGE_TRAY " [--no-tray]"
+#else
+#define TINT_USAGE_TRAY "" // no tray on the port
+#endif
 const char tint_usage[] =
 	"usage: tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer] [--filter nearest|sharp] [--span] "
-	"[--max-fps N] [--trace] [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray] "
+	"[--max-fps N] [--trace] [--renderer auto|gl|cpu] [--autostart on|off]" TINT_USAGE_TRAY " "
 	"[--on-battery-saver pause|run] [--on-battery pause|run] [PATH...] | --next | "
 	"--pause | --resume | --quit | --help | --version";
 
@@ -24,6 +29,7 @@ struct help_row {
 constexpr help_row help_rows[] = {
 	{"--slide SECONDS", "how long each slide of a slideshow shows (default 15)"},
 	{"--shuffle", "slides in random order, a new order each round"},
+	{"--no-shuffle", "slides in the order of their names (default)"},
 	{"--fit fit", "the whole picture, black bars where the aspect differs (default)"},
 	{"--fit fill", "the whole screen, the picture cropped where the aspect differs"},
 	{"--fit stretch", "the whole screen, the picture stretched"},
@@ -31,13 +37,19 @@ constexpr help_row help_rows[] = {
 	{"--filter nearest", "each screen pixel the colour of the picture pixel under it (default)"},
 	{"--filter sharp", "picture pixels all of one size at any scale, their edges blended"},
 	{"--span", "one picture across all monitors instead of one on each"},
+	{"--no-span", "one picture on each monitor (default)"},
 	{"--max-fps N", "at most N frames a second (default 30)"},
 	{"--trace", "a line on standard error for every wait between frames, and every part drawn"},
 	{"--renderer auto", "OpenGL on a graphics card, else drawn on the CPU (default)"},
 	{"--renderer gl", "always OpenGL"},
 	{"--renderer cpu", "always drawn on the CPU, without OpenGL"},
+#ifdef _WIN32
 	{"--autostart on", "starts with Windows, showing what shows now; off: no more"},
 	{"--no-tray", "no icon in the notification area"},
+#else
+	// the port has no tray (--no-tray is taken, and changes nothing)
+	{"--autostart on", "starts with the session (~/.config/autostart); off: no more"},
+#endif
 	{"--on-battery-saver", "run: the animation goes on under battery saver (default pause)"},
 	{"--on-battery", "pause: no animation on battery (default run)"},
 	{"--next", "the running slideshow's next picture"},
@@ -191,6 +203,7 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 			strcmp(name, "--on-battery-saver") == 0 || strcmp(name, "--on-battery") == 0;
 		int command = command_of(name);
 		int is_flag = strcmp(name, "--shuffle") == 0 || strcmp(name, "--span") == 0 || command >= 0 ||
+			strcmp(name, "--no-shuffle") == 0 || strcmp(name, "--no-span") == 0 ||
 			strcmp(name, "--help") == 0 || strcmp(name, "--version") == 0 || strcmp(name, "--trace") == 0 ||
 			strcmp(name, "--no-tray") == 0;
 		if (!takes_value && !is_flag) {
@@ -242,6 +255,7 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 			}
 		} else if (strcmp(name, "--renderer") == 0) {
 			opt->renderer = mode_of(renderer_names, value);
+			opt->given |= GIVEN_RENDERER;
 			if (opt->renderer < 0) {
 				snprintf(err, errlen, "bad value for --renderer: \"%s\" (auto, gl or cpu)", value);
 				return -1;
@@ -249,8 +263,11 @@ int tint_parse_options(int argc, char **args, tint_options *opt, char *err, size
 		} else if (strcmp(name, "--shuffle") == 0) {
 			opt->shuffle = 1;
 			opt->given |= GIVEN_SHUFFLE;
-		} else if (strcmp(name, "--span") == 0) {
-			opt->span = 1;
+		} else if (strcmp(name, "--no-shuffle") == 0) {
+			opt->shuffle = 0;
+			opt->given |= GIVEN_SHUFFLE;
+		} else if (strcmp(name, "--span") == 0 || strcmp(name, "--no-span") == 0) {
+			opt->span = name[2] != 'n';
 			opt->given |= GIVEN_SPAN;
 		} else if (strcmp(name, "--autostart") == 0) {
 			opt->autostart = mode_of(switch_names, value);

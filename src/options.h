@@ -2,8 +2,8 @@
 // arguments, and reading the arguments into settings. Plain functions of their
 // inputs, the same on every system; the host carries out what they decide.
 //
-//   tintwall [--slide SECONDS] [--shuffle] [--fit fit|fill|stretch|integer]
-//            [--filter nearest|sharp] [--span] [--max-fps N] [--trace]
+//   tintwall [--slide SECONDS] [--shuffle | --no-shuffle] [--fit fit|fill|stretch|integer]
+//            [--filter nearest|sharp] [--span | --no-span] [--max-fps N] [--trace]
 //            [--renderer auto|gl|cpu] [--autostart on|off] [--no-tray]
 //            [--on-battery-saver pause|run] [--on-battery pause|run] [PATH...]
 //   tintwall --next | --pause | --resume | --quit   (to the running wallpaper)
@@ -32,6 +32,7 @@ enum opt_given {
 	GIVEN_AUTOSTART = 128,
 	GIVEN_ON_BATTERY_SAVER = 256,
 	GIVEN_ON_BATTERY = 512,
+	GIVEN_RENDERER = 1024, // a wallpaper that runs keeps its own; the settings keep it
 };
 
 struct tint_options {

@@ -16,7 +16,12 @@
 // The class of the tray's window.
 extern const char tray_class[];
 
-// Shows the icon. 0, or -1 when there is none (the wallpaper runs on without it).
+// For tests (tintwall_trayfail.exe): the first this many NIM_ADD calls fail, as they do
+// while Explorer is not ready at logon. 0 in the program.
+extern int tray_refused_adds;
+
+// Shows the icon: at once, or when the notification area is ready (tried again every
+// few seconds until then, and again when Explorer restarts). 0, or -1 when there is none (the wallpaper runs on without it).
 int tray_start(void);
 
 // Where the menu's commands go (the wallpaper's window, null while it has none), what

@@ -18,18 +18,36 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "autostart.h"
 #include "handover.h"
 #include "options.h"
 #include "resources.h"
 #include "syslib.h"
 
 const char tray_class[] = "tintwall tray";
+int tray_refused_adds;
 
 namespace {
 
 constexpr UINT icon_message = WM_APP + 1; // the icon's clicks
 constexpr UINT line_message = WM_APP + 2; // lparam: a dialog's command line (malloc'd)
 constexpr UINT icon_id = 1;
+// NIM_ADD fails while Explorer is not ready at logon, and no TaskbarCreated follows
+// then: the icon is tried again this often until it is there.
+constexpr UINT retry_timer = 1, retry_msec = 2000;
+#ifndef NIF_SHOWTIP
+#define NIF_SHOWTIP 0x80
+#endif
+#ifndef NOTIFYICON_VERSION_4
+#define NOTIFYICON_VERSION_4 4
+#endif
+#ifndef NIN_SELECT
+#define NIN_SELECT (WM_USER + 0)
+#define NIN_KEYSELECT (WM_USER + 1)
+#endif
+#ifndef MSGFLT_ALLOW
+#define MSGFLT_ALLOW 1
+#endif
 // How long the end of the tray waits for an open dialog to close before it leaves the
 // thread to the end of the process (a box that is told to close takes 2 s to end under
 // Wine).
@@ -38,6 +56,10 @@ constexpr int close_tries = 60, close_try_msec = 50;
 // The icon's call, found when the tray starts.
 struct {
 	BOOL(WINAPI *notify_icon)(DWORD, PNOTIFYICONDATAW);
+	// user32's, where the system has them (Windows 7, Windows 10 1607)
+	BOOL(WINAPI *allow_message)(HWND, UINT, DWORD, void *);
+	int(WINAPI *metrics_for_dpi)(int, UINT);
+	UINT(WINAPI *dpi_for_window)(HWND);
 } fns;
 
 // The dialogs' calls, found by the dialog thread when it first needs them; only one
@@ -61,6 +83,9 @@ struct {
 	int registered;
 	HANDLE dialog; // the thread of the last dialog, null when none has opened
 	DWORD dialog_id;
+	HICON icon;  // ours, at the size the display's DPI asks
+	int added;   // NIM_ADD succeeded: the icon is in the notification area
+	int version; // 4: the shell tells clicks and keys as NOTIFYICON_VERSION_4
 } tray;
 
 // What a dialog's thread is given when it starts, in one block that it frees: it
@@ -94,22 +119,42 @@ NOTIFYICONDATAW icon_data(UINT flags)
 	nid.cbSize = sizeof nid;
 	nid.hWnd = tray.win;
 	nid.uID = icon_id;
-	nid.uFlags = flags;
+	nid.uFlags = flags | (flags & NIF_TIP ? NIF_SHOWTIP : 0); // version 4 shows it only when asked
 	return nid;
 }
 
-BOOL add_icon(void)
+// The program's own icon at the size the tray draws for the window's DPI. Not shared:
+// the cache of LR_SHARED hands out the first size loaded whatever size is asked.
+HICON load_icon(void)
+{
+	UINT dpi = fns.dpi_for_window ? fns.dpi_for_window(tray.win) : 0;
+	int cx = dpi && fns.metrics_for_dpi ? fns.metrics_for_dpi(SM_CXSMICON, dpi) : GetSystemMetrics(SM_CXSMICON);
+	int cy = dpi && fns.metrics_for_dpi ? fns.metrics_for_dpi(SM_CYSMICON, dpi) : GetSystemMetrics(SM_CYSMICON);
+	return (HICON)LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TINT_ICON_ID), IMAGE_ICON, cx, cy, 0);
+}
+
+// The icon into the notification area; until that succeeds, tried again on a timer.
+void add_icon(void)
 {
 	NOTIFYICONDATAW nid = icon_data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
 	nid.uCallbackMessage = icon_message;
-	// the program's own icon, as the window class has it, at the size the tray draws
-	nid.hIcon = (HICON)LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TINT_ICON_ID), IMAGE_ICON,
-		GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED);
-	if (!nid.hIcon) {
-		nid.hIcon = LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
+	HICON old = tray.icon;
+	tray.icon = load_icon();
+	if (old) {
+		DestroyIcon(old);
 	}
+	nid.hIcon = tray.icon ? tray.icon : LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
 	wcsncpy(nid.szTip, tray.tip, sizeof nid.szTip / sizeof *nid.szTip - 1);
-	return fns.notify_icon(NIM_ADD, &nid);
+	int refused = tray_refused_adds > 0;
+	tray_refused_adds -= refused;
+	tray.added = !refused && fns.notify_icon(NIM_ADD, &nid);
+	if (!tray.added) {
+		SetTimer(tray.win, retry_timer, retry_msec, nullptr);
+		return;
+	}
+	KillTimer(tray.win, retry_timer);
+	nid.uVersion = NOTIFYICON_VERSION_4;
+	tray.version = fns.notify_icon(NIM_SETVERSION, &nid) ? NOTIFYICON_VERSION_4 : 0;
 }
 
 // A command line to the wallpaper, as a second start hands it over.
@@ -154,7 +199,8 @@ void choose_picture(const dialog_job *job)
 	wchar_t path[32768] = L"";
 	OPENFILENAMEW ofn = {};
 	ofn.lStructSize = sizeof ofn;
-	ofn.lpstrFilter = L"Pictures (*.lbm, *.iff, *.ilbm, *.txt)\0*.lbm;*.iff;*.ilbm;*.txt\0All files\0*.*\0";
+	// the picture types first; a picture in the text format under another name with All files
+	ofn.lpstrFilter = L"Pictures (*.lbm, *.iff, *.ilbm, *.lbm.js)\0*.lbm;*.iff;*.ilbm;*.lbm.js\0All files (*.*)\0*.*\0";
 	ofn.lpstrFile = path;
 	ofn.nMaxFile = sizeof path / sizeof *path;
 	ofn.lpstrTitle = L"Show picture";
@@ -312,14 +358,20 @@ void run(int id)
 			PostMessageW(tray.wallpaper, WM_CLOSE, 0, 0);
 		}
 		break;
+	case TRAY_AUTOSTART:
+		tray.st.autostart = autostart_state(); // Task Manager may have switched it since
+		send_line(traymenu_line(id, &tray.st));
+		break;
 	default:
 		send_line(traymenu_line(id, &tray.st));
 		break;
 	}
 }
 
-void show_menu(void)
+// The menu at the point at (screen pixels).
+void show_menu(POINT at)
 {
+	tray.st.autostart = autostart_state(); // Task Manager may have switched it since
 	tray_item items[tray_max_items];
 	int n = traymenu_build(&tray.st, items);
 	HMENU menu = CreatePopupMenu(), sub = nullptr;
@@ -348,8 +400,6 @@ void show_menu(void)
 		return;
 	}
 	// the menu closes when the user clicks elsewhere only if our window is in front
-	POINT at = {};
-	GetCursorPos(&at);
 	SetForegroundWindow(tray.win);
 	int id = (int)TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, tray.win, nullptr);
 	PostMessageW(tray.win, WM_NULL, 0, 0);
@@ -362,8 +412,24 @@ void show_menu(void)
 LRESULT CALLBACK tray_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	if (msg == icon_message) {
-		if (LOWORD(lparam) == WM_RBUTTONUP || LOWORD(lparam) == WM_CONTEXTMENU) {
-			show_menu();
+		// Version 4 names the icon's place in wparam: the menu opens there for a click,
+		// Enter or the menu key alike. Older shells tell mouse buttons; the pointer is there.
+		UINT what = LOWORD(lparam);
+		POINT at = {};
+		if (tray.version == NOTIFYICON_VERSION_4) {
+			at = POINT{(short)LOWORD(wparam), (short)HIWORD(wparam)};
+			if (what == WM_CONTEXTMENU || what == NIN_SELECT || what == NIN_KEYSELECT) {
+				show_menu(at);
+			}
+		} else if (what == WM_RBUTTONUP || what == WM_LBUTTONUP || what == WM_CONTEXTMENU) {
+			GetCursorPos(&at);
+			show_menu(at);
+		}
+		return 0;
+	}
+	if (msg == WM_TIMER && wparam == retry_timer) {
+		if (!tray.added) {
+			add_icon();
 		}
 		return 0;
 	}
@@ -373,7 +439,12 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 		return 0;
 	}
 	if (tray.taskbar_created && msg == tray.taskbar_created) {
-		add_icon(); // Explorer started again, without our icon
+		// Explorer started again, usually without our icon; one still there is kept
+		NOTIFYICONDATAW nid = icon_data(NIF_TIP);
+		wcsncpy(nid.szTip, tray.tip, sizeof nid.szTip / sizeof *nid.szTip - 1);
+		if (!tray.added || !fns.notify_icon(NIM_MODIFY, &nid)) {
+			add_icon();
+		}
 		return 0;
 	}
 	if (msg == WM_COMMAND && HIWORD(wparam) == 0) {
@@ -393,6 +464,10 @@ int tray_start(void)
 	if (!fns.notify_icon) {
 		return -1; // no shell: no tray
 	}
+	HMODULE user32 = GetModuleHandleW(L"user32.dll");
+	syslib_find(user32, fns.allow_message, "ChangeWindowMessageFilterEx");
+	syslib_find(user32, fns.metrics_for_dpi, "GetSystemMetricsForDpi");
+	syslib_find(user32, fns.dpi_for_window, "GetDpiForWindow");
 	HINSTANCE inst = GetModuleHandleW(nullptr);
 	wchar_t cls[32];
 	widen_into(tray_class, cls, 32);
@@ -410,7 +485,11 @@ int tray_start(void)
 	if (!tray.win) {
 		return -1;
 	}
-	add_icon(); // without a notification area now, TaskbarCreated adds it when Explorer comes
+	if (fns.allow_message) {
+		// Explorer may run at another integrity level than ours (elevated, or not)
+		fns.allow_message(tray.win, tray.taskbar_created, MSGFLT_ALLOW, nullptr);
+	}
+	add_icon(); // without a notification area now: the timer, or TaskbarCreated, adds it
 	return 0;
 }
 
@@ -455,9 +534,15 @@ void tray_stop(void)
 	if (tray.win) {
 		NOTIFYICONDATAW nid = icon_data(0);
 		fns.notify_icon(NIM_DELETE, &nid);
+		KillTimer(tray.win, retry_timer);
 		DestroyWindow(tray.win);
 		tray.win = nullptr;
 	}
+	if (tray.icon) {
+		DestroyIcon(tray.icon);
+		tray.icon = nullptr;
+	}
+	tray.added = 0;
 	free(tray.problems);
 	tray.problems = nullptr;
 }

@@ -11,8 +11,10 @@ struct tray_state {
 	int slideshow; // a folder is on show: there is a next picture
 	int paused;
 	int fit;       // a fit_mode
-	int autostart; // starts with Windows
+	int autostart; // starts with Windows: an autostart_states (2: switched off in Task Manager)
 	int problems;  // lines kept since the start
+	int slide_sec; // the slide time named (0: the core's own)
+	int shuffle;
 };
 
 // The items, by their menu command identifiers (never 0).
@@ -30,6 +32,14 @@ enum tray_item_id {
 	TRAY_PROBLEMS,
 	TRAY_ABOUT,
 	TRAY_QUIT,
+	TRAY_SLIDE, // the submenu
+	TRAY_SLIDE_10,
+	TRAY_SLIDE_30,
+	TRAY_SLIDE_60,
+	TRAY_SLIDE_300,
+	TRAY_SLIDE_900,
+	TRAY_SLIDE_3600,
+	TRAY_SHUFFLE,
 };
 
 enum tray_item_flag {
@@ -46,7 +56,7 @@ struct tray_item {
 	int flags;
 };
 
-constexpr int tray_max_items = 16;
+constexpr int tray_max_items = 24;
 
 // Writes the menu for st into out (tray_max_items room) in its order; returns the count.
 int traymenu_build(const tray_state *st, tray_item *out);

@@ -1,12 +1,12 @@
 # The desktop host: its logic against the scripted platform, and the whole program
 # end to end on the X display of the test run.
 
-add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp
+add_executable(test_host ${CMAKE_CURRENT_SOURCE_DIR}/test_host.cpp ${CMAKE_CURRENT_SOURCE_DIR}/test_host_settings.cpp ${CMAKE_CURRENT_SOURCE_DIR}/test_host_words.cpp
 	${CMAKE_CURRENT_SOURCE_DIR}/support/fakeplatform.cpp ${PROJECT_SOURCE_DIR}/src/main.cpp
 	${PROJECT_SOURCE_DIR}/src/commands.cpp ${PROJECT_SOURCE_DIR}/src/seen.cpp
-	${PROJECT_SOURCE_DIR}/src/desktop.cpp)
+	${PROJECT_SOURCE_DIR}/src/desktop.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/fakesettings.cpp)
 target_include_directories(test_host PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(test_host PRIVATE tintoptions tintpacing tintlayout tintimage testsupport GTest::gtest_main)
+target_link_libraries(test_host PRIVATE tintsettings tintoptions tintpacing tintlayout tintimage testsupport GTest::gtest_main)
 tint_gtests(test_host)
 
 # The desktop seam's portable geometry.
@@ -98,7 +98,7 @@ if(TARGET tintwall)
 
 	# What a user does: a path, --slide, --fit fill, a folder, a second start handing over
 	# or refused, the commands to the running one, --quit, failures.
-	foreach(case first path several slide fill folder handover refused commands fail)
+	foreach(case first path several slide fill folder handover refused commands fail kept)
 		add_test(NAME e2e_linux_use_${case}
 			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)

@@ -1054,12 +1054,12 @@ const command_case command_cases[] = {
 	{"version_starts_nothing", "--version", 1, 0, 0, 0, "", "", {}},
 	// (with the tray, the hint is its balloon: HostTray)
 	{"first_start_shows_the_demo_and_says_how_to_choose", "--no-tray", 0, 0, 0, 0,
-		gl_line + "Drop a picture or a folder onto tintwall.exe\n", "(null)",
+		gl_line + "Name a picture or a folder to show: tintwall PATH\n", "(null)", // the words of this build
 		// (said when the show is made ready, and again as the display starts)
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, "tint_set_demo 1", "tint_set_demo 1", init_popup,
 			"DestroyWindow win", "UnregisterClassA fenwix_test inst"},
 		HANDOVER_TAKEN, "", false},
-	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n", "gone.lbm",
+	{"a_named_path_is_no_first_start", "gone.lbm", 0, 0, -2, 1, gl_line + "tintwall cannot show gone.lbm: there is no such file or folder.\n", "gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"},
 		false},
@@ -1068,7 +1068,8 @@ const command_case command_cases[] = {
 		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"nothing_to_show_in_several_paths_exits_1", "a.lbm b.lbm", 0, 0, -2, 1,
-		gl_line + "nothing to show in the 2 paths\n", "a.lbm|b.lbm",
+		gl_line + "tintwall cannot show the 2 paths named: none of them is a picture it can read.\n",
+		"a.lbm|b.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"quit_with_none_running", "--quit", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
@@ -1081,7 +1082,7 @@ const command_case command_cases[] = {
 		{hand_over("\"--slide\" \"5\" \"--fit\" \"fill\" \"--span\"")}},
 	{"second_start_with_nothing_hands_over_nothing", "", 1, 3, 0, 0, "", "", {hand_over("")}},
 	{"second_start_with_nothing_to_show_leaves_the_running_one", "gone.lbm", 2, 3, 0, 1,
-		"(the core's line for gone.lbm)\nnothing to show: gone.lbm\n", "", {"tint_check_paths gone.lbm"}, true,
+		"(the core's line for gone.lbm)\ntintwall cannot show gone.lbm: there is no such file or folder.\n", "", {"tint_check_paths gone.lbm"}, true,
 		"gone.lbm"},
 	{"commands_go_to_the_running_one", "--pause", 2, 3, 0, 0, "", "", {hand_over("\"--pause\"")}},
 	{"next", "--next", 1, 3, 0, 0, "", "", {hand_over("\"--next\"")}},
@@ -1089,10 +1090,11 @@ const command_case command_cases[] = {
 	{"command_with_none_running", "--next", 0, 0, 0, 1, "no tintwall is running\n", "", {}},
 	// with none running, --autostart off alone only removes the entry; on starts what it names
 	{"autostart_off_with_none_running_starts_nothing", "--autostart off", 0, 0, 0, 0, "", "", {"autostart_off"}},
-	{"autostart_on_names_the_absolute_path_and_the_options", "--autostart on --fit fill pics", 0, 0, 0, 0, gl_line,
+	// the entry is the program alone: the settings say what shows
+	{"autostart_on_is_the_program_alone", "--autostart on --fit fill pics", 0, 0, 0, 0, gl_line,
 		"pics",
 		{"tint_set_shuffle 0", "tintloop_set_fit 1", popup_create, init_popup,
-			"autostart_on \"--fit\" \"fill\" \"--\" \"$CWD/pics\"", "DestroyWindow win",
+			"autostart_on", "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 	{"autostart_goes_to_the_running_one", "--autostart off", 1, 3, 0, 0, "", "",
 		{hand_over("\"--autostart\" \"off\"")}},
@@ -1109,7 +1111,8 @@ const command_case command_cases[] = {
 		{"tint_check_paths /pics/other.lbm", hand_over("\"--\" \"/pics/other.lbm\"")}, HANDOVER_UNKNOWN},
 	{"one_that_does_not_answer_is_left_alone", "", 1, -1, 0, 1, "tintwall is running but does not answer\n", "",
 		{hand_over("")}, -1},
-	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "nothing to show: gone.lbm\n", "gone.lbm",
+	{"nothing_to_show_exits_1_torn_down", "gone.lbm", 0, 0, -2, 1, gl_line + "tintwall cannot show gone.lbm: there is no such file or folder.\n",
+		"gone.lbm",
 		{"tint_set_shuffle 0", "tintloop_set_fit 0", popup_create, init_popup, "DestroyWindow win",
 			"UnregisterClassA fenwix_test inst"}},
 };
@@ -1305,18 +1308,18 @@ const handover_case handover_cases[] = {
 		{draw + "0 current=ctx", draw + "10 current=ctx", "copydata -> 1", "copydata -> 1", "copydata -> 1",
 			draw + "20 current=ctx", draw + "30 current=ctx", gone, "DestroyWindow win"},
 		"foo.lbm"},
-	{"autostart_on_names_what_shows", {copydata(1, "\"--autostart\" \"on\""), close_after(2)},
-		{draw + "0 current=ctx", "autostart_on \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx", gone,
-			"DestroyWindow win"},
+	{"autostart_on_is_the_program_alone", {copydata(1, "\"--autostart\" \"on\""), close_after(2)},
+		{draw + "0 current=ctx", "autostart_on", "copydata -> 1", draw + "10 current=ctx",
+			gone, "DestroyWindow win"},
 		"foo.lbm"},
-	// while it is on, a change of picture or fit rewrites it; after off, none does
-	{"a_change_while_on_rewrites_it",
-		{copydata(1, "\"--autostart\" \"on\""), copydata(2, "\"--fit\" \"fill\""), copydata(3, "\"--\" \"/p/b.lbm\""),
-			copydata(4, "\"--autostart\" \"off\""), copydata(5, "\"--fit\" \"fit\""), close_after(6)},
-		{draw + "0 current=ctx", "autostart_on \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "10 current=ctx",
-			"tintloop_set_fit 1", "tintloop_set_areas 400x300+0+0",
-			"autostart_on \"--fit\" \"fill\" \"--\" \"$CWD/foo.lbm\"", "copydata -> 1", draw + "20 current=ctx",
-			"copydata -> 1", gone, init_popup, "autostart_on \"--fit\" \"fill\" \"--\" \"/p/b.lbm\"",
+	// while it is on, a change of picture or fit leaves it as it is (the settings change)
+	{"a_change_while_on_leaves_it",
+		{copydata(1, "\"--autostart\" \"on\""), copydata(2, "\"--fit\" \"fill\""),
+			copydata(3, "\"--\" \"/p/b.lbm\""), copydata(4, "\"--autostart\" \"off\""),
+			copydata(5, "\"--fit\" \"fit\""), close_after(6)},
+		{draw + "0 current=ctx", "autostart_on", "copydata -> 1", draw + "10 current=ctx",
+			"tintloop_set_fit 1", "tintloop_set_areas 400x300+0+0", "copydata -> 1", draw + "20 current=ctx",
+			"copydata -> 1", gone, init_popup,
 			draw + "0 current=ctx", "autostart_off", "copydata -> 1", draw + "10 current=ctx", "tintloop_set_fit 0",
 			"tintloop_set_areas 400x300+0+0", "copydata -> 1", draw + "20 current=ctx", gone, "DestroyWindow win"},
 		"/p/b.lbm"},
@@ -1326,10 +1329,11 @@ const handover_case handover_cases[] = {
 		"/gone"},
 	// there, but with nothing to show (a folder of photographs): taken at once, made ready
 	// beside the show, which stays as it was, and said as a problem
-	{"a_folder_with_nothing_to_show_leaves_what_shows", {copydata(1, "\"--\" \"/p/jpegs\""), close_after(3)},
+	{"a_folder_with_nothing_to_show_leaves_what_shows", {copydata(1, "\"--\" \"/tmp\""), close_after(3)},
 		{draw + "0 current=ctx", "copydata -> 1", draw + "10 current=ctx", draw + "20 current=ctx", gone,
 			"DestroyWindow win"},
-		"foo.lbm", "", "/p/jpegs", {}, "(the core's line for /p/jpegs)\nnothing to show: /p/jpegs\n"},
+		"foo.lbm", "", "/tmp", {},
+		"(the core's line for /tmp)\ntintwall cannot show /tmp: no picture in it can be shown.\n"},
 	// one made ready at a time: one that comes meanwhile is taken after it, the last one wins
 	{"hand_overs_while_one_is_made_ready_wait_for_it",
 		{copydata(1, "\"--\" \"/p/b.lbm\""), copydata(1, "\"--\" \"/p/c.lbm\""), copydata(1, "\"--\" \"/p/d.lbm\""),
@@ -1376,7 +1380,8 @@ TEST(HostTray, shows_what_is_on_show_and_follows_each_change)
 			"tray_update win \"tintwall: tmp (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
 			"copydata -> 1",
 			// a second start that names nothing: the running one says where it is
-			"tray_balloon \"tintwall is running\" \"Its menu is on its icon here: a right click on it.\"",
+			"tray_balloon \"tintwall is running\" \"Its menu is on its icon in the notification area: a click on it. On "
+			"Windows 11 the icon may be among the hidden ones, under the ^ arrow beside it.\"",
 			"tray_update win \"tintwall: tmp (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
 			"copydata -> 1",
 			// a new picture lets it go on; the tray hears again once it is up
@@ -1395,7 +1400,7 @@ TEST(HostTray, a_first_start_says_how_to_choose_in_a_balloon)
 	ASSERT_TRUE(r.exited);
 	EXPECT_EQ(r.err, gl_line) << "the hint is not on standard error";
 	EXPECT_EQ(fake_filter(r.log, {"tray_balloon"}),
-		lines{"tray_balloon \"tintwall\" \"Drop a picture or a folder onto tintwall.exe\""});
+		lines{"tray_balloon \"tintwall\" \"Name a picture or a folder to show: tintwall PATH\""}); // this build's words
 }
 
 TEST(HostTray, none_with_no_tray)

@@ -373,7 +373,7 @@ TEST(OptionsUsage, names_every_option_on_one_line_and_in_both_help_layouts)
 	std::string columns = tint_help(HELP_COLUMNS), box = tint_help(HELP_BOX);
 	EXPECT_EQ(usage.find('\n'), std::string::npos);
 	for (const char *o : {"--slide", "--shuffle", "--fit", "integer", "--filter", "sharp", "--span", "--max-fps",
-			 "--trace", "--renderer", "auto|gl|cpu", "--autostart", "--no-tray", "--on-battery-saver pause|run",
+			 "--trace", "--renderer", "auto|gl|cpu", "--autostart", "--on-battery-saver pause|run",
 			 "--on-battery pause|run", "--next", "--pause", "--resume", "--quit", "--help", "--version", "PATH..."}) {
 		EXPECT_NE(usage.find(o), std::string::npos) << o;
 	}
@@ -387,6 +387,19 @@ TEST(OptionsUsage, names_every_option_on_one_line_and_in_both_help_layouts)
 	EXPECT_EQ(box.rfind("usage: tintwall ", 0), 0u);
 	EXPECT_EQ(box.back(), '\n');
 	EXPECT_EQ(columns.back(), '\n');
+}
+
+// The Linux port's help says what is true there: no program file to drop onto, no tray,
+// and the session's autostart rather than Windows'. (The tests run on the port.)
+TEST(OptionsUsage, the_ports_help_has_no_words_of_windows)
+{
+	for (std::string text : {std::string(tint_usage), std::string(tint_help(HELP_COLUMNS)), std::string(tint_help(HELP_BOX))}) {
+		for (const char *w : {".exe", "Windows", "tray", "notification area"}) {
+			EXPECT_EQ(text.find(w), std::string::npos) << w << " in:\n" << text;
+		}
+	}
+	EXPECT_NE(std::string(tint_help(HELP_COLUMNS)).find("--autostart on       starts with the session (~/.config/autostart)"),
+		std::string::npos);
 }
 
 TEST(OptionsUsage, terminal_help_aligns_what_each_option_does_in_one_column)

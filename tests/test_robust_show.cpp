@@ -170,6 +170,10 @@ struct entry_case {
 	// Makes the entry at path inside dir; returns false when this system cannot.
 	std::function<bool(const tint_test::temp_dir &dir, const std::string &path)> make;
 	std::string loader_line; // "%PATH%" stands for the entry's path
+	// In a folder: how it is said there. As its own lines (SAID_ITSELF), not at all (a
+	// subfolder), or in the folder's line of its files that are no pictures.
+	int in_folder = said_itself;
+	enum { said_itself, said_never, said_as_no_picture };
 };
 
 void PrintTo(const entry_case &c, std::ostream *os)
@@ -193,9 +197,9 @@ std::vector<entry_case> strange_entries()
 {
 	return {
 		{"subdirectory", [](const tint_test::temp_dir &, const std::string &p) { return mkdir(p.c_str(), 0700) == 0; },
-			not_regular},
+			not_regular, entry_case::said_never},
 		{"fifo", [](const tint_test::temp_dir &, const std::string &p) { return mkfifo(p.c_str(), 0600) == 0; },
-			not_regular},
+			not_regular, entry_case::said_as_no_picture},
 		{"dangling_symbolic_link",
 			[](const tint_test::temp_dir &d, const std::string &p) {
 				return symlink(d.file("nowhere").c_str(), p.c_str()) == 0;
@@ -206,10 +210,10 @@ std::vector<entry_case> strange_entries()
 				std::string fifo = d.file("fifo");
 				return mkfifo(fifo.c_str(), 0600) == 0 && symlink(fifo.c_str(), p.c_str()) == 0;
 			},
-			not_regular},
+			not_regular, entry_case::said_as_no_picture},
 		{"symbolic_link_to_an_endless_device",
 			[](const tint_test::temp_dir &, const std::string &p) { return symlink("/dev/zero", p.c_str()) == 0; },
-			not_regular},
+			not_regular, entry_case::said_as_no_picture},
 		{"symbolic_link_to_itself",
 			[](const tint_test::temp_dir &, const std::string &p) { return symlink(p.c_str(), p.c_str()) == 0; },
 			"failed to open file: %PATH%: Too many levels of symbolic links\n"},
@@ -218,7 +222,7 @@ std::vector<entry_case> strange_entries()
 				d.write(p.substr(d.path().size() + 1), "");
 				return true;
 			},
-			"invalid image format, no image block found: %PATH%\n"},
+			"invalid image format, no image block found: %PATH%\n", entry_case::said_as_no_picture},
 		{"text_without_pixels",
 			[](const tint_test::temp_dir &d, const std::string &p) {
 				d.write(p.substr(d.path().size() + 1), "{ width: 3, height: 1 }");
@@ -248,7 +252,10 @@ TEST_P(StrangeEntry, ReportedOnceAndTheShowGoesOn)
 	dir.write("show/good.txt", good_picture(200));
 	std::string path = show + "/strange";
 	ASSERT_TRUE(c.make(dir, path)) << "cannot make the entry: " << strerror(errno);
-	std::string report = with_path(c.loader_line, path) + "failed to load image: " + path + "\n";
+	std::string report = c.in_folder == entry_case::said_never ? ""
+		: c.in_folder == entry_case::said_as_no_picture
+		? "1 file in " + show + " is not a picture tintwall can show: strange\n"
+		: with_path(c.loader_line, path) + "failed to load image: " + path + "\n";
 	// Each round lists the directory again and tries the entry again. The start and
 	// its look-ahead go through one round, or two when the entry comes first; each
 	// change's look-ahead through one more.
@@ -321,7 +328,9 @@ struct change_case {
 	std::string name;
 	// What becomes of the entry at path (a good picture until then).
 	std::function<bool(const std::string &path)> change;
-	std::string loader_line; // "" when the entry still loads
+	std::string loader_line; // "" when the entry still loads; "-" when it is left out unsaid
+	// said at the next listing: "%DIR%" and "%NAME%" stand for the folder and the entry
+	std::string then_line = "";
 };
 
 void PrintTo(const change_case &c, std::ostream *os)
@@ -334,9 +343,12 @@ std::vector<change_case> changes()
 	return {
 		{"removed", [](const std::string &p) { return unlink(p.c_str()) == 0; }, no_such},
 		{"replaced_by_a_fifo",
-			[](const std::string &p) { return unlink(p.c_str()) == 0 && mkfifo(p.c_str(), 0600) == 0; }, not_regular},
+			[](const std::string &p) { return unlink(p.c_str()) == 0 && mkfifo(p.c_str(), 0600) == 0; }, not_regular,
+			// and from then on among the folder's files that are no pictures
+			"1 file in %DIR% is not a picture tintwall can show: %NAME%\n"},
+		// a subfolder now, which the show leaves out without a word
 		{"replaced_by_a_directory",
-			[](const std::string &p) { return unlink(p.c_str()) == 0 && mkdir(p.c_str(), 0700) == 0; }, not_regular},
+			[](const std::string &p) { return unlink(p.c_str()) == 0 && mkdir(p.c_str(), 0700) == 0; }, "-"},
 		{"emptied", [](const std::string &p) { return truncate(p.c_str(), 0) == 0; },
 			"invalid image format, no image block found: %PATH%\n"},
 		{"replaced_by_a_dangling_link",
@@ -378,7 +390,13 @@ TEST_P(ChangedEntry, BetweenTheListingAndItsLoad)
 		two_changes();
 		err = cap.finish();
 	}
-	EXPECT_EQ(err, with_path(c.loader_line, third) + "failed to load image: " + third + "\n");
+	std::string then = c.then_line;
+	if (!then.empty()) {
+		then.replace(then.find("%DIR%"), 5, dir.path());
+		then.replace(then.find("%NAME%"), 6, names[2]);
+	}
+	EXPECT_EQ(err,
+		(c.loader_line == "-" ? "" : with_path(c.loader_line, third) + "failed to load image: " + third + "\n") + then);
 	tint_cleanup();
 	EXPECT_EQ(robust::live_blocks(), before) << "blocks left allocated";
 }

@@ -323,6 +323,11 @@ public:
 		entries_.erase(name);
 		said_.erase(name);
 	}
+	// A file that is no picture at all (no IFF group, no text block): not part of the
+	// round; the folder's such files are said in one line, once for each change of them.
+	void odd(const std::string &name) { entries_[name] = {odd_entry, std::to_string(++version_)}; }
+	// A subfolder: not part of the show, without a word.
+	void folder(const std::string &name) { entries_[name] = {folder_entry, ""}; }
 
 	// The slide the search finds next, or -1; its lines are added to err.
 	int search(std::string &err)
@@ -346,7 +351,26 @@ public:
 					}
 					return -1;
 				}
-				round_ = listing(dir_);
+				round_.clear();
+				std::vector<std::string> odd;
+				std::string mark;
+				for (const std::string &n : listing(dir_)) {
+					auto e = entries_.find(n);
+					int kind = e == entries_.end() ? 0 : e->second.first;
+					if (kind == odd_entry) {
+						odd.push_back(n);
+						mark += n + "@" + e->second.second + "/";
+					} else if (kind != folder_entry) {
+						round_.push_back(n);
+					}
+				}
+				if (!odd.empty() && mark != odd_said_) {
+					err += odd.size() == 1
+						? "1 file in " + given_ + " is not a picture tintwall can show: " + odd[0] + "\n"
+						: std::to_string(odd.size()) + " files in " + given_ +
+							" are not pictures tintwall can show, such as " + odd[0] + "\n";
+				}
+				odd_said_ = mark;
 				pos_ = 0;
 				open_ = true;
 			}
@@ -355,7 +379,8 @@ public:
 				continue;
 			}
 			std::string name = round_[pos_];
-			std::string path = given_ + "/" + name;
+			// one separator, also after a path given with its own
+			std::string path = given_ + (given_.back() == '/' ? "" : "/") + name;
 			auto it = entries_.find(name);
 			struct stat st;
 			if (stat(path.c_str(), &st) != 0 && stat(dir_.c_str(), &st) != 0) {
@@ -392,9 +417,12 @@ private:
 	std::set<std::string> said_;
 	size_t pos_ = 0;
 	bool open_ = false, quiet_ = false;
+	static constexpr int odd_entry = -2, folder_entry = -3;
+	int version_ = 0;      // each odd() a new version of its file
+	std::string odd_said_; // the odd files as last said
 };
 
-const std::string no_block = "invalid image format, no image block found: @\n";
+[[maybe_unused]] const std::string no_block = "invalid image format, no image block found: @\n";
 
 // Runs a show alongside its model: start() and each step() check the frames and the
 // lines against what the model says. A step is one slide's time: a change to the
@@ -447,7 +475,7 @@ private:
 
 TEST(Slideshow, UnloadableEntriesAreReportedOnceAndSkipped)
 {
-	// With a trailing separator the joined paths carry a doubled one.
+	// With a trailing separator the joined paths carry no second one.
 	for (const char *sep : {"", "/"}) {
 		SCOPED_TRACE(std::string("separator '") + sep + "'");
 		tint_test::temp_dir dir;
@@ -456,13 +484,15 @@ TEST(Slideshow, UnloadableEntriesAreReportedOnceAndSkipped)
 		dir.write("a.txt", slide(1));
 		model.slide("a.txt", 1);
 		dir.write("b.txt", "not a picture\n");
-		model.junk("b.txt", no_block);
+		model.odd("b.txt"); // said in one line for the folder (it was its own lines, once)
+		dir.write("d.txt", "{ width: 3, height: 1 }");
+		model.junk("d.txt", "no pixel data in image: @\n"); // a damaged picture: its own lines, once
 		dir.write("c.txt", slide(2));
 		model.slide("c.txt", 2);
 		dir.write(".dot", slide(3));
 		model.slide(".dot", 3);
 		dir.mkdir("sub");
-		model.junk("sub", "not a regular file: @\n");
+		model.folder("sub"); // not part of the show, without a word (it was said once)
 		core_guard g;
 		show_run run(model, given);
 		run.start();
@@ -507,7 +537,7 @@ TEST(Slideshow, FolderThatChanges)
 		remove("s1");
 		remove("s3");
 		top.write("show/s5", "");
-		model.junk("s5", no_block);
+		model.odd("s5");
 		go(4);
 		put("s5", 5);
 		go(4);
@@ -682,12 +712,9 @@ TEST(Slideshow, NoSlideLoadsStopsTheShow)
 	tint_test::temp_dir dir;
 	dir.write("x", "nothing here\n");
 	dir.write("y", "");
-	std::vector<std::string> order = listing(dir.path());
-	std::string want;
-	for (const std::string &n : order) {
-		std::string p = dir.path() + "/" + n;
-		want += "invalid image format, no image block found: " + p + "\nfailed to load image: " + p + "\n";
-	}
+	// no pictures at all: one line for the folder's files, then that it has none to show
+	std::string want = "2 files in " + dir.path() + " are not pictures tintwall can show, such as x\nno images in dir: " +
+		dir.path() + "\n";
 	core_guard g;
 	std::string err;
 	EXPECT_EQ(start_dir(dir.path(), &err), -1);
@@ -818,9 +845,9 @@ TEST(Slideshow, ShuffleShowsEachSlideOnceARoundInNewOrders)
 		shown.push_back(slide_on_show(4));
 	}
 	err += cap.finish();
-	// The bad file is said once, in the first round, and left alone after that.
-	std::string bad = dir.path() + "/bad";
-	std::string report = "invalid image format, no image block found: " + bad + "\nfailed to load image: " + bad + "\n";
+	// The bad file is said once, in the first round, and left alone after that: in the
+	// folder's line of its files that are no pictures.
+	std::string report = "1 file in " + dir.path() + " is not a picture tintwall can show: bad\n";
 	size_t reports = 0;
 	for (size_t at = 0; at < err.size(); at += report.size(), reports++) {
 		ASSERT_EQ(err.substr(at, report.size()), report) << err;
@@ -918,3 +945,97 @@ TEST(CheckPath, SaysWhatAStartWouldAndKeepsNothing)
 	}
 	EXPECT_EQ(draw(1000), colour_events_of(2, 1000)) << "the show goes on as it was";
 }
+
+namespace {
+
+// A Pictures folder as users have them: thousands of files that are no pictures (a
+// photograph's bytes, a text without a block, an empty file) and subfolders among two
+// pictures. Round after round the folder is one line, the subfolders none, and no byte
+// of a photograph reaches the lines; a change of the files is one new line.
+TEST(SlideshowFolders, thousands_of_files_that_are_no_pictures_and_subfolders_are_one_line)
+{
+	tint_test::temp_dir dir;
+	const std::string jpeg("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01{\x7f\x1b[2J", 18); // a "{" after binary bytes
+	for (int i = 0; i < 3000; i++) {
+		char name[32];
+		snprintf(name, sizeof name, "photo %04d.jpg", i);
+		dir.write(name, i % 3 == 0 ? jpeg : i % 3 == 1 ? std::string("notes without a block\n") : std::string());
+	}
+	for (int i = 0; i < 5; i++) {
+		dir.mkdir("sub" + std::to_string(i));
+	}
+	dir.write("a.txt", slide(1));
+	dir.write("b.txt", slide(2));
+	core_guard g;
+	log_set_tracing(0);
+	std::string err;
+	ASSERT_EQ(start_dir(dir.path(), &err), 0);
+	uint32_t since = 0;
+	{
+		tint_test::capture cap(stderr);
+		for (int i = 0; i < 6; i++) { // three rounds
+			next_slide(since);
+		}
+		err += cap.finish();
+	}
+	const std::string line = "3000 files in " + dir.path() + " are not pictures tintwall can show, such as photo 0000.jpg\n";
+	EXPECT_EQ(err, line);
+
+	// one more, and one changed: the new count (and the same count with another file) said once each
+	dir.write("zz.bin", jpeg);
+	{
+		tint_test::capture cap(stderr);
+		for (int i = 0; i < 4; i++) {
+			next_slide(since);
+		}
+		err = cap.finish();
+	}
+	EXPECT_EQ(err, "3001 files in " + dir.path() + " are not pictures tintwall can show, such as photo 0000.jpg\n");
+	ASSERT_EQ(unlink(dir.file("zz.bin").c_str()), 0);
+	dir.write("zz.dat", "x");
+	{
+		tint_test::capture cap(stderr);
+		for (int i = 0; i < 4; i++) {
+			next_slide(since);
+		}
+		err = cap.finish();
+	}
+	EXPECT_EQ(err, "3001 files in " + dir.path() + " are not pictures tintwall can show, such as photo 0000.jpg\n");
+	for (unsigned char c : err) {
+		EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f)) << "a raw byte in the lines: " << (int)c;
+	}
+}
+
+// With --trace each such file is said at every round, as a trace line.
+TEST(SlideshowFolders, with_trace_each_file_that_is_no_picture_is_said_every_round)
+{
+	tint_test::temp_dir dir;
+	std::string odd = dir.write("x.jpg", std::string("\xff\xd8\xff", 3));
+	dir.mkdir("sub");
+	dir.write("a.txt", slide(1));
+	dir.write("b.txt", slide(2));
+	core_guard g;
+	log_set_tracing(1);
+	std::string err;
+	int rc = start_dir(dir.path(), &err);
+	uint32_t since = 0;
+	{
+		tint_test::capture cap(stderr);
+		for (int i = 0; i < 4; i++) {
+			next_slide(since);
+		}
+		err += cap.finish();
+	}
+	log_set_tracing(0);
+	ASSERT_EQ(rc, 0);
+	size_t traces = 0;
+	for (size_t at = 0; (at = err.find("not a picture: " + odd + "\n", at)) != std::string::npos; at++) {
+		traces++;
+	}
+	EXPECT_GE(traces, 3u) << err; // each round lists it again
+	EXPECT_EQ(err.find("sub"), std::string::npos) << "a subfolder said: " << err;
+	EXPECT_NE(err.find("1 file in " + dir.path() + " is not a picture tintwall can show: x.jpg\n"), std::string::npos)
+		<< err;
+}
+
+} // namespace

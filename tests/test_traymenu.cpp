@@ -33,24 +33,37 @@ struct menu_case {
 };
 
 const menu_case menu_cases[] = {
-	{"single_picture", {0, 0, 0, 0, 0},
+	{"single_picture", {0, 0, 0, 0, 0, 0, 0},
 		{"Next picture [grey] -> tray", "Pause -> --pause", "---- Show picture\u2026 -> tray",
 			"Show folder\u2026 -> tray", "Fit >", "  fit [tick] -> --fit fit", "  fill -> --fit fill",
-			"  stretch -> --fit stretch", "  integer -> --fit integer",
+			"  stretch -> --fit stretch", "  integer -> --fit integer", "Slide time > [grey]", "  10 s -> tray", "  30 s -> tray", "  1 min -> tray", "  5 min -> tray",
+			"  15 min -> tray", "  1 h -> tray", "Shuffle [grey] -> tray",
 			"---- Start with Windows -> --autostart on", "Problems\u2026 [grey] -> tray", "About -> tray",
 			"---- Quit -> tray"}},
-	{"slideshow_filled_with_problems_starting_with_windows", {1, 0, 1, 1, 3},
+	{"slideshow_filled_with_problems_starting_with_windows", {1, 0, 1, 1, 3, 0, 0},
 		{"Next picture -> --next", "Pause -> --pause", "---- Show picture\u2026 -> tray",
 			"Show folder\u2026 -> tray", "Fit >", "  fit -> --fit fit", "  fill [tick] -> --fit fill",
-			"  stretch -> --fit stretch", "  integer -> --fit integer",
+			"  stretch -> --fit stretch", "  integer -> --fit integer", "Slide time >", "  10 s -> --slide 10", "  30 s -> --slide 30", "  1 min -> --slide 60",
+			"  5 min -> --slide 300", "  15 min -> --slide 900", "  1 h -> --slide 3600", "Shuffle -> --shuffle",
 			"---- Start with Windows [tick] -> --autostart off", "Problems\u2026 -> tray", "About -> tray",
 			"---- Quit -> tray"}},
-	{"paused_slideshow_integer", {1, 1, 3, 0, 0},
+	{"paused_slideshow_integer", {1, 1, 3, 0, 0, 0, 0},
 		{"Next picture -> --next", "Resume -> --resume", "---- Show picture\u2026 -> tray",
 			"Show folder\u2026 -> tray", "Fit >", "  fit -> --fit fit", "  fill -> --fit fill",
-			"  stretch -> --fit stretch", "  integer [tick] -> --fit integer",
+			"  stretch -> --fit stretch", "  integer [tick] -> --fit integer", "Slide time >", "  10 s -> --slide 10", "  30 s -> --slide 30", "  1 min -> --slide 60",
+			"  5 min -> --slide 300", "  15 min -> --slide 900", "  1 h -> --slide 3600", "Shuffle -> --shuffle",
 			"---- Start with Windows -> --autostart on", "Problems\u2026 [grey] -> tray", "About -> tray",
 			"---- Quit -> tray"}},
+	// the slide time named ticked (15 s, the core's own, is none of them), shuffle ticked,
+	// and an entry Task Manager switched off: not ticked, and ticking it switches it on
+	{"slideshow_of_5_min_shuffled_disabled_in_task_manager", {1, 0, 0, 2, 0, 300, 1},
+		{"Next picture -> --next", "Pause -> --pause", "---- Show picture\u2026 -> tray",
+			"Show folder\u2026 -> tray", "Fit >", "  fit [tick] -> --fit fit", "  fill -> --fit fill",
+			"  stretch -> --fit stretch", "  integer -> --fit integer", "Slide time >", "  10 s -> --slide 10",
+			"  30 s -> --slide 30", "  1 min -> --slide 60", "  5 min [tick] -> --slide 300",
+			"  15 min -> --slide 900", "  1 h -> --slide 3600", "Shuffle [tick] -> --no-shuffle",
+			"---- Start with Windows (disabled in Task Manager) -> --autostart on", "Problems\u2026 [grey] -> tray",
+			"About -> tray", "---- Quit -> tray"}},
 };
 
 class TrayMenu : public testing::TestWithParam<menu_case> {};
@@ -78,7 +91,7 @@ TEST(TrayMenuLines, read_back_as_the_command_they_name)
 	struct free_deleter {
 		void operator()(void *p) const { free(p); }
 	};
-	for (tray_state st : {tray_state{1, 0, 0, 0, 0}, tray_state{1, 1, 2, 1, 1}}) {
+	for (tray_state st : {tray_state{1, 0, 0, 0, 0, 0, 0}, tray_state{1, 1, 2, 1, 1, 0, 0}, tray_state{1, 0, 0, 2, 0, 60, 1}}) {
 		tray_item items[tray_max_items];
 		int n = traymenu_build(&st, items);
 		for (int i = 0; i < n; i++) {
@@ -95,8 +108,23 @@ TEST(TrayMenuLines, read_back_as_the_command_they_name)
 			case TRAY_PAUSE: EXPECT_EQ(opt.action, st.paused ? OPT_RESUME : OPT_PAUSE); break;
 			case TRAY_AUTOSTART:
 				EXPECT_EQ(opt.given, GIVEN_AUTOSTART);
-				EXPECT_EQ(opt.autostart, !st.autostart);
+				EXPECT_EQ(opt.autostart, st.autostart != 1);
 				break;
+			case TRAY_SHUFFLE:
+				EXPECT_EQ(opt.given, GIVEN_SHUFFLE);
+				EXPECT_EQ(opt.shuffle, !st.shuffle);
+				break;
+			case TRAY_SLIDE_10:
+			case TRAY_SLIDE_30:
+			case TRAY_SLIDE_60:
+			case TRAY_SLIDE_300:
+			case TRAY_SLIDE_900:
+			case TRAY_SLIDE_3600: {
+				EXPECT_EQ(opt.given, GIVEN_SLIDE) << line;
+				const int secs[] = {10, 30, 60, 300, 900, 3600};
+				EXPECT_EQ(opt.slide_sec, secs[items[i].id - TRAY_SLIDE_10]) << line;
+				break;
+			}
 			default:
 				EXPECT_EQ(opt.given, GIVEN_FIT) << line;
 				EXPECT_EQ(opt.fit, items[i].id - TRAY_FIT_FIT) << line;

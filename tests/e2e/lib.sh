@@ -5,6 +5,12 @@
 # error lines); a failed check shows them, since the reason is usually there.
 e2e_logs=()
 
+# The user's settings (settings.txt) of the check's own: a start that names nothing shows
+# no other check's choice. On Linux a folder of its own; Wine sets %APPDATA% from its
+# prefix, so e2e_wine_prefix removes the prefix's settings instead.
+e2e_settings=$(mktemp -d)
+export XDG_CONFIG_HOME=$e2e_settings
+
 # The display the checks run tintwall with (--renderer): gl unless the test asks for
 # another; auto takes the software presenter on the tests' Mesa (llvmpipe).
 e2e_renderer=${TINT_E2E_RENDERER:-gl}
@@ -29,7 +35,7 @@ e2e_cleanup() {
 	for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
 	# a tintwall.exe started by a helper is not among them; the prefix is the tests' own
 	[ -z "${e2e_wine:-}" ] || [ "$rc" -eq 0 ] || wineserver -k 2>/dev/null || true
-	rm -rf "$work"
+	rm -rf "$work" "$e2e_settings"
 }
 
 # Skip (77) when there is no X display to run on.
@@ -155,6 +161,7 @@ e2e_wine_prefix() {
 		wineboot -i >/dev/null 2>&1
 		wineserver -w
 	fi
+	rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/tintwall
 	# Windows keeps the tray icons in its taskbar; Wine, with no tray on the X display,
 	# shows them in a window of its own at the top left, over the wallpaper. Hidden (the
 	# icons stay), as the screenshots are of the wallpaper.

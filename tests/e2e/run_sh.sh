@@ -36,6 +36,6 @@ check() {
 }
 
 check bad_option 2 "unknown option: --fast" --fast
-check missing 1 "nothing to show: missing.lbm" missing.lbm
+check missing 1 "tintwall cannot show missing.lbm: there is no such file or folder." missing.lbm
 check help 0 "  --version            shows the version" --help
 echo "PASS run.sh"

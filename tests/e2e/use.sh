@@ -22,25 +22,37 @@
 #   commands --next, --pause and --resume to a slideshow (60 s slides): the next
 #            slide shows at once, no frames while paused, frames again after resume,
 #            all in the same window
-#   autostart (Wine) --autostart on writes the Run value (the program file quoted, the
-#            absolute path), a picture or fit handed over later rewrites it, --autostart
-#            off removes it; read back with reg query
+#   autostart (Wine) --autostart on writes the Run value (the program file quoted, no
+#            more), a picture or fit handed over later leaves it; an entry Task Manager
+#            disabled (StartupApproved\Run) is enabled by --autostart on and by the tray's
+#            tick, and --autostart off removes both; read back with reg query
 #   tray     (Wine) the tray icon's menu commands through its window's messages on a
 #            slideshow: next, pause (no frames) and resume, fill, Start with Windows on
 #            and off, a picture chosen in Show picture's file dialog; the icon comes back
 #            on TaskbarCreated; Quit ends it. With
 #            --no-tray there is no tray window.
+#   kept     the user's choice kept: on Linux in $XDG_CONFIG_HOME/tintwall/settings.txt,
+#            shown with its fit by a later start with nothing named; under Wine a start whose first three tries to add its
+#            tray icon fail (tintwall_traylate.exe) has its icon a few seconds later; its
+#            slideshow and options are in %APPDATA%\tintwall\settings.txt, and Slide
+#            time and Shuffle from the tray's messages go there too; after Quit, a start
+#            with nothing named, no standard handles and another working directory shows
+#            the same slideshow with them
 #   problems (Wine) started without a standard error (as from Explorer) on a slideshow
 #            with a broken file: its lines are in the box of the tray's "Problems...";
 #            with --trace, the trace lines are on standard error and not in the box,
-#            and without it there are none
+#            and without it there are none; on a folder of 3000 photographs and 5
+#            subfolders beside two pictures: one line
 #   dialogs  (Wine) started as from Explorer, a cycling picture: while the tray's
 #            Problems... box is open (~20 s) the frames go on, About asked for meanwhile
 #            opens no second box, and it closes; Show folder's picker opens and closes;
 #            while About is open the frames go on too, and --quit then ends the
 #            wallpaper, box and all, with exit code 0
 #   folder   a folder written with a trailing separator ("show\", as Explorer and tab
-#            completion write it) is shown, and under Wine a drive's root ("T:\") too
+#            completion write it) is shown, and under Wine a drive's root ("T:\") too; its
+#            paths joined with one separator (a backslash under Wine); a damaged picture
+#            says its lines, a file that is no picture is one line for the folder, a
+#            subfolder none; "show\"" quoted as a shortcut does (arriving as show") is shown
 #   fail     a missing picture exits 1 with its lines and no window; a bad option
 #            exits 2 with one line and the usage; a bad --renderer value the same.
 #            Under Wine without opengl32.dll, with --renderer gl: its line and the one of
@@ -219,7 +231,7 @@ first)
 	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^failed to enable vsync$' \
 		-e "^renderer: $e2e_renderer (asked for)\$" -e '^wallpaper: .*, seen on screen$' || true)
 	# with the tray (tintwall.exe) the hint is the icon's balloon instead (test_host)
-	want="Drop a picture or a folder onto tintwall.exe"
+	want="Name a picture or a folder to show: tintwall PATH" # the port's words: no .exe to drop onto
 	[ "$kind" = linux ] || want=""
 	[ "$said" = "$want" ] || e2e_fail "a first start said: $said"
 	;;
@@ -288,11 +300,27 @@ folder)
 	mkdir -p "$work/show"
 	e2e_text_picture "$work/show/a.lbm"
 	sep=$([ "$kind" = wine ] && echo '\' || echo /)
+	# beside the picture: a damaged picture (its own lines, once), a file that is no
+	# picture and a subfolder (one line for the folder, none for the subfolder)
+	echo "{ width: 3, height: 1 }" >"$work/show/bad.lbm"
+	printf '\377\330\377\340 not a picture' >"$work/show/photo.jpg"
+	mkdir -p "$work/show/sub"
 	start run "show$sep"
 	find_window
 	wait_colour "$red" 10 || e2e_fail "a folder written as show$sep is not shown"
 	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
 	expect_exit "tintwall on show$sep" 0 20
+	said=$(tr -d '\r' <"$work/run.err" | grep -v -e '^[0-9a-f]*:err:' -e '^renderer: ' -e '^wallpaper: ' \
+		-e '^failed to enable vsync$' || true)
+	echo "$said"
+	want=$(printf '1 file in show%s is not a picture tintwall can show: photo.jpg\nno pixel data in image: show%sbad.lbm\nfailed to load image: show%sbad.lbm' "$sep" "$sep" "$sep")
+	[ "$said" = "$want" ] || e2e_fail "not the folder's lines, its paths joined by one $sep"
+	# "show\" as a shortcut quotes it arrives as show" (the backslash escapes the quote)
+	start quoted 'show"'
+	find_window
+	wait_colour "$red" 10 || e2e_fail "a folder quoted with a trailing backslash (show\") is not shown"
+	(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
+	expect_exit "tintwall on show\"" 0 20
 	if [ "$kind" = wine ]; then
 		# a drive of the test's own whose root is that folder
 		drive="$WINEPREFIX/dosdevices/t:"
@@ -304,6 +332,8 @@ folder)
 		wait_colour "$red" 10 || e2e_fail "the drive root T:\ is not shown"
 		(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
 		expect_exit "tintwall on T:\\" 0 20
+		grep -qx 'failed to load image: T:\\bad.lbm' <(tr -d '\r' <"$work/root.err") \
+			|| e2e_fail "the drive root's paths are not joined as T:\\bad.lbm: $(cat "$work/root.err")"
 	fi
 	;;
 
@@ -340,7 +370,7 @@ handover)
 	same_window "after --fit fill"
 	run missing.lbm
 	[ "$rc" -eq 1 ] || e2e_fail "a second start with nothing to show exited $rc, not 1"
-	[ "$said" = "$(printf 'failed to stat path: missing.lbm\nnothing to show: missing.lbm')" ] \
+	[ "$said" = "$(printf 'failed to stat path: missing.lbm\ntintwall cannot show missing.lbm: there is no such file or folder.')" ] \
 		|| e2e_fail "not the lines of a missing picture"
 	sleep 1
 	[ "$(colour_at 80 25)" = "$cyan" ] || e2e_fail "a bad path handed over changed the picture"
@@ -441,17 +471,35 @@ autostart)
 	[ "$rc" -eq 0 ] || e2e_fail "--autostart on exited $rc"
 	got=$(run_value)
 	echo "Run value: $got"
-	[ "$got" = "$exe \"--\" \"$dir\\pics\\a.lbm\"" ] || e2e_fail "not the program and the picture on show"
+	[ "$got" = "$exe" ] || e2e_fail "the Run value is not the quoted program file alone"
 	run --fit fill pics/b.lbm
 	[ "$rc" -eq 0 ] || e2e_fail "a new picture handed over exited $rc"
 	wait_colour "$cyan" 10 || e2e_fail "the handed-over picture is not shown"
-	got=$(run_value)
-	echo "Run value: $got"
-	[ "$got" = "$exe \"--fit\" \"fill\" \"--\" \"$dir\\pics\\b.lbm\"" ] \
-		|| e2e_fail "the Run value does not follow the new picture and fit"
+	[ "$(run_value)" = "$exe" ] || e2e_fail "a new picture changed the Run value: $(run_value)"
+	# Task Manager's switch beside it: disabled (an odd first byte and the time), enabled
+	# again by --autostart on and by the tray's tick (which reads it as off), gone with off
+	approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'
+	approved() {
+		wine reg query "$approved_key" /v tintwall 2>/dev/null | tr -d '\r' | sed -n 's/^ *tintwall *REG_BINARY *//p'
+	}
+	[ -z "$(approved)" ] || e2e_fail "a StartupApproved value before Task Manager wrote one: $(approved)"
+	disable() {
+		wine reg add "$approved_key" /v tintwall /t REG_BINARY /d 03000000d0a1b2c3d4e5f601 /f >/dev/null 2>&1
+	}
+	disable
+	run --autostart on
+	echo "StartupApproved after --autostart on: $(approved)"
+	[ "$(approved)" = 020000000000000000000000 ] || e2e_fail "--autostart on left it disabled: $(approved)"
+	disable
+	(cd "$work" && wine tintwall_tray.exe command 10) >/dev/null
+	for i in $(seq 50); do [ "$(approved)" = 020000000000000000000000 ] && break; sleep 0.1; done
+	echo "StartupApproved after the tray's Start with Windows: $(approved)"
+	[ "$(approved)" = 020000000000000000000000 ] || e2e_fail "the tray's tick on a disabled entry did not enable it"
+	[ "$(run_value)" = "$exe" ] || e2e_fail "the tray's tick on a disabled entry took the Run value away"
 	run --autostart off
 	[ "$rc" -eq 0 ] || e2e_fail "--autostart off exited $rc"
 	[ -z "$(run_value)" ] || e2e_fail "the Run value is left: $(run_value)"
+	[ -z "$(approved)" ] || e2e_fail "the StartupApproved value is left: $(approved)"
 	run --fit fit
 	[ -z "$(run_value)" ] || e2e_fail "a change after --autostart off wrote the Run value again"
 	run --quit
@@ -505,8 +553,7 @@ tray)
 	tray command $tray_autostart
 	value=$(wine reg query "$run_key" /v tintwall 2>/dev/null | tr -d '\r' | sed -n 's/^ *tintwall *REG_SZ *//p')
 	echo "Run value after Start with Windows: $value"
-	echo "$value" | grep -q '"--slide" "60" "--fit" "fill" "--" ".*\\show"$' \
-		|| e2e_fail "Start with Windows did not write what shows"
+	echo "$value" | grep -q '^"[A-Z]:\\.*\\tintwall.exe"$' || e2e_fail "Start with Windows did not write the program alone"
 	tray command $tray_autostart
 	! wine reg query "$run_key" /v tintwall >/dev/null 2>&1 || e2e_fail "Start with Windows ticked off left the value"
 	e2e_text_picture "$work/picked.tmp"
@@ -529,12 +576,89 @@ tray)
 	expect_exit "tintwall --no-tray after --quit" 0 20
 	;;
 
+kept)
+	if [ "$kind" = linux ]; then
+		# the port: the settings under $XDG_CONFIG_HOME, and a later start with nothing
+		# named, from another folder, shows the kept folder with the kept fit
+		settings=$XDG_CONFIG_HOME/tintwall/settings.txt
+		mkdir -p "$work/show" "$work/elsewhere"
+		e2e_text_picture "$work/show/a.lbm"
+		start first --fit fill show
+		find_window
+		wait_colour "$red" 10 || e2e_fail "the folder is not shown"
+		echo "settings:"; cat "$settings" || e2e_fail "no $settings"
+		grep -qFx "path=$work/show" "$settings" || e2e_fail "the folder is not in the settings"
+		grep -qFx "fit=fill" "$settings" || e2e_fail "the fit is not in the settings"
+		quit_it
+		(cd "$work/elsewhere" && exec "$bin" 2>"$work/again.err" >/dev/null) &
+		tpid=$!
+		pids+=($tpid)
+		e2e_logs+=("$work/again.err")
+		find_window
+		wait_colour "$red" 10 || e2e_fail "a start with nothing named does not show the kept folder"
+		sleep 1
+		e2e_shot "$out/$kind-use-kept"
+		black=$(black_in_window "$out/$kind-use-kept")
+		echo "black pixels with the kept fit: $black"
+		[ "$black" -eq 0 ] || e2e_fail "the kept fit fill is not used ($black black pixels)"
+		quit_it
+		grep -qFx "path=$work/show" "$settings" || e2e_fail "a start with nothing named changed the settings"
+	else
+		tray() {
+			(cd "$work" && wine tintwall_tray.exe "$@") | tr -d '\r' | tee "$work/tray.out"
+		}
+		tray_quit=13 tray_slide_10=15 tray_shuffle=21 # traymenu.h
+		settings=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming | head -n 1)/tintwall/settings.txt
+		setting() { tr -d '\r' <"$settings" 2>/dev/null | grep -Fx "$1" || true; }
+		cp "$bin/tintwall_traylate.exe" "$work/"
+		mkdir -p "$work/show" "$work/elsewhere"
+		e2e_text_picture "$work/show/a.lbm"
+		second_picture "$work/show/b.lbm"
+		e2e_logs+=("$work/first.err")
+		(cd "$work" && exec wine tintwall_traylate.exe --renderer "$e2e_renderer" --slide 60 show 2>"$work/first.err") &
+		tpid=$!
+		pids+=($tpid)
+		find_window
+		for i in 1 2 3 4; do
+			tray icon >/dev/null || true
+			grep -qx 'icon: yes' "$work/tray.out" && break
+		done
+		grep -qx 'icon: yes' "$work/tray.out" || e2e_fail "no tray icon after its first tries failed"
+		echo "the icon came after its first tries failed"
+		echo "settings:"; tr -d '\r' <"$settings" || e2e_fail "no $settings"
+		show=$(winepath -w "$work/show" | tr -d '\r')
+		[ -n "$(setting "path=$show")" ] || e2e_fail "the slideshow's folder is not in the settings"
+		[ -n "$(setting slide=60)" ] || e2e_fail "the slide time is not in the settings"
+		tray command $tray_slide_10 >/dev/null
+		tray command $tray_shuffle >/dev/null
+		for i in $(seq 50); do [ -n "$(setting shuffle=on)" ] && break; sleep 0.1; done
+		[ -n "$(setting slide=10)" ] || e2e_fail "the tray's Slide time 10 s is not in the settings"
+		[ -n "$(setting shuffle=on)" ] || e2e_fail "the tray's Shuffle is not in the settings"
+		tray command $tray_quit >/dev/null
+		expect_exit "tintwall after Quit" 0 20
+		# as a double-click or the logon starts it: nothing named, another folder
+		(cd "$work/elsewhere" && wine "$work/tintwall_tray.exe" start "$(winepath -w "$work/tintwall.exe" | tr -d '\r')") \
+			| tr -d '\r'
+		find_window
+		c=$(colour_at 80 25)
+		for i in $(seq 50); do [ "$c" = "$red" ] || [ "$c" = "$cyan" ] && break; sleep 0.2; c=$(colour_at 80 25); done
+		[ "$c" = "$red" ] || [ "$c" = "$cyan" ] || e2e_fail "a start with nothing named does not show the kept slideshow ($c)"
+		echo "a start with nothing named shows the kept slideshow ($c)"
+		[ -n "$(setting slide=10)" ] && [ -n "$(setting shuffle=on)" ] && [ -n "$(setting "path=$show")" ] \
+			|| e2e_fail "a start with nothing named changed the settings: $(cat "$settings")"
+		run --quit
+		[ "$rc" -eq 0 ] || e2e_fail "--quit exited $rc"
+		for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
+		[ "$(count_windows)" -eq 0 ] || e2e_fail "--quit did not end it"
+	fi
+	;;
+
 problems)
 	[ "$kind" = wine ] || e2e_fail "the problems list is checked under Wine"
 	mkdir -p "$work/show"
 	e2e_text_picture "$work/show/a.lbm"
 	second_picture "$work/show/b.lbm"
-	echo "not a picture" >"$work/show/broken.lbm"
+	echo "{ width: 3, height: 1 }" >"$work/show/broken.lbm"
 	# problems_box NAME: the lines of the Problems box in $work/NAME.out, the broken file
 	# among them and no trace line; then the tray's Quit ends it
 	problems_box() {
@@ -565,6 +689,24 @@ problems)
 	! grep -q 'wait_msec' "$work/plain.err" || e2e_fail "wait_msec lines without --trace"
 	grep -q 'failed to load image: show[\\/]broken.lbm' "$work/plain.err" \
 		|| e2e_fail "the problems did not go to standard error too"
+	# A Pictures folder of photographs and subfolders: one line in Problems..., however
+	# many rounds go by
+	mkdir -p "$work/pics"
+	for i in $(seq -w 0 2999); do printf '\377\330\377\340 JFIF %s' "$i" >"$work/pics/photo$i.jpg"; done
+	for i in 1 2 3 4 5; do mkdir -p "$work/pics/folder $i"; done
+	e2e_text_picture "$work/pics/zz1.lbm"
+	second_picture "$work/pics/zz2.lbm"
+	(cd "$work" && wine tintwall_tray.exe start tintwall.exe --slide 1 pics) | tr -d '\r'
+	find_window
+	sleep 8 # rounds of the two pictures
+	(cd "$work" && wine tintwall_tray.exe problems) | tr -d '\r' >"$work/problems.out"
+	cat "$work/problems.out"
+	[ "$(grep -c '^text: ' "$work/problems.out")" -eq 1 ] || e2e_fail "not one line for the folder"
+	grep -qx 'text: 3000 files in pics are not pictures tintwall can show, such as photo0000.jpg' "$work/problems.out" \
+		|| e2e_fail "not the folder's line"
+	(cd "$work" && wine tintwall_tray.exe command 13) | tr -d '\r'
+	for _ in $(seq 100); do [ "$(count_windows)" -eq 0 ] && break; sleep 0.2; done
+	[ "$(count_windows)" -eq 0 ] || e2e_fail "Quit did not end it"
 	;;
 
 answers)
@@ -693,7 +835,7 @@ fail)
 	expect_exit "tintwall with a missing picture" 1 30
 	msgs=$(tr -d '\r' <"$work/missing.err" | grep -v '^[0-9a-f]*:err:' | grep -v '^renderer: ')
 	echo "$msgs"
-	[ "$msgs" = "$(printf 'failed to stat path: missing.lbm\nnothing to show: missing.lbm')" ] \
+	[ "$msgs" = "$(printf 'failed to stat path: missing.lbm\ntintwall cannot show missing.lbm: there is no such file or folder.')" ] \
 		|| e2e_fail "not the lines of a missing picture"
 	[ "$(count_windows)" -eq 0 ] || e2e_fail "a fenwix_test window is left"
 	start bad --fast
@@ -739,16 +881,32 @@ fail)
 			(cd "$work" && tw --quit 2>"$work/quit.err") || e2e_fail "--quit failed"
 			expect_exit "tintwall --renderer $r without opengl32.dll" 0 20
 		done
-		for args in "missing.lbm" "--fast" "--help" "/?" "--quit"; do
+		echo "not a picture" >"$work/broken.lbm"
+		mkdir -p "$work/nopics"
+		echo "no picture either" >"$work/nopics/readme.txt"
+		for args in "missing.lbm" "broken.lbm" "nopics" "--fast" "--help" "/?" "--quit"; do
 			(cd "$work" && wine tintwall_dialog.exe tintwall.exe "$args") | tr -d '\r' >"$work/dialog.out" || true
 			e2e_logs+=("$work/dialog.out")
 			cat "$work/dialog.out"
 			grep -q '^standard error of tintwall: none$' "$work/dialog.out" || e2e_fail "tintwall had a standard error"
 			[ "$(grep -c '^box: #32770 "tintwall"$' "$work/dialog.out")" -eq 1 ] || e2e_fail "not one message box"
-			if [ "$args" = missing.lbm ]; then
-				grep -q '^text: failed to stat path: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the first line"
-				grep -q '^text: nothing to show: missing.lbm$' "$work/dialog.out" || e2e_fail "the box lacks the second line"
+			# a start with nothing to show: the words for the user first, then the program's
+			# own lines; no status line (the renderer's)
+			headline=""
+			case $args in
+			missing.lbm) headline="tintwall cannot show missing.lbm: there is no such file or folder." ;;
+			broken.lbm) headline="tintwall cannot show broken.lbm: it is not a picture tintwall can read." ;;
+			nopics) headline="tintwall cannot show nopics: no picture in it can be shown." ;;
+			esac
+			if [ -n "$headline" ]; then
+				[ "$(grep -m 1 '^text: ' "$work/dialog.out")" = "text: $headline" ] || e2e_fail "the box does not begin: $headline"
+				[ "$(grep -c "^text: $headline\$" "$work/dialog.out")" -eq 1 ] || e2e_fail "the box says its first line twice"
+				! grep -q '^text: renderer: ' "$work/dialog.out" || e2e_fail "a status line in the box"
 				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"
+			fi
+			if [ -n "$headline" ]; then
+				[ "$args" != missing.lbm ] || grep -q '^text: failed to stat path: missing.lbm$' "$work/dialog.out" \
+					|| e2e_fail "the box lacks the program's own line"
 			elif [ "$args" = --quit ]; then
 				grep -q '^text: no tintwall is running$' "$work/dialog.out" || e2e_fail "the box does not say none runs"
 				grep -q '^exit code: 1$' "$work/dialog.out" || e2e_fail "not exit code 1 after the box"

@@ -32,6 +32,9 @@ head -n 1 "$readme" | grep -q 'tintwall on Windows' || e2e_fail "README.txt does
 ! grep -n -e '`' -e '\*\*' -e '^ *|' "$readme" || e2e_fail "README.txt has markdown left in it"
 grep -q 'C:\\Tools\\tintwall.exe' "$readme" || e2e_fail "README.txt lacks the example path C:\\Tools\\tintwall.exe"
 grep -q "tintwall-$version-win32.zip" "$readme" || e2e_fail "README.txt does not name its archive"
+width=$(tail -c +4 "$readme" | tr -d '\r' | LC_ALL=C.UTF-8 wc -L)
+[ "$width" -le 78 ] || e2e_fail "README.txt has lines of $width columns"
+! grep -n -e '\\|' -e 'package\.sh' -e 'cmake' "$readme" || e2e_fail "README.txt has escapes or building notes"
 
 "$(dirname "$0")/wine_file.sh" "$work/tintwall.exe" "$resources" "$version"
 echo "PASS release archive"

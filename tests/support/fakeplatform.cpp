@@ -982,9 +982,9 @@ int autostart_state(void)
 	return script.autostart;
 }
 
-int autostart_on(const char *line)
+int autostart_on(void)
 {
-	logf("autostart_on %s", line);
+	logf("autostart_on");
 	script.autostart = true;
 	return 0;
 }
@@ -1008,6 +1008,11 @@ void console_hold_errors(void) {}
 void console_show_errors(int) {}
 
 void console_release_errors(void) {}
+
+void console_headline(const char *line)
+{
+	log_say(LOG_PROBLEM, "%s\n", line);
+}
 
 void console_keep_errors(void)
 {
