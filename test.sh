@@ -26,10 +26,5 @@ scripts/test-sanitize.sh
 echo "== regression runs of the fuzz targets"
 scripts/test-fuzz.sh
 
-echo "== Windows build and its end-to-end tests under Wine"
+echo "== Windows build, its end-to-end tests under Wine, and the release (scripts/package.sh)"
 scripts/test-windows.sh
-
-echo "== release archive: scripts/package.sh, and what it holds under Wine"
-zip=$(scripts/package.sh)
-tests/e2e/wine_package.sh "$zip" build-win/tintwall_resources.exe \
-	"$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a user sees of tintwall.exe before it runs, under Wine: --version prints
 # "tintwall VERSION" (and exits 0), and the program file holds, as Windows reads them
-# (tintwall_resources.exe), the icon group of five sizes and the version information.
+# (tintwall_resources.exe), the icon group of five sizes (the 256 px image a PNG, the
+# others 32-bit DIBs, each made into an icon of its size) and the version information.
 #
 #   wine_file.sh <tintwall.exe> <tintwall_resources.exe> <version>
 set -euo pipefail
@@ -26,6 +27,7 @@ echo "--version: $(cat "$work/version.out") (exit code $rc)"
 	|| e2e_fail "the resources could not be read: $(cat "$work/resources.out")"
 cat "$work/resources.out"
 want="icon group 1: 16 24 32 48 256
+icon images: dib32 dib32 dib32 dib32 png
 file version: $version.0
 ProductName: tintwall
 FileDescription: tintwall colour-cycling live wallpaper

@@ -1,11 +1,14 @@
 /* Reads a program file's resources as Windows does: the sizes of the images of icon
- * group 1 (the icon Explorer shows and the window class loads), and the version
- * information's fixed version and strings, one line each.
+ * group 1 (the icon Explorer shows and the window class loads), the form each image
+ * is stored in (png, dib32 for a 32-bit DIB, other) with "(unreadable)" after it when
+ * the system cannot make an icon of it at its size, and the version information's
+ * fixed version and strings, one line each.
  *
  *   tintwall_resources <program.exe>
  */
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 
 /* The group's directory as a resource holds it (GRPICONDIR of GRPICONDIRENTRY). */
 #pragma pack(push, 2)
@@ -30,14 +33,39 @@ static int icons(HMODULE mod)
 		return 1;
 	}
 	printf("icon group 1:");
+	char forms[512] = "icon images:";
 	for (int i = 0; i < dir->count; i++) {
 		const struct group_entry *e = &dir->entries[i];
 		int w = e->width ? e->width : 256;
 		/* each image must be there as an icon resource of its own */
-		int there = FindResourceA(mod, MAKEINTRESOURCEA(e->id), (LPCSTR)RT_ICON) != NULL;
-		printf(" %d%s", w, there ? "" : "(missing)");
+		HRSRC img = FindResourceA(mod, MAKEINTRESOURCEA(e->id), (LPCSTR)RT_ICON);
+		printf(" %d%s", w, img ? "" : "(missing)");
+		if (!img) {
+			continue;
+		}
+		const BYTE *data = (const BYTE *)LockResource(LoadResource(mod, img));
+		DWORD size = SizeofResource(mod, img);
+		const char *form = "other";
+		if (size >= 8 && memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) {
+			form = "png";
+		} else if (size >= 40 && ((const BITMAPINFOHEADER *)data)->biSize == 40 &&
+			((const BITMAPINFOHEADER *)data)->biBitCount == 32) {
+			form = "dib32";
+		}
+		/* made as the window class and Explorer make it: an icon of exactly that size */
+		HICON icon = CreateIconFromResourceEx((BYTE *)data, size, TRUE, 0x00030000, w, w, LR_DEFAULTCOLOR);
+		ICONINFO info = {0};
+		BITMAP bm;
+		int readable = icon && GetIconInfo(icon, &info) && GetObjectA(info.hbmColor, sizeof bm, &bm) &&
+			bm.bmWidth == w && bm.bmHeight == w;
+		if (icon) {
+			DeleteObject(info.hbmColor);
+			DeleteObject(info.hbmMask);
+			DestroyIcon(icon);
+		}
+		snprintf(forms + strlen(forms), sizeof forms - strlen(forms), " %s%s", form, readable ? "" : "(unreadable)");
 	}
-	printf("\n");
+	printf("\n%s\n", forms);
 	return 0;
 }
 
