@@ -122,6 +122,9 @@ check() {
 }
 # each case is bounded as a whole too: Wine's own start-up has no timeout of its own
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")
+# the longest first, so that it does not end the stage alone
+check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
+	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 check "wine: --version, and the icon and version information" timeout -k 10 300 \
 	tests/e2e/wine_file.sh "$win/tintwall.exe" "$win/tintwall_resources.exe" "$version"
 check "wine: popup" timeout -k 10 300 tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
@@ -164,8 +167,6 @@ check "wine: no frames under a maximized window; DLLs planted in its folder neve
 	timeout -k 10 300 tests/e2e/wine_idle.sh pause "$win" "$win/e2e"
 check "wine: no frames while the session is locked or disconnected; a wtsapi32.dll planted in its folder never loads" \
 	timeout -k 10 300 tests/e2e/wine_idle.sh session "$win" "$win/e2e"
-check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
-	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 # the release of scripts/package.sh: the archive and its checksums; the installer and
 # uninstaller
 zip=dist/tintwall-$version-win32.zip
