@@ -52,6 +52,7 @@ rm -f "$win/package.rc"
 	scripts/package.sh >"$win/package.out" 2>"$win/package.log" </dev/null || rc=$?
 	echo $rc >"$win/package.rc"
 ) &
+package_job=$!
 # after_package <command...>: runs the command once the release is there (up to 15 min)
 after_package() {
 	local i
@@ -181,16 +182,15 @@ wait "$prefix_job" || { cat "$win/wineprefix.log"; echo "the Wine prefix $templa
 checks=$win/checks
 rm -rf "$checks"
 # run_check <n>: check n in build-win/checks/n, its output in the log there. Its prefix
-# is the template's files hard-linked, but for the registry files, which Wine writes
-# anew (a new file put in place); its Wine server and Xvfb are stopped at the end.
+# has the template's programs and libraries hard-linked (600 MB, which Wine only
+# reads) and copies of the other files (the registry, .ini files), which it may write;
+# its Wine server and Xvfb are stopped at the end.
+binaries='.*\.\(dll\|exe\|drv\|sys\|nls\|ocx\|cpl\|acm\|tlb\|ax\|ds\|msstyles\|mui\|com\|vxd\|tsp\|ime\|[a-z]*16\)'
 run_check() {
-	local dir=$checks/$1 rc=0 f display start=$SECONDS
+	local dir=$checks/$1 rc=0 display start=$SECONDS
 	mkdir -p "$dir"
 	cp -al "$template" "$dir/prefix"
-	for f in "$template"/*.reg; do
-		rm "$dir/prefix/${f##*/}"
-		cp "$f" "$dir/prefix/"
-	done
+	(cd "$template" && find . -type f ! -regex "$binaries" -print0 | xargs -0 cp --remove-destination --parents -t "$dir/prefix")
 	display=$(scripts/xvfb.sh "$dir/xvfb.pid" 2>"$dir/log") || return 1
 	(
 		export DISPLAY=$display TINT_WINEPREFIX=$dir/prefix
@@ -229,6 +229,7 @@ while [ $next -lt ${#cmds[@]} ] || [ ${#running[@]} -gt 0 ]; do
 	report "${running[$done]}" $rc
 	unset "running[$done]"
 done
+wait "$package_job" || true # its checks said how it went
 echo "screenshots in $win/e2e"
 
 if [ ${#failed[@]} -gt 0 ]; then
