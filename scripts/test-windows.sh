@@ -33,11 +33,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 template=${TINT_WINEPREFIX:-$win/wineprefix}
 mkdir -p "$win"
-(
-	export TINT_WINEPREFIX=$template
-	. tests/e2e/lib.sh
-	e2e_wine_prefix
-) >"$win/wineprefix.log" 2>&1 </dev/null &
+TINT_WINEPREFIX=$template timeout -k 10 300 bash -c 'set -euo pipefail; . tests/e2e/lib.sh; e2e_wine_prefix' \
+	>"$win/wineprefix.log" 2>&1 </dev/null &
 prefix_job=$!
 cmake --preset windows >/dev/null
 cmake --build "$win" -j"$jobs"
