@@ -4,6 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+# stage <title>: the time the one before took, then the title of the next
+stage() {
+	[ -z "${stage_start:-}" ] || echo "($((SECONDS - stage_start)) s)"
+	stage_start=$SECONDS
+	[ -z "$1" ] || echo "== $1"
+}
 
 scripts/setup.sh
 TINT_PICTURES=$(scripts/fetch-pictures.sh)
@@ -15,21 +21,18 @@ DISPLAY=$(scripts/xvfb.sh "$xpid")
 export DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 
-echo "== native build and unit, GL and end-to-end tests"
+stage "native build and unit, GL and end-to-end tests"
 cmake --preset native >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
-echo "== unit tests under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking"
+stage "unit tests under AddressSanitizer, UndefinedBehaviorSanitizer and leak checking"
 scripts/test-sanitize.sh
 
-echo "== regression runs of the fuzz targets"
+stage "regression runs of the fuzz targets"
 scripts/test-fuzz.sh
 
-echo "== Windows build and its end-to-end tests under Wine"
+stage "Windows build, its end-to-end tests under Wine, and the release (scripts/package.sh)"
 scripts/test-windows.sh
-
-echo "== release archive: scripts/package.sh, and what it holds under Wine"
-zip=$(scripts/package.sh)
-tests/e2e/wine_package.sh "$zip" build-win/tintwall_resources.exe \
-	"$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)"
+stage ""
+echo "all passed in $SECONDS s"

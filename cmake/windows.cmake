@@ -14,7 +14,7 @@ set(TINT_WIN_STATIC -static -static-libgcc -static-libstdc++)
 find_program(TINT_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
 set(tint_mkicon ${CMAKE_CURRENT_BINARY_DIR}/mkicon-host)
 add_custom_command(OUTPUT ${tint_mkicon}
-	COMMAND ${TINT_HOST_CXX} -std=c++17 -O2 -o ${tint_mkicon} ${CMAKE_CURRENT_SOURCE_DIR}/tools/mkicon.cpp
+	COMMAND ${TINT_HOST_CXX} -std=c++17 -O2 -o ${tint_mkicon} ${CMAKE_CURRENT_SOURCE_DIR}/tools/mkicon.cpp -lz
 	DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/mkicon.cpp
 	COMMENT "Building mkicon for the build machine")
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/tintwall.ico
@@ -34,7 +34,9 @@ set_target_properties(tintwall PROPERTIES OUTPUT_NAME tintwall SUFFIX .exe)
 target_include_directories(tintwall PRIVATE src ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(tintwall PRIVATE tintcore tintsettings tintimage tintoptions tintpacing tintlayout gdi32 user32
 	advapi32)
-target_link_options(tintwall PRIVATE -mwindows ${TINT_WIN_STATIC})
+# a 32-bit program gets 4 GB instead of 2 on 64-bit Windows: the software presenter's
+# frame for three 4K monitors alone is about 95 MB
+target_link_options(tintwall PRIVATE -mwindows -Wl,--large-address-aware ${TINT_WIN_STATIC})
 add_dependencies(tintwall tintwall_icon)
 set_source_files_properties(src/tintwall.rc PROPERTIES
 	OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/tintwall.manifest;${CMAKE_CURRENT_BINARY_DIR}/tintwall.ico")
@@ -72,7 +74,7 @@ target_link_options(tintwall_dialog PRIVATE ${TINT_WIN_STATIC})
 
 # Reads a program file's icon group and version information through the system.
 add_executable(tintwall_resources tests/win/resources.c)
-target_link_libraries(tintwall_resources PRIVATE version)
+target_link_libraries(tintwall_resources PRIVATE version user32 gdi32)
 target_link_options(tintwall_resources PRIVATE ${TINT_WIN_STATIC})
 
 # A maximized window that covers the wallpaper until told to go.

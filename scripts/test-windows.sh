@@ -2,8 +2,13 @@
 # The Windows stage of the tests: builds tintwall.exe and its Wine helpers with the
 # MinGW-w64 i686 toolchain into build-win, checks the program file (32-bit GUI
 # program, static runtime, the libraries it links, its manifest) and runs the Wine
-# end-to-end checks on $DISPLAY (on an Xvfb of its own when there is none).
-# Exits non-zero when anything fails.
+# end-to-end checks side by side, as many at once as there are cores: they mostly
+# wait. Each runs on an Xvfb and in a Wine prefix of its own (build-win/checks/N, a
+# copy of the prefix $TINT_WINEPREFIX or build-win/wineprefix, made once), so that no
+# tintwall of one finds another's; its output goes to build-win/checks/N/log and is
+# shown when it ends. The release (scripts/package.sh) is made meanwhile and checked
+# the same way: the archive, its checksums, the installer and uninstaller. Exits
+# non-zero when anything fails, naming what.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -15,14 +20,49 @@ echo "== Windows build"
 if [ -f "$win/CMakeCache.txt" ] && ! grep -qs 'set(CMAKE_CXX_COMPILER ".*-posix")' "$win"/CMakeFiles/*/CMakeCXXCompiler.cmake; then
 	rm -rf "$win"
 fi
+# The Wine prefix that each check's own is copied from, made (once) while the build
+# runs; on $DISPLAY, or on an Xvfb of the stage's own when there is none.
+xpid=""
+if [ -z "${DISPLAY:-}" ]; then
+	xpidf=$(mktemp)
+	DISPLAY=$(scripts/xvfb.sh "$xpidf")
+	export DISPLAY
+	xpid=$(cat "$xpidf")
+	rm -f "$xpidf"
+	trap 'scripts/stop-server.sh "$xpid"' EXIT
+fi
+template=${TINT_WINEPREFIX:-$win/wineprefix}
+mkdir -p "$win"
+TINT_WINEPREFIX=$template timeout -k 10 300 bash -c 'set -euo pipefail; . tests/e2e/lib.sh; e2e_wine_prefix' \
+	>"$win/wineprefix.log" 2>&1 </dev/null &
+prefix_job=$!
 cmake --preset windows >/dev/null
 cmake --build "$win" -j"$jobs"
 # the screenshot checker runs natively, and the demo picture comes from the native tools
 cmake -S . -B "$win/native" >/dev/null
 cmake --build "$win/native" -j"$jobs" --target shotcheck demo_picture mkslides
+# The release (scripts/package.sh, a build of its own) is made while the first checks
+# run; the checks of it wait for it.
+rm -f "$win/package.rc"
+(
+	rc=0
+	scripts/package.sh >"$win/package.out" 2>"$win/package.log" </dev/null || rc=$?
+	echo $rc >"$win/package.rc"
+) &
+package_job=$!
+# after_package <command...>: runs the command once the release is there (up to 15 min)
+after_package() {
+	local i
+	for i in $(seq 9000); do
+		[ -s "$win/package.rc" ] && break
+		sleep 0.1
+	done
+	[ "$(cat "$win/package.rc" 2>/dev/null)" = 0 ] || { echo "scripts/package.sh failed:"; cat "$win/package.log"; return 1; }
+	"$@"
+}
 
 failed=()
-# check <what> <command...>
+# check <what> <command...>: runs it now
 check() {
 	local what=$1
 	shift
@@ -71,18 +111,20 @@ check "manifest: per-monitor DPI aware (true/pm; PerMonitorV2, PerMonitor)" mani
 	'<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>'
 
 echo "== tintwall.exe under Wine"
-xpid=""
-if [ -z "${DISPLAY:-}" ]; then
-	xpidf=$(mktemp)
-	DISPLAY=$(scripts/xvfb.sh "$xpidf")
-	export DISPLAY
-	xpid=$(cat "$xpidf")
-	rm -f "$xpidf"
-	trap 'scripts/stop-server.sh "$xpid"' EXIT
-fi
 export LIBGL_ALWAYS_SOFTWARE=1
+# From here on a check goes on the list, which runs below.
+whats=()
+cmds=()
+check() {
+	whats+=("$1")
+	shift
+	cmds+=("$(printf '%q ' "$@")")
+}
 # each case is bounded as a whole too: Wine's own start-up has no timeout of its own
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$win/CMakeCache.txt")
+# the longest first, so that it does not end the stage alone
+check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
+	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
 check "wine: --version, and the icon and version information" timeout -k 10 300 \
 	tests/e2e/wine_file.sh "$win/tintwall.exe" "$win/tintwall_resources.exe" "$version"
 check "wine: popup" timeout -k 10 300 tests/e2e/wine.sh popup "$win" "$win/native/tests/shotcheck" text "$win/e2e"
@@ -131,8 +173,66 @@ for mode in full most; do
 done
 check "wine: no frames and no timed waits while battery saver, energy saver or the display-off notice lasts; the place looked at again after a resume" \
 	timeout -k 10 300 tests/e2e/wine_idle.sh power "$win" "$win/e2e"
-check "wine: slideshow of 40 pictures of 16384x4096 in bounded memory" \
-	timeout -k 10 400 tests/e2e/wine_slides.sh "$win" "$win/native/tests/mkslides" "$win/e2e"
+# the release of scripts/package.sh: the archive and its checksums; the installer and
+# uninstaller
+zip=dist/tintwall-$version-win32.zip
+check "release: the archive, its exe, SHA256SUMS" after_package timeout -k 10 300 \
+	tests/e2e/wine_package.sh "$zip" "$win/tintwall_resources.exe" "$version"
+check "release: the installer and the uninstaller" after_package timeout -k 10 300 \
+	tests/e2e/wine_install.sh "dist/tintwall-$version-setup.exe" "$zip" "$win" "$win/native/tests/shotcheck" "$version" "$win/e2e"
+
+wait "$prefix_job" || { cat "$win/wineprefix.log"; echo "the Wine prefix $template could not be made"; exit 1; }
+checks=$win/checks
+rm -rf "$checks"
+# run_check <n>: check n in build-win/checks/n, its output in the log there. Its prefix
+# has the template's programs and libraries hard-linked (600 MB, which Wine only
+# reads) and copies of the other files (the registry, .ini files), which it may write;
+# its Wine server and Xvfb are stopped at the end.
+binaries='.*\.\(dll\|exe\|drv\|sys\|nls\|ocx\|cpl\|acm\|tlb\|ax\|ds\|msstyles\|mui\|com\|vxd\|tsp\|ime\|[a-z]*16\)'
+run_check() {
+	local dir=$checks/$1 rc=0 display start=$SECONDS
+	mkdir -p "$dir"
+	cp -al "$template" "$dir/prefix"
+	(cd "$template" && find . -type f ! -regex "$binaries" -print0 | xargs -0 cp --remove-destination --parents -t "$dir/prefix")
+	display=$(scripts/xvfb.sh "$dir/xvfb.pid" 2>"$dir/log") || return 1
+	(
+		export DISPLAY=$display TINT_WINEPREFIX=$dir/prefix
+		eval "${cmds[$1]}"
+	) >>"$dir/log" 2>&1 </dev/null || rc=$?
+	WINEPREFIX=$dir/prefix timeout 20 wineserver -k 2>/dev/null || true
+	scripts/stop-server.sh "$(cat "$dir/xvfb.pid")"
+	echo $((SECONDS - start)) >"$dir/seconds"
+	return $rc
+}
+# report <n> <exit code>: the check's log, then whether it passed
+report() {
+	echo "--- ${whats[$1]} (build-win/checks/$1/log):"
+	cat "$checks/$1/log" 2>/dev/null || true
+	local took
+	took=$(cat "$checks/$1/seconds" 2>/dev/null || echo "?")
+	if [ "$2" -eq 0 ]; then
+		echo "ok: ${whats[$1]} ($took s)"
+	else
+		echo "FAILED: ${whats[$1]} (exit code $2, $took s)"
+		failed+=("${whats[$1]}")
+	fi
+}
+# as many at once as there are cores; each one's result as it ends
+declare -A running=()
+next=0
+while [ $next -lt ${#cmds[@]} ] || [ ${#running[@]} -gt 0 ]; do
+	if [ $next -lt ${#cmds[@]} ] && [ ${#running[@]} -lt "$jobs" ]; then
+		run_check $next &
+		running[$!]=$next
+		next=$((next + 1))
+		continue
+	fi
+	rc=0
+	wait -n -p done "${!running[@]}" || rc=$?
+	report "${running[$done]}" $rc
+	unset "running[$done]"
+done
+wait "$package_job" || true # its checks said how it went
 echo "screenshots in $win/e2e"
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -2,7 +2,8 @@
 # What a user sees of tintwall.exe before it runs, under Wine: --version prints
 # "tintwall VERSION" (and exits 0), and the program file holds, as Windows reads them
 # (tintwall_resources.exe), the icon group of five sizes, each image of the size it is
-# listed with, the tray's small icon from the image of its size, and the version
+# listed with (the 256 px image a PNG, the others 32-bit DIBs, each made into an icon of
+# its size), the tray's small icon from the image of its size, and the version
 # information.
 #
 #   wine_file.sh <tintwall.exe> <tintwall_resources.exe> <version>
@@ -28,6 +29,7 @@ echo "--version: $(cat "$work/version.out") (exit code $rc)"
 	|| e2e_fail "the resources could not be read: $(cat "$work/resources.out")"
 cat "$work/resources.out"
 want="icon group 1: 16 24 32 48 256
+icon images: dib32 dib32 dib32 dib32 png
 tray icon: 16x16 of the image of 16 for the small icon's 16x16
 file version: $version.0
 ProductName: tintwall

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The release archive as a user gets it: exactly tintwall.exe, README.txt and the two
-# demo pictures; the exe without debug sections; README.txt plain text with Windows
+# demo pictures; the exe without debug sections or symbols and large-address-aware
+# (4 GB for a 32-bit program on 64-bit Windows); the checksums beside the archive
+# (SHA256SUMS, of it and the installer) right; README.txt plain text with Windows
 # line ends; and the exe, unpacked, telling its version and carrying its icon and
 # version information under Wine (wine_file.sh).
 #
@@ -22,6 +24,13 @@ echo "files: $files"
 sections=$(i686-w64-mingw32-objdump -h "$work/tintwall.exe" | awk '$2 ~ /^\./ { print $2 }' | tr '\n' ' ')
 echo "sections: $sections"
 ! echo "$sections" | grep -q debug || e2e_fail "the released exe has debug sections"
+i686-w64-mingw32-objdump -t "$work/tintwall.exe" | grep -qx 'no symbols' || e2e_fail "the released exe has a symbol table"
+headers=$(i686-w64-mingw32-objdump -p "$work/tintwall.exe")
+grep -qx $'\tlarge address aware' <<<"$headers" || e2e_fail "the released exe is not large-address-aware"
+echo "no symbols, large address aware"
+(cd "$(dirname "$zip")" && sha256sum -c SHA256SUMS) || e2e_fail "SHA256SUMS does not match the release"
+grep -q " tintwall-$version-win32.zip\$" "$(dirname "$zip")/SHA256SUMS" && grep -q " tintwall-$version-setup.exe\$" \
+	"$(dirname "$zip")/SHA256SUMS" || e2e_fail "SHA256SUMS lacks the archive or the installer"
 
 readme=$work/README.txt
 lines=$(wc -l <"$readme")

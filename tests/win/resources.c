@@ -1,13 +1,16 @@
 /* Reads a program file's resources as Windows does: the sizes of the images of icon
  * group 1 (the icon Explorer shows and the window class loads; each image's own size
- * follows in brackets where it is not the one the group declares), the tray's icon
- * as the tray loads it (its size, and the size of the group's image Windows takes it
- * from), and the version information's fixed version and strings, one line each.
+ * follows in brackets where it is not the one the group declares), the form each image
+ * is stored in (png, dib32 for a 32-bit DIB, other) with "(unreadable)" after it when
+ * the system cannot make an icon of it at its size, the tray's icon as the tray loads
+ * it (its size, and the size of the group's image Windows takes it from), and the
+ * version information's fixed version and strings, one line each.
  *
  *   tintwall_resources <program.exe>
  */
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 
 /* The group's directory as a resource holds it (GRPICONDIR of GRPICONDIRENTRY). */
 #pragma pack(push, 2)
@@ -32,6 +35,7 @@ static int icons(HMODULE mod)
 		return 1;
 	}
 	printf("icon group 1:");
+	char forms[512] = "icon images:";
 	for (int i = 0; i < dir->count; i++) {
 		const struct group_entry *e = &dir->entries[i];
 		int w = e->width ? e->width : 256, h = e->height ? e->height : 256;
@@ -43,7 +47,15 @@ static int icons(HMODULE mod)
 			continue;
 		}
 		PBYTE bits = (PBYTE)LockResource(LoadResource(mod, image));
-		HICON icon = bits ? CreateIconFromResourceEx(bits, SizeofResource(mod, image), TRUE, 0x00030000, 0, 0, 0) : NULL;
+		DWORD size = SizeofResource(mod, image);
+		const char *form = "other";
+		if (bits && size >= 8 && memcmp(bits, "\x89PNG\r\n\x1a\n", 8) == 0) {
+			form = "png";
+		} else if (bits && size >= 40 && ((const BITMAPINFOHEADER *)bits)->biSize == 40 &&
+			((const BITMAPINFOHEADER *)bits)->biBitCount == 32) {
+			form = "dib32";
+		}
+		HICON icon = bits ? CreateIconFromResourceEx(bits, size, TRUE, 0x00030000, 0, 0, 0) : NULL;
 		ICONINFO info;
 		BITMAP bm;
 		if (!icon || !GetIconInfo(icon, &info)) {
@@ -60,8 +72,19 @@ static int icons(HMODULE mod)
 			DeleteObject(info.hbmMask);
 		}
 		if (icon) DestroyIcon(icon);
+		/* made as the window class and Explorer make it: an icon of exactly that size */
+		HICON exact = bits ? CreateIconFromResourceEx(bits, size, TRUE, 0x00030000, w, w, LR_DEFAULTCOLOR) : NULL;
+		ICONINFO ex = {0};
+		int readable = exact && GetIconInfo(exact, &ex) && GetObjectA(ex.hbmColor, sizeof bm, &bm) &&
+			bm.bmWidth == w && bm.bmHeight == w;
+		if (exact) {
+			DeleteObject(ex.hbmColor);
+			DeleteObject(ex.hbmMask);
+			DestroyIcon(exact);
+		}
+		snprintf(forms + strlen(forms), sizeof forms - strlen(forms), " %s%s", form, readable ? "" : "(unreadable)");
 	}
-	printf("\n");
+	printf("\n%s\n", forms);
 	/* the tray's icon, asked for as the tray asks: of the small icon's size, which
 	 * Windows takes from the group's image of that size when there is one */
 	int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
