@@ -255,8 +255,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		if (!fuzz::whole_lines(cap.err_text)) {
 			fuzz::fail("slideshow output is not whole lines", cap.err_text);
 		}
-		if (cap.err_text.find(sub_path) != std::string::npos) {
-			fuzz::fail("the subdirectory was reported", cap.err_text);
+		// a line of the core's or the loading entry's about the subdirectory (the reader may
+		// quote the input, and the fuzzer learns the path from this very check)
+		for (const char *said : {"failed to load image: ", "not a regular file: ", "failed to open file: "}) {
+			if (cap.err_text.find(said + sub_path) != std::string::npos) {
+				fuzz::fail("the subdirectory was reported", cap.err_text);
+			}
 		}
 		if (left_out && cap.err_text.find("1 file in " + dir_path + " is not a picture tintwall can show: a\n") ==
 				std::string::npos) {
