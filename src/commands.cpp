@@ -145,7 +145,7 @@ static LRESULT take_command(const void *data, size_t len);
 
 // The show a hand-over asked for, once it is ready: it goes up in place of the one on
 // show. One with nothing to show leaves what showed, and says so; a hand-over that
-// came meanwhile is taken next.
+// came meanwhile is taken next (commands_turn).
 static void finish_switch(void)
 {
 	int st = cmd.sw.on ? tint_prepared() : TINT_PREP_NONE;
@@ -176,12 +176,6 @@ static void finish_switch(void)
 	}
 	cmd.sw.before_paths = nullptr;
 	commands_show_state();
-	char *next = cmd.sw.waiting;
-	cmd.sw.waiting = nullptr;
-	if (next) {
-		take_command(next, cmd.sw.waiting_len);
-		free(next);
-	}
 }
 
 // New problems since the last turn: to the tray's list, the first one also as a balloon.
@@ -493,7 +487,8 @@ int32_t commands_turn(void)
 {
 	take_problems();
 	finish_switch();
-	if (!cmd.sw.on && cmd.sw.waiting) { // one that came while the wallpaper was starting
+	// one that came while the wallpaper was starting or another was being made ready
+	if (!cmd.sw.on && cmd.sw.waiting && !host.closing) {
 		char *next = cmd.sw.waiting;
 		cmd.sw.waiting = nullptr;
 		take_command(next, cmd.sw.waiting_len);

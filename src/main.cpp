@@ -529,31 +529,37 @@ static LRESULT CALLBACK handle_events(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
 }
 
 
-// Starts the display (cpu: the software presenter; else the GL display) on what the
-// command line names. With nothing named and no foo.lbm in the working directory (a
-// first start from a download), the built-in demo picture, with *demo set.
-static int start_picture(const tint_options &opt, int *demo, bool cpu)
+// What the command line names: the count of paths and their vector (*one holds a
+// single path's pointer). With nothing named and no foo.lbm in the working directory
+// (a first start from a download), the built-in demo picture, with *demo set.
+static int named_paths(const tint_options &opt, int *demo, char **one, char *const **paths)
 {
 	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
 	if (*demo) {
-		tint_set_demo(1);
+		tint_set_demo(1); // with a path the setting does not matter
 	}
-	char *one = (char *)opt.path;
-	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
-	char *const *paths = opt.path_count ? opt.paths : &one;
+	*one = (char *)opt.path;
+	*paths = opt.path_count ? opt.paths : one;
+	return *demo ? 0 : opt.path_count ? opt.path_count : 1;
+}
+
+// Starts the display (cpu: the software presenter; else the GL display) on what the
+// command line names.
+static int start_picture(const tint_options &opt, int *demo, bool cpu)
+{
+	char *one;
+	char *const *paths;
+	int count = named_paths(opt, demo, &one, &paths);
 	display_use_cpu(cpu);
 	return cpu ? softdisplay_init(count, paths) : tintloop_init(count, paths);
 }
 
 int host_prepare_picture(const tint_options &opt, int *demo)
 {
-	*demo = !opt.path_count && file_kind_of(tint_default_path) == -1;
-	if (*demo) {
-		tint_set_demo(1); // as start_picture: with a path the setting does not matter
-	}
-	char *one = (char *)opt.path;
-	int count = *demo ? 0 : opt.path_count ? opt.path_count : 1;
-	return tint_prepare(count, opt.path_count ? opt.paths : &one);
+	char *one;
+	char *const *paths;
+	int count = named_paths(opt, demo, &one, &paths);
+	return tint_prepare(count, paths);
 }
 
 enum { start_no_gl = 1, start_closed = 2, remote_max_fps = 15 };

@@ -29,24 +29,27 @@ if(TARGET tintwall)
 	add_executable(mkslides ${CMAKE_CURRENT_SOURCE_DIR}/e2e/mkslides.cpp)
 	target_link_libraries(mkslides PRIVATE testsupport)
 
+	# each check that draws on or looks at the whole screen gets an X server of its own,
+	# so that they run side by side
+	set(own_x ${CMAKE_CURRENT_SOURCE_DIR}/e2e/own_x.sh)
+
 	set(e2e_picture_desktop text)
 	set(e2e_picture_progman ${CMAKE_BINARY_DIR}/demo.lbm)
 	foreach(mode desktop progman)
 		add_test(NAME e2e_linux_${mode}
-			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/linux.sh ${mode} $<TARGET_FILE:tintwall>
+			COMMAND ${own_x} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/linux.sh ${mode} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> $<TARGET_FILE:xprogman> ${e2e_picture_${mode}}
 				${CMAKE_CURRENT_BINARY_DIR}/e2e)
-		# the screen is shared: nothing else may draw on it meanwhile
-		set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
+		set_tests_properties(e2e_linux_${mode} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 	# Nothing to draw (a still picture) and nobody to see it (covered): frames counted by
 	# the preloaded swap counter.
 	if(TARGET swapcount)
 		foreach(mode idle pause)
 			add_test(NAME e2e_linux_${mode}
-				COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/idle.sh ${mode} $<TARGET_FILE:tintwall>
+				COMMAND ${own_x} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/idle.sh ${mode} $<TARGET_FILE:tintwall>
 					$<TARGET_FILE:xprogman> $<TARGET_FILE:swapcount> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
-			set_tests_properties(e2e_linux_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS display)
+			set_tests_properties(e2e_linux_${mode} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS display)
 		endforeach()
 	endif()
 
@@ -80,18 +83,18 @@ if(TARGET tintwall)
 	# The screen check: not seen under overlays it does not know of, seen through small ones.
 	foreach(case covered icons)
 		add_test(NAME e2e_linux_seen_${case}
-			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/seen.sh linux ${case} $<TARGET_FILE:tintwall>
+			COMMAND ${own_x} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/seen.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:xprogman> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
-		set_tests_properties(e2e_linux_seen_${case} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
+		set_tests_properties(e2e_linux_seen_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 	# The same as the desktop window's child, with pictures that change strongly every frame,
 	# placed and re-placed: seen each time; not seen under a window it does not know of.
 	foreach(renderer gl cpu)
 		foreach(case lively covered)
 			add_test(NAME e2e_linux_seen_places_${case}_${renderer}
-				COMMAND env TINT_E2E_RENDERER=${renderer} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/seen_places.sh ${case}
+				COMMAND ${own_x} env TINT_E2E_RENDERER=${renderer} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/seen_places.sh ${case}
 					$<TARGET_FILE:tintwall> $<TARGET_FILE:xprogman> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
-			set_tests_properties(e2e_linux_seen_places_${case}_${renderer} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77
+			set_tests_properties(e2e_linux_seen_places_${case}_${renderer} PROPERTIES SKIP_RETURN_CODE 77
 				TIMEOUT 150 LABELS display)
 		endforeach()
 	endforeach()
@@ -100,9 +103,9 @@ if(TARGET tintwall)
 	# or refused, the commands to the running one, --quit, failures.
 	foreach(case first path several slide fill folder handover refused commands fail kept)
 		add_test(NAME e2e_linux_use_${case}
-			COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
+			COMMAND ${own_x} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case} $<TARGET_FILE:tintwall>
 				$<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e)
-		set_tests_properties(e2e_linux_use_${case} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
+		set_tests_properties(e2e_linux_use_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS display)
 	endforeach()
 endif()
 
@@ -113,17 +116,17 @@ if(TARGET tintwall)
 	# nothing presented when still or covered.
 	foreach(mode desktop progman)
 		add_test(NAME e2e_linux_cpu_${mode}
-			COMMAND env TINT_E2E_RENDERER=auto ${CMAKE_CURRENT_SOURCE_DIR}/e2e/linux.sh ${mode}
+			COMMAND ${own_x} env TINT_E2E_RENDERER=auto ${CMAKE_CURRENT_SOURCE_DIR}/e2e/linux.sh ${mode}
 				$<TARGET_FILE:tintwall> $<TARGET_FILE:shotcheck> $<TARGET_FILE:xprogman> ${e2e_picture_${mode}}
 				${CMAKE_CURRENT_BINARY_DIR}/e2e-cpu)
-		set_tests_properties(e2e_linux_cpu_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120
+		set_tests_properties(e2e_linux_cpu_${mode} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
 			LABELS display)
 	endforeach()
 	foreach(case slide fill fail)
 		add_test(NAME e2e_linux_cpu_use_${case}
-			COMMAND env TINT_E2E_RENDERER=cpu ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case}
+			COMMAND ${own_x} env TINT_E2E_RENDERER=cpu ${CMAKE_CURRENT_SOURCE_DIR}/e2e/use.sh linux ${case}
 				$<TARGET_FILE:tintwall> $<TARGET_FILE:shotcheck> ${CMAKE_CURRENT_BINARY_DIR}/e2e-cpu)
-		set_tests_properties(e2e_linux_cpu_use_${case} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120
+		set_tests_properties(e2e_linux_cpu_use_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
 			LABELS display)
 	endforeach()
 	add_test(NAME e2e_linux_cpu_monitors_per-monitor
@@ -133,10 +136,10 @@ if(TARGET tintwall)
 	if(TARGET swapcount)
 		foreach(mode idle pause)
 			add_test(NAME e2e_linux_cpu_${mode}
-				COMMAND env TINT_E2E_RENDERER=cpu ${CMAKE_CURRENT_SOURCE_DIR}/e2e/idle.sh ${mode}
+				COMMAND ${own_x} env TINT_E2E_RENDERER=cpu ${CMAKE_CURRENT_SOURCE_DIR}/e2e/idle.sh ${mode}
 					$<TARGET_FILE:tintwall> $<TARGET_FILE:xprogman> $<TARGET_FILE:swapcount>
 					${CMAKE_CURRENT_BINARY_DIR}/e2e-cpu)
-			set_tests_properties(e2e_linux_cpu_${mode} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 60
+			set_tests_properties(e2e_linux_cpu_${mode} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
 				LABELS display)
 		endforeach()
 	endif()
