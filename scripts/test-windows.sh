@@ -2,17 +2,19 @@
 # The Windows stage of the tests: builds tintwall.exe and its Wine helpers with the
 # MinGW-w64 i686 toolchain into build-win, checks the program file (32-bit GUI
 # program, static runtime, the libraries it links, its manifest) and runs the Wine
-# end-to-end checks side by side, as many at once as there are cores: they mostly
-# wait. Each runs on an Xvfb and in a Wine prefix of its own (build-win/checks/N, a
-# copy of the prefix $TINT_WINEPREFIX or build-win/wineprefix, made once), so that no
-# tintwall of one finds another's; its output goes to build-win/checks/N/log and is
-# shown when it ends. The release (scripts/package.sh) is made meanwhile and checked
+# end-to-end checks side by side, three a core at once: they mostly wait. Each runs
+# on an Xvfb and in a Wine prefix of its own (build-win/checks/N, a copy of the prefix
+# $TINT_WINEPREFIX or build-win/wineprefix, made once), so that no tintwall of one
+# finds another's; its output goes to build-win/checks/N/log and is shown when it ends. The release (scripts/package.sh) is made meanwhile and checked
 # the same way: the archive, its checksums, the installer and uninstaller. Exits
 # non-zero when anything fails, naming what.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 jobs=$(nproc)
+# The Wine checks mostly wait (on two cores, two at a time kept them 10 to 16 % busy):
+# three a core at once.
+checks_at_once=$((3 * jobs))
 win=$top/build-win
 
 echo "== Windows build"
@@ -217,11 +219,11 @@ report() {
 		failed+=("${whats[$1]}")
 	fi
 }
-# as many at once as there are cores; each one's result as it ends
+# checks_at_once at a time; each one's result as it ends
 declare -A running=()
 next=0
 while [ $next -lt ${#cmds[@]} ] || [ ${#running[@]} -gt 0 ]; do
-	if [ $next -lt ${#cmds[@]} ] && [ ${#running[@]} -lt "$jobs" ]; then
+	if [ $next -lt ${#cmds[@]} ] && [ ${#running[@]} -lt "$checks_at_once" ]; then
 		run_check $next &
 		running[$!]=$next
 		next=$((next + 1))
