@@ -5,9 +5,10 @@
 # end-to-end checks side by side, three a core at once: they mostly wait. Each runs
 # on an Xvfb and in a Wine prefix of its own (build-win/checks/N, a copy of the prefix
 # $TINT_WINEPREFIX or build-win/wineprefix, made once), so that no tintwall of one
-# finds another's; its output goes to build-win/checks/N/log and is shown when it ends. The release (scripts/package.sh) is made meanwhile and checked
-# the same way: the archive, its checksums, the installer and uninstaller. Exits
-# non-zero when anything fails, naming what.
+# finds another's; its output goes to build-win/checks/N/log and is shown when it ends.
+# The release (scripts/package.sh) is made meanwhile and checked the same way: the
+# archive, its checksums, the installer and uninstaller. Exits non-zero when anything
+# fails, naming what.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
