@@ -87,12 +87,8 @@ add_executable(tintwall_paint tests/win/paint.c)
 target_link_libraries(tintwall_paint PRIVATE user32 gdi32)
 target_link_options(tintwall_paint PRIVATE ${TINT_WIN_STATIC})
 
-# Posts a session notice (lock, unlock, disconnect, connect) to tintwall.
-add_executable(tintwall_session tests/win/session.c)
-target_link_libraries(tintwall_session PRIVATE user32)
-target_link_options(tintwall_session PRIVATE ${TINT_WIN_STATIC})
-
-# Plays a power notice (battery saver, the power source, the display, sleep) to tintwall.
+# Plays a power notice (battery saver, the power source, the display, sleep) or a session
+# notice (lock, unlock, disconnect, connect) to tintwall.
 add_executable(tintwall_power tests/win/power.c)
 target_link_libraries(tintwall_power PRIVATE user32)
 target_link_options(tintwall_power PRIVATE ${TINT_WIN_STATIC})

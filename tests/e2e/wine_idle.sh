@@ -30,8 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$out"
-cp "$bin/tintwall.exe" "$bin/tintwall_cover.exe" "$bin/tintwall_close.exe" "$bin/tintwall_session.exe" \
-	"$bin/tintwall_power.exe" "$work/"
+cp "$bin/tintwall.exe" "$bin/tintwall_cover.exe" "$bin/tintwall_close.exe" "$bin/tintwall_power.exe" \
+	"$work/"
 planted=$([ "$mode" = session ] && echo wtsapi32 || echo dwmapi)
 if [ "$mode" = idle ]; then
 	e2e_text_picture "$work/foo.lbm" still
@@ -67,8 +67,8 @@ if [ "$mode" = session ]; then
 	# the notices that take the user away, and those that bring them back
 	away=7 back=8
 	session() {
-		(cd "$work" && WINEDEBUG=-all wine tintwall_session.exe "$1") | tr -d '\r' | tee "$work/session.out"
-		grep -q "session: posted" "$work/session.out" || e2e_fail "tintwall_session did not find the listener"
+		(cd "$work" && WINEDEBUG=-all wine tintwall_power.exe session "$1") | tr -d '\r' | tee "$work/session.out"
+		grep -q "power: posted session" "$work/session.out" || e2e_fail "tintwall_power did not find the listener"
 	}
 	cover() { session "$away"; }
 	uncover() { session "$back"; }
