@@ -57,6 +57,16 @@ value() {
 	got=$(wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r') || return 1
 	sed -n "s/^    $2    REG_[A-Z_]*    //p" <<<"$got" | grep . || return 1
 }
+# value, once it is there (up to 10 s): a hand-over that comes while the wallpaper is
+# still making its first show ready is answered at once and carried out once it shows
+value_soon() {
+	local i
+	for i in $(seq 50); do
+		value "$@" && return 0
+		sleep 0.2
+	done
+	return 1
+}
 # the lines of registry key $1 and its subkeys that name tintwall (the files of the
 # prefix are written only now and then)
 naming() {
@@ -104,7 +114,7 @@ mkdir "$work/run"
 e2e_text_picture "$work/run/foo.lbm"
 start_installed "$work/run"
 (cd "$work/run" && timeout 60 wine "$inst/tintwall.exe" --autostart on 2>>"$work/stderr") || e2e_fail "--autostart on failed"
-runline=$(value "$run_key" tintwall) || e2e_fail "no Run value after --autostart on"
+runline=$(value_soon "$run_key" tintwall) || e2e_fail "no Run value after --autostart on"
 echo "Run value: $runline"
 mkdir -p "$settings"
 echo kept >"$settings/marker"
@@ -158,7 +168,7 @@ e2e_shot "$out/wine-install-2"
 "$shotcheck" "$work/run/foo.lbm" "$out/wine-install-1.ppm" "$out/wine-install-2.ppm" 0 0 400 300 \
 	|| e2e_fail "the installed tintwall does not show the picture as it should"
 (cd "$work/run" && timeout 60 wine "$inst/tintwall.exe" --autostart on 2>>"$work/stderr") || e2e_fail "--autostart on failed"
-value "$run_key" tintwall | grep -qF "$winst\\tintwall.exe" || e2e_fail "the Run value does not start the installed exe"
+value_soon "$run_key" tintwall | grep -qF "$winst\\tintwall.exe" || e2e_fail "the Run value does not start the installed exe"
 # as Task Manager's Startup tab leaves it when the entry is turned off there and on again
 wine reg add "$approved_key" /v tintwall /t REG_BINARY /d 020000000000000000000000 /f >/dev/null 2>&1 \
 	|| e2e_fail "the StartupApproved entry could not be made"
