@@ -14,8 +14,8 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 jobs=$(nproc)
 # The Wine checks mostly wait (on two cores, two at a time kept them 10 to 16 % busy):
-# three a core at once.
-checks_at_once=$((3 * jobs))
+# three a core at once, and at most 16, each holding some 300 MB.
+checks_at_once=$((3 * jobs < 16 ? 3 * jobs : 16))
 win=$top/build-win
 
 echo "== Windows build"
