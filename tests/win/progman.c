@@ -32,7 +32,7 @@
  *           hung    raised; before the restart Progman answers nothing for 6 s while
  *                   tintwall is told the display changed (it looks at its place again),
  *                   and a second thread asks tintwall's window for an answer every 20 ms
- *                   meanwhile ("hung: N of M answered within 1500 ms")
+ *                   meanwhile ("hung: N of M answered within 1500 ms, the longest wait L ms")
  *           reorder classic; the wallpaper's WorkerW is raised above the icons' one
  *           appear  raised, but made only once tintwall shows its popup (reported as
  *                   "before the shell: ..."), and nothing said; then the restart
@@ -58,12 +58,15 @@ static HWND first_wall;
 /* The hung layout's asker: WM_NULL to tintwall's window until `asking` ends. */
 static volatile LONG asking;
 static int asked, answered;
+static DWORD longest;
 static DWORD WINAPI ask_wallpaper(void *tw)
 {
 	while (InterlockedCompareExchange(&asking, 0, 0)) {
 		DWORD_PTR r;
+		DWORD t0 = GetTickCount();
 		asked++;
 		if (SendMessageTimeoutA((HWND)tw, WM_NULL, 0, 0, SMTO_NORMAL, 1500, &r)) answered++;
+		if (GetTickCount() - t0 > longest) longest = GetTickCount() - t0;
 		Sleep(20);
 	}
 	return 0;
@@ -81,7 +84,7 @@ static void hang(HWND tw, DWORD msec)
 	Sleep(msec);
 	InterlockedExchange(&asking, 0);
 	if (asker) WaitForSingleObject(asker, 5000);
-	printf("hung: %d of %d answered within 1500 ms\n", answered, asked);
+	printf("hung: %d of %d answered within 1500 ms, the longest wait %lu ms\n", answered, asked, (unsigned long)longest);
 	fflush(stdout);
 }
 
