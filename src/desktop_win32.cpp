@@ -78,8 +78,8 @@ static struct {
 		HANDLE thread;
 		int pending; // begun, and its place not yet taken
 		LONG stop;
-		HWND wake;     // the listener, told when the look ends ...
-		DWORD waker;   // ... or without one the thread that began it
+		HWND wake;   // the listener, told when the look ends ...
+		DWORD waker; // ... or without one the thread that began it
 		struct {
 			int width, height, first;
 			tree_shape shape; // what the last look found

@@ -25,7 +25,7 @@
 static struct {
 	Display *dpy;
 	Window own;
-	int64_t asleep_ms; // how long the machine had slept when desktop_moved last asked
+	int64_t asleep_ms;     // how long the machine had slept when desktop_moved last asked
 	int64_t power_read_at; // when the power supplies were last read (monotonic ms), 0: never
 	bool on_battery;
 	bool found;         // a look has ended and its place is not yet taken

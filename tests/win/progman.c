@@ -84,7 +84,8 @@ static void hang(HWND tw, DWORD msec)
 	Sleep(msec);
 	InterlockedExchange(&asking, 0);
 	if (asker) WaitForSingleObject(asker, 5000);
-	printf("hung: %d of %d answered within 1500 ms, the longest wait %lu ms\n", answered, asked, (unsigned long)longest);
+	printf(
+		"hung: %d of %d answered within 1500 ms, the longest wait %lu ms\n", answered, asked, (unsigned long)longest);
 	fflush(stdout);
 }
 
@@ -301,7 +302,8 @@ int main(int argc, char **argv)
 {
 	if (argc < 4) {
 		fprintf(stderr,
-			"usage: tintwall_progman <basic|classic|raised|noworker|remake|late|slow|hung|reorder|appear> <tintwall.exe> "
+			"usage: tintwall_progman <basic|classic|raised|noworker|remake|late|slow|hung|reorder|appear> "
+			"<tintwall.exe> "
 			"<dir> "
 			"[ARGUMENTS]\n");
 		return 2;
