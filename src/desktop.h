@@ -31,16 +31,23 @@ struct desktop_place {
 	RECT rect;            // in the parent's client coordinates, or the screen's without a parent
 };
 
-// Finds where the wallpaper goes now. Without a desktop the place is a visible popup of
-// width x height at (0, 0). Returns 0 when a desktop window was found, -1 without one.
-int desktop_find(desktop_place *place, int width, int height);
+// Begins a look for where the wallpaper goes now. It runs beside the caller, which goes
+// on drawing and answering meanwhile: on Windows the shell may take a second to answer
+// each question, a minute at logon. A look under way goes on, and its answer is the one.
+// When it ends the caller's thread hears a message (to a window of the seam's), which
+// ends its wait for messages.
+void desktop_look(int width, int height);
+
+// 1 when the look has ended, with its place in *place: without a desktop a visible popup
+// of width x height at (0, 0) (no parent). 0 while it runs, or when none was begun.
+int desktop_found(desktop_place *place);
 
 // Puts a window just created as the place says into its slot among the desktop's
 // windows (stacking, layering). From then on the window hears WM_DISPLAYCHANGE when
 // the monitors or the resolution change, also as a child window.
 void desktop_attach(HWND win, const desktop_place *place);
 
-// Since the last call or the last desktop_find: DESKTOP_REBUILT when the wallpaper should
+// Since the last call or the last look began: DESKTOP_REBUILT when the wallpaper should
 // look for its place again because the desktop was rebuilt (Explorer restarted, or a
 // desktop came for the popup); else DESKTOP_MENDED when its slot was mended in place
 // within the same shell (the shell made its layers anew), or the machine woke from sleep
@@ -86,7 +93,8 @@ int desktop_remote(void);
 // be drawn in part; 0 after a swap. `place` gives the window's height.
 int desktop_present(HDC dc, const desktop_place *place, const RECT *part);
 
-// Releases what desktop_find set up (the shell listener, our own desktop window).
+// Releases what the looks set up (the shell listener, our own desktop window), and ends
+// a look under way.
 void desktop_release(void);
 
 // ---- seen on screen ----

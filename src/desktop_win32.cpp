@@ -69,7 +69,28 @@ static struct {
 	BOOL(WINAPI *session_unregister)(HWND);
 	int dwm_looked;
 	HRESULT(WINAPI *dwm_attribute)(HWND, DWORD, PVOID, DWORD);
-	int looked; // desktop_find has run before
+	int looked; // a look has ended before
+	// The look runs on a thread of its own (look_run): the shell may take a second to
+	// answer each question, or a minute at logon, and the main thread must not wait for
+	// it. While it runs it reads only `in` and writes only `out`, which desktop_found
+	// takes back on the main thread once the thread has ended; `stop` asks it to give up.
+	struct {
+		HANDLE thread;
+		int pending; // begun, and its place not yet taken
+		LONG stop;
+		HWND wake;   // the listener, told when the look ends ...
+		DWORD waker; // ... or without one the thread that began it
+		struct {
+			int width, height, first;
+			tree_shape shape; // what the last look found
+			HWND barren;
+		} in;
+		struct {
+			desktop_place place;
+			tree_shape shape;
+			HWND barren;
+		} out;
+	} look;
 } dt;
 
 // GUID_CONSOLE_DISPLAY_STATE (Windows 8 and later; 0 off, 1 on, 2 dimmed) and, on 7,
@@ -90,6 +111,8 @@ static const UINT wm_session_change = 0x02B1; // WM_WTSSESSION_CHANGE
 // processes; heard only with TINT_PLAY_NOTICES set in the environment. Number played_notification_state stands in for the shell's answer to
 // SHQueryUserNotificationState, which Wine always gives as "accepts notifications".
 static const UINT msg_play_setting = WM_APP + 0x28;
+// The look's end, to the listener (which only wakes for it).
+static const UINT msg_look_done = WM_APP + 0x29;
 struct power_setting {
 	GUID setting;
 	DWORD length;
@@ -267,20 +290,24 @@ static int answers(HWND w, UINT msg, WPARAM wparam, LPARAM lparam, UINT timeout_
 	return w && SendMessageTimeoutA(w, msg, wparam, lparam, SMTO_NORMAL, timeout_msec, &answer) != 0;
 }
 
+static int look_stopped(void)
+{
+	return InterlockedCompareExchange(&dt.look.stop, 0, 0) != 0;
+}
+
 // The shell's Progman once it answers. At the first look a Progman that does not answer
 // may be an Explorer still starting at logon: tried again, briefly each time, for up to
-// a minute, hearing "TaskbarCreated" meanwhile; without any Progman the answer is at once.
-static HWND answering_progman(void)
+// a minute (the main thread hears "TaskbarCreated" meanwhile); without any Progman the
+// answer is at once.
+static HWND answering_progman(int first)
 {
 	const UINT try_msec = 500, pause_msec = 250, patience_msec = 60000;
 	HWND progman = find_progman();
-	if (!progman || dt.looked) return answers(progman, WM_NULL, 0, 0, 1000) ? progman : nullptr;
+	if (!progman || !first) return answers(progman, WM_NULL, 0, 0, 1000) ? progman : nullptr;
 	DWORD start = GetTickCount();
 	while (!answers(progman, WM_NULL, 0, 0, try_msec)) {
-		if (GetTickCount() - start >= patience_msec) return nullptr;
-		MsgWaitForMultipleObjects(0, nullptr, FALSE, pause_msec, QS_ALLINPUT);
-		MSG msg;
-		while (PeekMessageA(&msg, dt.listener, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+		if (GetTickCount() - start >= patience_msec || look_stopped()) return nullptr;
+		Sleep(pause_msec);
 		progman = find_progman(); // a new one after "TaskbarCreated", or the same
 		if (!progman) return nullptr;
 	}
@@ -289,17 +316,17 @@ static HWND answering_progman(void)
 
 // The shell's tree once it has held still: the same windows twice, a moment apart, so
 // that a WorkerW that comes late in a rebuild is not missed. A tree like the one last
-// seen is taken at once (a display change, a look again).
-static tree_shape settled_shape(HWND progman)
+// seen (*last) is taken at once (a display change, a look again).
+static tree_shape settled_shape(HWND progman, tree_shape *last)
 {
 	const DWORD still_msec = 250;
 	tree_shape t = shape_of(progman);
-	for (int i = 0; i < 8 && !same_shape(t, dt.shape); i++) {
-		dt.shape = t;
+	for (int i = 0; i < 8 && !same_shape(t, *last) && !look_stopped(); i++) {
+		*last = t;
 		Sleep(still_msec);
 		t = shape_of(progman);
 	}
-	return dt.shape = t;
+	return *last = t;
 }
 
 // Whether the layer that paints the wallpaper, which 0x052C makes, is there.
@@ -350,29 +377,33 @@ static int windows_version(void)
 	return GetVersionExA(&v) ? (int)(v.dwMajorVersion * 100 + v.dwMinorVersion) : 0;
 }
 
-int desktop_find(desktop_place *place, int width, int height)
+// The look itself, on its thread: from dt.look.in to dt.look.out.
+static DWORD WINAPI look_run(void *)
 {
-	listen_to_shell();
-	dt.moved = dt.mended = dt.rebuilt = 0; // this look covers any rebuild announced so far
+	const int width = dt.look.in.width, height = dt.look.in.height, first = dt.look.in.first;
+	tree_shape last = dt.look.in.shape;
+	HWND barren = dt.look.in.barren;
+	desktop_place *place = &dt.look.out.place;
 	*place = desktop_place{};
 	// A shell that does not answer is tearing its windows down (Explorer restarting; its
 	// handles stay valid for a while) or hung: no place in it for now.
-	HWND progman = answering_progman();
+	HWND progman = answering_progman(first);
 	if (!progman) {
 		place->kind = DESKTOP_NONE;
 		place->style = WS_POPUP | WS_VISIBLE;
 		place->exstyle = WS_EX_TOOLWINDOW; // no taskbar button for a wallpaper
 		place->rect = RECT{0, 0, width, height};
-		dt.looked = 1;
-		return -1;
+		dt.look.out.shape = last;
+		dt.look.out.barren = barren;
+		return 0;
 	}
 	// Asked for only when it is missing: repeated asks have crashed an Explorer early in
 	// its start, and make the raised desktop flash. A shell that makes no layer (Windows 7
 	// without Aero) is asked once, not at every look.
-	tree_shape t = settled_shape(progman);
-	if (!has_layer(t) && progman != dt.barren && answers(progman, msg_spawn_worker, 0xD, 1, 1000)) {
-		t = settled_shape(progman);
-		dt.barren = has_layer(t) ? nullptr : progman;
+	tree_shape t = settled_shape(progman, &last);
+	if (!has_layer(t) && progman != barren && !look_stopped() && answers(progman, msg_spawn_worker, 0xD, 1, 1000)) {
+		t = settled_shape(progman, &last);
+		barren = has_layer(t) ? nullptr : progman;
 	}
 
 	int noredir = (GetWindowLongA(progman, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
@@ -398,7 +429,7 @@ int desktop_find(desktop_place *place, int width, int height)
 		// created as a child, the window lands at the bottom of Progman's children; from
 		// Windows 8 on that is under the layer that paints the wallpaper. Said at start
 		// only: a shell tearing down for a restart passes through this tree too.
-		if (!dt.looked && windows_version() >= 602) {
+		if (first && windows_version() >= 602) {
 			log_say(LOG_PROBLEM, MSG_DESKTOP_NO_WALLPAPER_LAYER);
 		}
 		place->kind = DESKTOP_BASIC;
@@ -406,8 +437,46 @@ int desktop_find(desktop_place *place, int width, int height)
 		place->style = WS_CHILD | WS_VISIBLE;
 	}
 	place->rect = span_of(place->parent);
-	dt.looked = 1;
+	dt.look.out.shape = t;
+	dt.look.out.barren = barren;
 	return 0;
+}
+
+// Tells the thread that began the look that it has ended (its wait for messages ends).
+static DWORD WINAPI look_and_wake(void *arg)
+{
+	look_run(arg);
+	if (!dt.look.wake || !PostMessageA(dt.look.wake, msg_look_done, 0, 0)) {
+		PostThreadMessageA(dt.look.waker, msg_look_done, 0, 0);
+	}
+	return 0;
+}
+
+void desktop_look(int width, int height)
+{
+	if (dt.look.pending) return; // under way
+	listen_to_shell();
+	dt.moved = dt.mended = dt.rebuilt = 0; // this look covers any rebuild announced so far
+	dt.look.in = {width, height, !dt.looked, dt.shape, dt.barren};
+	dt.look.stop = 0;
+	dt.look.wake = dt.listener;
+	dt.look.waker = GetCurrentThreadId();
+	dt.look.pending = 1;
+	dt.look.thread = CreateThread(nullptr, 0, look_and_wake, nullptr, 0, nullptr);
+	if (!dt.look.thread) look_run(nullptr); // no thread to be had: looked at here
+}
+
+int desktop_found(desktop_place *place)
+{
+	if (!dt.look.pending || (dt.look.thread && WaitForSingleObject(dt.look.thread, 0) != WAIT_OBJECT_0)) return 0;
+	if (dt.look.thread) CloseHandle(dt.look.thread);
+	dt.look.thread = nullptr;
+	dt.look.pending = 0;
+	*place = dt.look.out.place;
+	dt.shape = dt.look.out.shape;
+	dt.barren = dt.look.out.barren;
+	dt.looked = 1;
+	return 1;
 }
 
 // The raised order: the icon view, the wallpaper, the wallpaper layer, one after the
@@ -435,7 +504,10 @@ static void check_slot(void)
 {
 	HWND win = dt.child;
 	if (dt.kind == DESKTOP_NONE) {
-		if (dt.ticks <= early_ticks && dt.ticks % popup_look_ticks == 0 && find_progman()) dt.moved = 1;
+		// (a look under way finds it anyway)
+		if (dt.ticks <= early_ticks && dt.ticks % popup_look_ticks == 0 && !dt.look.pending && find_progman()) {
+			dt.moved = 1;
+		}
 		return;
 	}
 	if (!win || !IsWindow(win)) return;
@@ -446,10 +518,8 @@ static void check_slot(void)
 		// asked for only once it was there and went: a shell that never made one is not pressed
 		dt.layer_missing = worker || !dt.had_layer ? 0 : dt.layer_missing + 1;
 		dt.had_layer = dt.had_layer || worker;
-		if (dt.layer_missing == 2) {
-			answers(parent, msg_spawn_worker, 0xD, 1, 1000);
-			worker = FindWindowExA(parent, nullptr, "WorkerW", nullptr);
-		}
+		// not waited for: the shell's event for the new layer, or the next look, slots it
+		if (dt.layer_missing == 2) PostMessageA(parent, msg_spawn_worker, 0xD, 1);
 		dt.worker = worker;
 		if (!in_raised_order(win, defview, worker)) {
 			slot_raised(win, defview, worker);
@@ -762,6 +832,12 @@ void desktop_release(void)
 		if (SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, wallpaper, 0)) {
 			SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, wallpaper, SPIF_SENDCHANGE);
 		}
+	}
+	if (dt.look.thread) {
+		// a look waits a second at most for each answer, and gives up between them
+		InterlockedExchange(&dt.look.stop, 1);
+		WaitForSingleObject(dt.look.thread, 5000);
+		CloseHandle(dt.look.thread);
 	}
 	if (dt.hook) UnhookWinEvent(dt.hook);
 	if (dt.listener) {

@@ -25,9 +25,11 @@
 static struct {
 	Display *dpy;
 	Window own;
-	int64_t asleep_ms; // how long the machine had slept when desktop_moved last asked
+	int64_t asleep_ms;     // how long the machine had slept when desktop_moved last asked
 	int64_t power_read_at; // when the power supplies were last read (monotonic ms), 0: never
 	bool on_battery;
+	bool found;         // a look has ended and its place is not yet taken
+	desktop_place look; // ... that place
 } dt;
 
 static int64_t clock_ms(clockid_t which)
@@ -96,7 +98,8 @@ static int make_own_desktop(void)
 	return 0;
 }
 
-int desktop_find(desktop_place *place, int width, int height)
+// Nothing here waits on another program's answer: the look is made at once.
+static int find_place(desktop_place *place, int width, int height)
 {
 	*place = desktop_place{};
 	if (dt.own) {
@@ -126,6 +129,20 @@ int desktop_find(desktop_place *place, int width, int height)
 	POINT origin = {pr.left, pr.top};
 	place->rect = desktop_span(mons, count, origin, pr.right - pr.left, pr.bottom - pr.top);
 	return 0;
+}
+
+void desktop_look(int width, int height)
+{
+	if (!dt.found) find_place(&dt.look, width, height);
+	dt.found = true;
+}
+
+int desktop_found(desktop_place *place)
+{
+	if (!dt.found) return 0;
+	*place = dt.look;
+	dt.found = false;
+	return 1;
 }
 
 void desktop_attach(HWND, const desktop_place *)
@@ -370,7 +387,7 @@ int desktop_read_screen(HWND win, const desktop_place *, const RECT *patches, in
 int desktop_find_as(desktop_place *place, desktop_kind kind)
 {
 	// one place on X11: the desktop window's
-	return kind == DESKTOP_BASIC ? desktop_find(place, 400, 300) : -1;
+	return kind == DESKTOP_BASIC ? find_place(place, 400, 300) : -1;
 }
 
 const char *desktop_where(const desktop_place *place)

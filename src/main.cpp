@@ -61,7 +61,17 @@ static struct {
 	RECT mons[tintloop_max_areas];
 	int mon_count;
 	unsigned hidden;
+	// A look for the place under way (desktop_look), what it is for, and for a move: what
+	// desktop_moved said and the window it began in; the loop's turns meanwhile (--trace)
+	int look;
+	int look_moved;
+	HWND look_from;
+	long look_turns;
 } lp;
+
+// What a look is for: the desktop moved (reattach), the monitors changed (relay), or a
+// relay found another place (a reattach of its own, as a look again right away).
+enum { LOOK_MOVED = 1, LOOK_RELAY, LOOK_AGAIN };
 
 int scr_width, scr_height;
 int upd_interval; // written by the core whenever it puts an image up (microseconds)
@@ -169,7 +179,17 @@ static HWND create_window(int width, int height)
 		lp.wcreg = 1;
 	}
 
-	desktop_find(&host.place, width, height);
+	// Nothing to draw in or answer with yet: the listener's messages are answered while
+	// the look runs (the first show is made ready once there is a window, as before)
+	desktop_look(width, height);
+	while (!desktop_found(&host.place)) {
+		MSG msg;
+		while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+			TranslateMessage(&msg);
+			DispatchMessageA(&msg);
+		}
+		MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+	}
 	HWND w = create_in_place(inst);
 	if (!w) {
 		log_say(LOG_PROBLEM, MSG_HOST_NO_WINDOW);
@@ -233,10 +253,8 @@ static void wait_for(int32_t wait_msec)
 // down may hand out a parent that is gone a moment later, so a failed attempt is tried
 // again for a few seconds before the program ends as a close would.
 
-static void reattach(void)
+static void reattach(const desktop_place &now)
 {
-	desktop_place now;
-	desktop_find(&now, 400, 300);
 	if (host.win && (!now.parent || (now.parent == host.place.parent && now.kind == host.place.kind))) {
 		return; // nothing better than where it is
 	}
@@ -281,14 +299,8 @@ void host_move_to(const desktop_place &now)
 // The monitors or the resolution changed: the window takes the place's new rectangle
 // and the picture the new monitors, in the same window with the same context, so the
 // animation goes on at its time. A place of another kind or parent is a new window.
-static void relay(void)
+static void relay(const desktop_place &now)
 {
-	desktop_place now;
-	desktop_find(&now, 400, 300);
-	if (now.parent != host.place.parent || now.kind != host.place.kind) {
-		reattach();
-		return;
-	}
 	host.place.rect = now.rect;
 	const RECT &r = host.place.rect;
 	scr_width = r.right - r.left;
@@ -296,6 +308,43 @@ static void relay(void)
 	MoveWindow(host.win, r.left, r.top, scr_width, scr_height, 1); // and repaint
 	host_lay_out(host.win);
 	seen_recheck();
+}
+
+static void begin_look(int why, int moved)
+{
+	lp.look = why;
+	lp.look_moved = moved;
+	lp.look_from = host.win;
+	lp.look_turns = 0;
+	desktop_look(400, 300);
+}
+
+// The look has found `now`: the window goes there, or stays, as the look was for.
+static void look_found(const desktop_place &now)
+{
+	int why = lp.look;
+	lp.look = 0;
+	if (lp.trace && lp.look_turns) { // (one that ended at once, as on X11, says nothing)
+		log_say(LOG_TRACE, MSG_HOST_LOOKED, lp.look_turns, desktop_where(&now));
+	}
+	if (why == LOOK_RELAY && host.win && now.parent == host.place.parent && now.kind == host.place.kind) {
+		relay(now);
+	} else if (why == LOOK_RELAY) {
+		begin_look(LOOK_AGAIN, 0);
+		return;
+	} else {
+		reattach(now);
+	}
+	host.pace.repaint = true; // a new window or layout shows nothing yet
+	if (why != LOOK_MOVED) {
+		return;
+	}
+	// a new shell: a new look at every place; a slot mended in it: one look
+	if (host.win && (lp.look_moved == DESKTOP_REBUILT || host.win != lp.look_from)) {
+		seen_placed(1);
+	} else if (host.win) {
+		seen_recheck();
+	}
 }
 
 // One frame: draw it and show at once what it changed (nothing when no colour on show
@@ -721,6 +770,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	seen_placed(1);
 
 	while (!lp.quit) {
+		lp.look_turns += lp.look != 0;
 		int32_t longest = commands_turn();
 		MSG msg;
 		if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -731,27 +781,29 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 			}
 			continue;
 		}
-		int moved = host.win ? desktop_moved(&host.place) : DESKTOP_REBUILT;
+		// While a look runs the wallpaper draws and answers where it is; a move or a
+		// display change heard meanwhile is acted on once it has ended.
+		int moved = lp.look ? 0 : host.win ? desktop_moved(&host.place) : DESKTOP_REBUILT;
 		if (moved) {
-			HWND was = host.win;
-			reattach();
-			host.pace.repaint = true; // a new window shows nothing yet
-			// a new shell: a new look at every place; a slot mended in it: one look
-			if (host.win && (moved == DESKTOP_REBUILT || host.win != was)) {
-				seen_placed(1);
-			} else if (host.win) {
-				seen_recheck();
-			}
-			continue;
+			begin_look(LOOK_MOVED, moved);
 		}
 		uint32_t now = timeGetTime() - host.start_time;
-		if (lp.display_changed || (lp.settle_due && (int32_t)(now - lp.settle_at) >= 0)) {
+		if (!lp.look && (lp.display_changed || (lp.settle_due && (int32_t)(now - lp.settle_at) >= 0))) {
 			lp.settle_due = lp.display_changed;
 			lp.settle_at = now + settle_msec;
 			lp.display_changed = 0;
-			relay();
-			host.pace.repaint = true; // the new layout shows at once, a still picture too
-			continue;
+			begin_look(LOOK_RELAY, 0);
+		}
+		if (lp.look) {
+			desktop_place found;
+			if (desktop_found(&found)) {
+				look_found(found);
+				continue;
+			}
+			if (!host.win) {
+				wait_for(longest); // nothing to draw in: until the look ends (its message)
+				continue;
+			}
 		}
 		if (host.paused) {
 			wait_for(longest);
@@ -776,7 +828,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		if (longest != PACE_FOREVER && (wait_msec == PACE_FOREVER || wait_msec > longest)) {
 			wait_msec = longest;
 		}
-		if (lp.settle_due && (wait_msec == PACE_FOREVER || wait_msec > (int32_t)(lp.settle_at - now))) {
+		if (lp.settle_due && !lp.look && (wait_msec == PACE_FOREVER || wait_msec > (int32_t)(lp.settle_at - now))) {
 			wait_msec = (int32_t)(lp.settle_at - now);
 		}
 		if (seen_turn(now, &wait_msec)) {

@@ -99,6 +99,7 @@
 // printed before every paced wait, and after every frame that drew only a part of the
 // window, deliberately: the log shows the pacing and what the frames left out
 #define MSG_HOST_WAIT "wait_msec: %ld\n"
+#define MSG_HOST_LOOKED "place found after %ld turns of the loop: %s\n"
 #define MSG_HOST_DRAWN "drawn: %ld %ld %ld %ld\n"
 #define MSG_HOST_DESKTOP_MOVE "failed to move onto the new desktop\n"
 // The display could not start again on a show handed over (and made ready): the end.

@@ -80,10 +80,10 @@ TEST_P(HostWindow, creates_the_window_of_the_desktop_it_finds)
 	EXPECT_EQ(r.err, gl_line);
 	int kind = c.places.empty() ? DESKTOP_NONE : c.places[0].kind;
 	std::string parent = kind == DESKTOP_NONE ? "null" : "progman";
-	lines want = {"desktop_find 400 300 -> " + parent + " kind=" + std::to_string(kind), c.create,
+	lines want = {"desktop_look 400 300 -> " + parent + " kind=" + std::to_string(kind), c.create,
 		"desktop_attach win kind=" + std::to_string(kind), "GetDC win", c.init, "desktop_release"};
 	EXPECT_EQ(fake_filter(r.log,
-				  {"desktop_find", "CreateWindowExA", "desktop_attach", "GetDC", "tintloop_init", "desktop_release"}),
+				  {"desktop_look", "CreateWindowExA", "desktop_attach", "GetDC", "tintloop_init", "desktop_release"}),
 		want);
 }
 
@@ -125,7 +125,7 @@ TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 			" style=0x23 proc=set "
 			"clsextra=0 wndextra=0 inst=inst icon=icon cursor=cursor brush=black-brush menu=null "
 			"class=fenwix_test iconsm=icon",
-		"desktop_find 400 300 -> null kind=0",
+		"desktop_look 400 300 -> null kind=0",
 		popup_create,
 		"desktop_attach win kind=0",
 		"GetDC win",
@@ -139,7 +139,7 @@ TEST(HostStart, registers_class_sets_pixel_format_and_starts_display_in_order)
 		"tintloop_draw 0 current=ctx",
 	};
 	lines got = fake_filter(r.log,
-		{"syslib_limit_search", "FindWindowA", "FindWindowExA", "RegisterClassExA", "desktop_find", "desktop_attach",
+		{"syslib_limit_search", "FindWindowA", "FindWindowExA", "RegisterClassExA", "desktop_look", "desktop_attach",
 			"CreateWindowExA", "GetDC", "syslib_load_gl", "ChoosePixelFormat", "SetPixelFormat", "wglCreateContext",
 			"wglMakeCurrent", "tintloop_init", "PeekMessageA", "tintloop_draw"});
 	got.resize(std::min(got.size(), want.size()));
@@ -629,7 +629,8 @@ struct desktop_case {
 	std::vector<fake_action> actions;
 	int create_fails_from, create_fails_times;
 	std::string err;
-	lines calls; // of the filter below, from the first frame on
+	lines calls;       // of the filter below, from the first frame on
+	int look_asks = 0; // a look says "still looking" this many times before it ends
 };
 
 class HostDesktop : public testing::TestWithParam<desktop_case> {};
@@ -642,6 +643,7 @@ TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 	s.actions = c.actions;
 	s.create_fails_from = c.create_fails_from;
 	s.create_fails_times = c.create_fails_times;
+	s.look_asks = c.look_asks;
 	s.frame_msec = {10};
 	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
@@ -650,7 +652,7 @@ TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(r.err, gl_line + c.err);
 	lines got = fake_filter(after_init(r.log),
-		{"desktop_find", "desktop_moved", "desktop_attach", "CreateWindowExA", "DestroyWindow", "wglCreateContext",
+		{"desktop_look", "desktop_moved", "desktop_attach", "CreateWindowExA", "DestroyWindow", "wglCreateContext",
 			"wglMakeCurrent", "wglDeleteContext", "tintloop_init", "tintloop_draw", "tintloop_cleanup", "SwapBuffers",
 			"MsgWaitForMultipleObjects", "PostQuitMessage"});
 	EXPECT_EQ(got, c.calls);
@@ -680,7 +682,7 @@ lines gave_up_after_tries()
 {
 	lines l = {"tintloop_draw 0 current=ctx", "DestroyWindow win", "wglMakeCurrent null null"};
 	for (int i = 1; i <= 20; i++) {
-		l.push_back("desktop_find 400 300 -> progman kind=2");
+		l.push_back("desktop_look 400 300 -> progman kind=2");
 		l.push_back(create_classic);
 		if (i < 20) l.push_back(wait_line(250));
 	}
@@ -696,7 +698,7 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
-			"desktop_find 400 300 -> progman kind=2",
+			"desktop_look 400 300 -> progman kind=2",
 			create_classic,
 			"desktop_attach win kind=2",
 			"wglMakeCurrent dc ctx",
@@ -709,7 +711,7 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
-			"desktop_find 400 300 -> progman kind=4",
+			"desktop_look 400 300 -> progman kind=4",
 			"wglMakeCurrent null null",
 			"DestroyWindow win",
 			create_line("0x54000000", "0x80000", "x=0 y=0 w=1920 h=1080", "progman"),
@@ -718,13 +720,35 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 10 current=ctx",
 			"SwapBuffers dc",
 		})},
+	// the shell slow to answer: the old window draws on until the look ends, and no more
+	// news of the desktop is asked for meanwhile
+	{"desktop_rebuilt_frames_go_on_while_the_look_runs", {basic_hd, raised_hd},
+		{{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(4)}, 0, 0, "place found after 2 turns of the loop: kind 4\n",
+		with_close({
+			"tintloop_draw 0 current=ctx",
+			"SwapBuffers dc",
+			"desktop_moved -> 1",
+			"desktop_look 400 300 -> progman kind=4",
+			"tintloop_draw 10 current=ctx",
+			"SwapBuffers dc",
+			"tintloop_draw 20 current=ctx",
+			"SwapBuffers dc",
+			"wglMakeCurrent null null",
+			"DestroyWindow win",
+			create_line("0x54000000", "0x80000", "x=0 y=0 w=1920 h=1080", "progman"),
+			"desktop_attach win kind=4",
+			"wglMakeCurrent dc ctx",
+			"tintloop_draw 30 current=ctx",
+			"SwapBuffers dc",
+		}),
+		2},
 	{"desktop_rebuilt_same_place_keeps_the_window", {basic_hd}, {{1, FAKE_DESKTOP_MOVED, true, 0}, close_after(2)}, 0,
 		0, "",
 		with_close({
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
-			"desktop_find 400 300 -> progman kind=1",
+			"desktop_look 400 300 -> progman kind=1",
 			"tintloop_draw 10 current=ctx",
 			"SwapBuffers dc",
 		})},
@@ -734,11 +758,11 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
-			"desktop_find 400 300 -> null kind=0",
+			"desktop_look 400 300 -> null kind=0",
 			wait_line(250),
-			"desktop_find 400 300 -> null kind=0",
+			"desktop_look 400 300 -> null kind=0",
 			wait_line(250),
-			"desktop_find 400 300 -> progman kind=2",
+			"desktop_look 400 300 -> progman kind=2",
 			create_classic,
 			"desktop_attach win kind=2",
 			"wglMakeCurrent dc ctx",
@@ -751,7 +775,7 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 0 current=ctx",
 			"SwapBuffers dc",
 			"desktop_moved -> 1",
-			"desktop_find 400 300 -> progman kind=1",
+			"desktop_look 400 300 -> progman kind=1",
 			"wglMakeCurrent null null",
 			"DestroyWindow win",
 			create_basic,
@@ -768,10 +792,10 @@ const desktop_case desktop_cases[] = {
 			"tintloop_draw 0 current=ctx",
 			"DestroyWindow win",
 			"wglMakeCurrent null null",
-			"desktop_find 400 300 -> progman kind=2",
+			"desktop_look 400 300 -> progman kind=2",
 			create_classic,
 			wait_line(250),
-			"desktop_find 400 300 -> progman kind=2",
+			"desktop_look 400 300 -> progman kind=2",
 			create_classic,
 			"desktop_attach win kind=2",
 			"wglMakeCurrent dc ctx",
@@ -813,7 +837,7 @@ TEST_P(HostLayout, gives_the_display_one_area_per_monitor)
 	EXPECT_EQ(r.exit_code, 0);
 	EXPECT_EQ(r.err, gl_line);
 	EXPECT_EQ(fake_filter(r.log,
-				  {"desktop_find", "CreateWindowExA", "MoveWindow", "desktop_monitors", "tintloop_set_filter",
+				  {"desktop_look", "CreateWindowExA", "MoveWindow", "desktop_monitors", "tintloop_set_filter",
 					  "tintloop_set_areas", "tintloop_init", "tintloop_draw"}),
 		c.calls);
 }
@@ -822,7 +846,7 @@ const fake_place basic_wide = {DESKTOP_BASIC, 0x50000000, 0, {0, 0, 2048, 768}};
 const fake_place basic_one = {DESKTOP_BASIC, 0x50000000, 0, {0, 0, 1024, 768}};
 const std::vector<RECT> two_side_by_side = {{0, 0, 1024, 768}, {1024, 0, 2048, 768}};
 const std::string create_wide = create_line("0x50000000", "0x0", "x=0 y=0 w=2048 h=768", "progman");
-const std::string find_basic = "desktop_find 400 300 -> progman kind=1";
+const std::string find_basic = "desktop_look 400 300 -> progman kind=1";
 const std::string two_areas = "tintloop_set_areas 1024x768+0+0 1024x768+1024+0";
 
 const layout_case layout_cases[] = {
@@ -839,12 +863,12 @@ const layout_case layout_cases[] = {
 	// the shell's window spans the virtual screen, which begins left of and above the primary
 	{"virtual_screen_left_of_the_primary", "", {{DESKTOP_CLASSIC, 0x54000000, 0, {0, 0, 4480, 1560}}},
 		{{{0, 0, 2560, 1440}, {-1920, -120, 0, 960}}}, {-1920, -120}, {close_after(1)},
-		{"tintloop_set_filter 0", "desktop_find 400 300 -> progman kind=2",
+		{"tintloop_set_filter 0", "desktop_look 400 300 -> progman kind=2",
 			create_line("0x54000000", "0x0", "x=0 y=0 w=4480 h=1560", "progman"),
 			"desktop_monitors -> 0,0,2560,1440 -1920,-120,0,960", "tintloop_set_areas 2560x1440+1920+120 1920x1080+0+0",
 			"tintloop_init current=ctx scr=4480x1560", "tintloop_draw 0 current=ctx"}},
 	{"popup_on_one_of_two_monitors", "", {}, {two_side_by_side}, {0, 0}, {close_after(1)},
-		{"tintloop_set_filter 0", "desktop_find 400 300 -> null kind=0", popup_create,
+		{"tintloop_set_filter 0", "desktop_look 400 300 -> null kind=0", popup_create,
 			"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", "tintloop_set_areas 400x300+0+0",
 			"tintloop_init current=ctx scr=400x300", "tintloop_draw 0 current=ctx"}},
 	{"no_monitors_named_the_whole_window", "", {basic_wide}, {}, {0, 0}, {close_after(1)},
@@ -870,7 +894,7 @@ const layout_case layout_cases[] = {
 		{{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(2)},
 		{"tintloop_set_filter 0", find_basic, create_wide, "desktop_monitors -> 0,0,1024,768 1024,0,2048,768",
 			two_areas, "tintloop_init current=ctx scr=2048x768", "tintloop_draw 0 current=ctx",
-			"desktop_find 400 300 -> progman kind=2", "desktop_find 400 300 -> progman kind=2", create_classic,
+			"desktop_look 400 300 -> progman kind=2", "desktop_look 400 300 -> progman kind=2", create_classic,
 			"desktop_monitors -> 0,0,1024,768 1024,0,2048,768", "tintloop_set_areas 1024x768+0+0 256x768+1024+0",
 			"tintloop_draw 10 current=ctx"}},
 };
@@ -891,10 +915,10 @@ TEST(HostLayoutSettle, lays_out_once_more_a_second_after_a_display_change)
 	EXPECT_EQ(r.exit_code, 0);
 	lines want = {find_basic, two_areas, find_basic, "MoveWindow win x=0 y=0 w=2048 h=768 repaint=1",
 		"tintloop_set_areas 1024x768+0+0"}; // the window not at its final size yet
-	lines settled = {"desktop_find 400 300 -> progman kind=1", "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1",
+	lines settled = {"desktop_look 400 300 -> progman kind=1", "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1",
 		"tintloop_set_areas 1024x768+0+0"};
 	want.insert(want.end(), settled.begin(), settled.end());
-	EXPECT_EQ(fake_filter(r.log, {"desktop_find", "MoveWindow", "tintloop_set_areas"}), want);
+	EXPECT_EQ(fake_filter(r.log, {"desktop_look", "MoveWindow", "tintloop_set_areas"}), want);
 	// the second layout comes a second after the first; frames run on meanwhile
 	lines draws = fake_filter(r.log, {"tintloop_draw", "MoveWindow"});
 	auto second = std::find(draws.begin(), draws.end(), settled[1]);

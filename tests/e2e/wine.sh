@@ -21,11 +21,15 @@
 # above the wallpaper (raised), or raises the wallpaper's WorkerW above the icons'
 # (classic), and says nothing: tintwall must be back in its slot with the same window.
 # late: the restart's WorkerW comes 500 ms after Progman. slow: at logon Progman does
-# not answer for 5 s: no popup meanwhile, and the right place at the end. appear: the
+# not answer for 5 s: no popup meanwhile, and the right place at the end. hung: before
+# the restart Progman answers nothing for 6 s while tintwall, told the display changed,
+# looks at its place: its window answers every question meanwhile, and its loop turns
+# while the look waits (--trace), where a look on the main thread would hold it still
+# for a second per question to the shell; it stays where it is. appear: the
 # shell comes only after tintwall started, and says nothing: from its popup (which has
 # no taskbar button) tintwall must move onto the desktop by itself.
 #
-#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|reorder|late|slow|appear
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|reorder|late|slow|hung|appear
 #           <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
@@ -103,7 +107,7 @@ else
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	aero7) layout=classic version=win7
 		want="parent=progman above=none below=none layered=no full=yes spawn=1 wallworker=hidden" ;;
-	raised | remake | late | slow | appear) layout=$mode version=win10
+	raised | remake | late | slow | hung | appear) layout=$mode version=win10
 		want="parent=progman above=defview below=worker layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
 	# 24H2/25H2 where 0x052C makes no WorkerW: right below the icons, asked once a shell
 	noworker) layout=noworker version=win10
@@ -203,6 +207,17 @@ else
 			|| e2e_fail "the wallpaper's WorkerW is not back behind the icons'" ;;
 	slow)
 		grep -q '^logon: no popup' "$work/helper.out" || e2e_fail "a popup came while the shell was slow at logon" ;;
+	hung)
+		asked=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^hung: \([0-9]*\) of \([0-9]*\) answered.*/\1 \2/p')
+		[ -n "$asked" ] && [ "${asked% *}" -gt 0 ] && [ "${asked% *}" = "${asked#* }" ] \
+			|| e2e_fail "tintwall's window did not answer every question while the shell hung ($asked)"
+		# the first look that found no answering shell is the first at the hung one (those
+		# of the restart come later): the loop went on turning while it waited
+		turns=$(tr -d '\r' <"$work/stderr" \
+			| sed -n 's/^place found after \([0-9]*\) turns of the loop: popup without a desktop$/\1/p' | head -n 1)
+		echo "loop turns during the first look at the hung shell: $turns"
+		[ -n "$turns" ] || e2e_fail "no look found the shell hung"
+		[ "$turns" -ge 3 ] || e2e_fail "the look at the hung shell held the loop ($turns turns)" ;;
 	appear)
 		grep -q '^before the shell: popup without a taskbar button' "$work/helper.out" \
 			|| e2e_fail "no popup without a taskbar button before the shell came" ;;

@@ -443,8 +443,18 @@ void PostQuitMessage(int code)
 
 // ---- desktop ----
 
-int desktop_find(desktop_place *place, int width, int height)
+// The scripted place is taken when the look begins; desktop_found hands it out once the
+// look has "run" for the script's number of asks.
+static desktop_place look_place;
+static int look_pending, look_asks;
+
+void desktop_look(int width, int height)
 {
+	if (look_pending) {
+		logf("desktop_look %d %d: under way", width, height);
+		return;
+	}
+	desktop_place *place = &look_place;
 	*place = desktop_place{};
 	const std::vector<fake_place> &p = script.places;
 	finds++;
@@ -460,8 +470,21 @@ int desktop_find(desktop_place *place, int width, int height)
 		place->exstyle = f.exstyle;
 		place->rect = f.rect;
 	}
-	logf("desktop_find %d %d -> %s kind=%d", width, height, hname(place->parent), (int)place->kind);
-	return place->parent ? 0 : -1;
+	look_pending = 1;
+	look_asks = 0;
+	logf("desktop_look %d %d -> %s kind=%d", width, height, hname(place->parent), (int)place->kind);
+}
+
+int desktop_found(desktop_place *place)
+{
+	if (!look_pending) return 0;
+	if (look_asks++ < script.look_asks) {
+		logf("desktop_found -> looking");
+		return 0;
+	}
+	look_pending = 0;
+	*place = look_place;
+	return 1;
 }
 
 int desktop_monitors(RECT *out, int max)

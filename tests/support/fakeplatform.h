@@ -41,7 +41,7 @@ struct fake_action {
 	uint32_t clock_step = 0; // the clock moves this many ms first (time passing in a wait)
 };
 
-// A place desktop_find hands out: a child of the desktop's window ("progman") or a popup.
+// A place a look finds: a child of the desktop's window ("progman") or a popup.
 struct fake_place {
 	desktop_kind kind;
 	DWORD style, exstyle;
@@ -49,9 +49,10 @@ struct fake_place {
 };
 
 struct fake_script {
-	// what each desktop_find answers, in turn (the last one repeats); none: no desktop,
-	// a popup of the size asked for
+	// what each look (desktop_look) finds, in turn (the last one repeats); none: no
+	// desktop, a popup of the size asked for
 	std::vector<fake_place> places;
+	int look_asks = 0; // desktop_found answers "still looking" this many times first, each look
 	// the monitors each desktop_monitors answers, in turn (the last one repeats); none:
 	// the system names no monitor
 	std::vector<std::vector<RECT>> monitors;

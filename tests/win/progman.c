@@ -29,6 +29,10 @@
  *                   under the icons, and 0x052C makes nothing until then
  *           slow    raised; at logon Progman answers nothing for 5 s, and the helper
  *                   says whether a popup came meanwhile ("logon: ..."); then the restart
+ *           hung    raised; before the restart Progman answers nothing for 6 s while
+ *                   tintwall is told the display changed (it looks at its place again),
+ *                   and a second thread asks tintwall's window for an answer every 20 ms
+ *                   meanwhile ("hung: N of M answered within 1500 ms, the longest wait L ms")
  *           reorder classic; the wallpaper's WorkerW is raised above the icons' one
  *           appear  raised, but made only once tintwall shows its popup (reported as
  *                   "before the shell: ..."), and nothing said; then the restart
@@ -50,6 +54,40 @@ static HWND progman, defview, worker, wallworker;
 static int spawned;
 static int starting; /* the late layout's restart: 0x052C makes nothing yet */
 static HWND first_wall;
+
+/* The hung layout's asker: WM_NULL to tintwall's window until `asking` ends. */
+static volatile LONG asking;
+static int asked, answered;
+static DWORD longest;
+static DWORD WINAPI ask_wallpaper(void *tw)
+{
+	while (InterlockedCompareExchange(&asking, 0, 0)) {
+		DWORD_PTR r;
+		DWORD t0 = GetTickCount();
+		asked++;
+		if (SendMessageTimeoutA((HWND)tw, WM_NULL, 0, 0, SMTO_NORMAL, 1500, &r)) answered++;
+		if (GetTickCount() - t0 > longest) longest = GetTickCount() - t0;
+		Sleep(20);
+	}
+	return 0;
+}
+
+/* Hangs the shell (its thread pumps nothing) for msec while tintwall, told the display
+ * changed, looks at its place; reports how tintwall's window answered meanwhile. */
+static void hang(HWND tw, DWORD msec)
+{
+	printf("shell: hung for %lu ms\n", (unsigned long)msec);
+	fflush(stdout);
+	asking = 1;
+	HANDLE asker = CreateThread(0, 0, ask_wallpaper, tw, 0, 0);
+	PostMessageA(tw, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+	Sleep(msec);
+	InterlockedExchange(&asking, 0);
+	if (asker) WaitForSingleObject(asker, 5000);
+	printf(
+		"hung: %d of %d answered within 1500 ms, the longest wait %lu ms\n", answered, asked, (unsigned long)longest);
+	fflush(stdout);
+}
 
 static LRESULT CALLBACK plain_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
@@ -264,7 +302,8 @@ int main(int argc, char **argv)
 {
 	if (argc < 4) {
 		fprintf(stderr,
-			"usage: tintwall_progman <basic|classic|raised|noworker|remake|late|slow|reorder|appear> <tintwall.exe> "
+			"usage: tintwall_progman <basic|classic|raised|noworker|remake|late|slow|hung|reorder|appear> "
+			"<tintwall.exe> "
 			"<dir> "
 			"[ARGUMENTS]\n");
 		return 2;
@@ -369,6 +408,7 @@ int main(int argc, char **argv)
 		SetWindowPos(wallworker, HWND_TOP, 0, 0, 0, 0, keep);
 		time_healing(first_wall);
 	} else {
+		if (!strcmp(layout, "hung") && first_wall) hang(first_wall, 6000);
 		printf("shell: restarting\n");
 		fflush(stdout);
 		destroy_shell();
