@@ -12,6 +12,10 @@ stop() {
 	rm -f "$pidfile"
 }
 display=$("$top/scripts/xvfb.sh" "$pidfile") || { stop; echo "Xvfb did not start"; exit 1; }
+# A check killed outright (ctest's timeout kills the tree of its processes, which the
+# server has left) cannot stop its server: a watcher outside that tree does then.
+setsid -f bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; "$2" "$3"' \
+	watch $$ "$top/scripts/stop-server.sh" "$(cat "$pidfile")" </dev/null >/dev/null 2>&1
 DISPLAY=$display "$@" &
 child=$!
 trap 'kill -TERM "$child" 2>/dev/null' TERM INT
