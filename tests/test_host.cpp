@@ -1826,7 +1826,8 @@ TEST(HostPauseParts, a_covered_monitor_is_left_out_and_drawn_whole_when_uncovere
 	EXPECT_EQ(fake_filter(after_init(r.log), {"tintloop_draw", "desktop_covered", "tintloop_set_hidden", "tray_update"}),
 		(lines{tip + state, "desktop_covered win -> 0 monitors=0", frame(0, 0), frame(100, 2), frame(200, 2),
 			"desktop_covered win -> 0 monitors=2", "tintloop_set_hidden 2",
-			tip + " (Paused: covered on 1 of 2 monitors)" + state, frame(300, 2), frame(400, 2), frame(500, 2),
+			tip + " (Paused: covered on 1 of 2 monitors)" + state + " held=\"Paused: covered on 1 of 2 monitors\"",
+			frame(300, 2), frame(400, 2), frame(500, 2),
 			"desktop_covered win -> 0 monitors=2", frame(600, 2), frame(700, 2), frame(800, 2),
 			"desktop_covered win -> 0 monitors=0", "tintloop_set_hidden 0", tip + state, frame(900, 0),
 			frame(1000, 2), frame(1100, 2)}));
