@@ -160,11 +160,12 @@ void softpresent_show(const RECT *part)
 	int width = sp.frame.width;
 	if (sp.shared && (x == 0 || x + (int)w == width)) {
 		// The server copies a put of a whole image as plain rows, and a piece of one
-		// through a slower general copy that costs as much for half a frame as the rows
-		// for all of it. A part at the window's left or right edge is whole rows of the
-		// window's width that begin at its left edge, or end at its right one: those
-		// rows of the frame (a part of the next or the last row of the frame's beside
-		// it) are one image, and what lies beyond the window's edge is not drawn.
+		// through its general copy, which costs more a pixel. A part at the window's
+		// left or right edge (the part that draws when the other monitor is covered)
+		// is sent as rows of the window's width that begin at the part's left edge or
+		// end at its right one: one image over those rows of the frame (with a part of
+		// the row after or before each, hence the spare rows), and what lies beyond
+		// the window's edge is not drawn.
 		XImage rows = *sp.img;
 		int from = x == 0 ? x + (int)w - width : x; // where in the window the rows begin
 		rows.data = sp.img->data + (ptrdiff_t)y * sp.img->bytes_per_line + (ptrdiff_t)from * 4;
