@@ -19,4 +19,4 @@ add_executable(tintwall src/main.cpp src/commands.cpp src/seen.cpp src/desktop.c
 	src/syslib_posix.cpp src/console_posix.cpp src/autostart_posix.cpp src/tray_none.cpp
 	src/settings_posix.cpp src/platform_x11_main.cpp)
 target_link_libraries(tintwall PRIVATE tintdisplay tintcore tintsettings tintoptions tintpacing tintlayout tintplatform X11::Xrandr
-	X11::Xext)
+	X11::Xext X11::Xss)

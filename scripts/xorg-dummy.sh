@@ -6,7 +6,8 @@
 # and the pid written to $1.
 #
 # Runs without a console of its own: no input devices, no VT switching (it shares
-# the current VT), no listening on TCP, its log in a directory of its own.
+# the current VT), no listening on TCP, its log in a directory of its own; no screen
+# saver or display power-off of its own (-s 0, -dpms), which tintwall pauses for.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 pidfile=$1
@@ -14,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/conf.d"
 : >"$work/num"
-Xorg -config "$here/xorg-dummy.conf" -configdir "$work/conf.d" -noreset -nolisten tcp \
+Xorg -config "$here/xorg-dummy.conf" -configdir "$work/conf.d" -noreset -s 0 -dpms -nolisten tcp \
 	-novtswitch -sharevts -logfile "$work/xorg.log" -displayfd 3 \
 	3>"$work/num" >"$work/out" 2>&1 </dev/null &
 echo $! >"$pidfile"

@@ -45,16 +45,18 @@ void commands_show_state(void)
 	}
 	int slideshow = host.opt.path_count > 1 || file_kind_of(host.opt.path) == FILE_KIND_DIR;
 	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state(), log_problem_count(),
-		host.opt.slide_sec, host.opt.shuffle};
+		host.opt.slide_sec, host.opt.shuffle, ""};
 	const char *name = host.demo ? "built-in demo" : host.opt.path;
 	for (const char *p = name; !host.demo && *p; p++) {
 		if ((*p == '/' || *p == '\\') && p[1]) {
 			name = p + 1;
 		}
 	}
-	// the Pause item is the user's own; the tooltip also says why frames are held otherwise
-	char why[64], tip[256];
+	// the Pause item is the user's own; the tooltip and the menu's top also say why
+	// frames are held otherwise
+	char why[sizeof st.held], tip[256];
 	pause_words(why, sizeof why, host.why, host.covered, host.monitors);
+	snprintf(st.held, sizeof st.held, "%s", host.paused ? "" : why);
 	snprintf(tip, sizeof tip, "tintwall: %s%s%s%s%s", name, host.opt.path_count > 1 ? " and more" : "",
 		host.paused ? " (paused)" : *why ? " (" : "", host.paused ? "" : why, *why && !host.paused ? ")" : "");
 	tray_update(host.win, &st, tip);

@@ -72,8 +72,11 @@ int desktop_covered(HWND win, const desktop_place *place, unsigned *monitors);
 
 // What the system tells now of the session and the power (pause.h): on Windows from its
 // notices (the session, the display, battery saver, the power source) and a look at the
-// screen saver; on X11 from the power supplies (the folder TINT_POWER_SUPPLY names, else
-// /sys/class/power_supply), read again at most every few seconds. How long to wait before
+// screen saver; on X11 from the screen saver's events (MIT-SCREEN-SAVER, which wake the
+// host's wait), and from the power supplies (the folder TINT_POWER_SUPPLY names, else
+// /sys/class/power_supply), the platform profile (battery saver: the file
+// TINT_PLATFORM_PROFILE names, else /sys/firmware/acpi/platform_profile) and the
+// display's power (DPMS), read again at most every few seconds. How long to wait before
 // asking again while the answer holds frames back, in ms, or -1 when a change comes as a
 // notice that wakes the loop.
 int desktop_power(pause_facts *out);

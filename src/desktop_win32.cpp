@@ -694,7 +694,8 @@ int desktop_power(pause_facts *out)
 	int state = dt.played_state;
 	if (!state && dt.notification_state && dt.notification_state(&state) != 0) state = 0;
 	out->busy = pause_busy(state);
-	return -1;
+	// no notice tells that the screen saver ended: it is looked at as a cover is
+	return out->screen_saver ? 250 : -1;
 }
 
 void desktop_quiet(int on)

@@ -14,6 +14,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+// dpms.h names a byte BOOL, which the Win32 subset has as an int
+#define BOOL X11_BOOL
+#include <X11/extensions/dpms.h>
+#undef BOOL
+#include <X11/extensions/scrnsaver.h>
 
 #include <dirent.h>
 
@@ -27,7 +32,10 @@ static struct {
 	Window own;
 	int64_t asleep_ms;     // how long the machine had slept when desktop_moved last asked
 	int64_t power_read_at; // when the power supplies were last read (monotonic ms), 0: never
-	bool on_battery;
+	bool on_battery, battery_saver, display_off;
+	int saver_event; // the screen saver extension's first event; 0: not asked yet, -1: none
+	bool saver_on;
+	int dpms;           // the server can switch the display off (DPMS): 0 not asked yet, 1 yes, -1 no
 	bool found;         // a look has ended and its place is not yet taken
 	desktop_place look; // ... that place
 } dt;
@@ -160,11 +168,9 @@ int desktop_moved(const desktop_place *)
 	return woke;
 }
 
-// One line of the file dir/name/leaf into out (its line break cut); "" when there is none.
-static void read_line(const char *dir, const char *name, const char *leaf, char *out, int size)
+// The first line of the file at path into out (its line break cut); "" when there is none.
+static void read_line(const char *path, char *out, int size)
 {
-	char path[512];
-	snprintf(path, sizeof path, "%s/%s/%s", dir, name, leaf);
 	*out = 0;
 	FILE *f = fopen(path, "r");
 	if (!f) return;
@@ -182,8 +188,11 @@ static bool read_on_battery(const char *dir)
 	DIR *d = opendir(dir);
 	for (struct dirent *e; d && n < max_supplies && (e = readdir(d));) {
 		if (e->d_name[0] == '.') continue;
-		read_line(dir, e->d_name, "type", types[n], sizeof types[n]);
-		read_line(dir, e->d_name, "online", online[n], sizeof online[n]);
+		char path[512];
+		snprintf(path, sizeof path, "%s/%s/type", dir, e->d_name);
+		read_line(path, types[n], sizeof types[n]);
+		snprintf(path, sizeof path, "%s/%s/online", dir, e->d_name);
+		read_line(path, online[n], sizeof online[n]);
 		type_at[n] = types[n];
 		online_at[n] = online[n];
 		n++;
@@ -202,18 +211,80 @@ int desktop_remote(void)
 	return 0;
 }
 
+// Battery saver as power-profiles-daemon sets it where the firmware has profiles: the
+// platform profile (the file TINT_PLATFORM_PROFILE names, for tests) says "low-power".
+static bool read_battery_saver(void)
+{
+	const char *path = getenv("TINT_PLATFORM_PROFILE");
+	char profile[64];
+	read_line(path && *path ? path : "/sys/firmware/acpi/platform_profile", profile, sizeof profile);
+	return pause_battery_saver(profile);
+}
+
+// The display switched off (DPMS standby, suspend or off). The server tells no one, so
+// it is asked when the power supplies are read.
+static bool read_display_off(Display *d)
+{
+	int event_base, error_base;
+	if (!dt.dpms) dt.dpms = DPMSQueryExtension(d, &event_base, &error_base) && DPMSCapable(d) ? 1 : -1;
+	CARD16 level = DPMSModeOn;
+	X11_BOOL enabled = False;
+	return dt.dpms == 1 && DPMSInfo(d, &level, &enabled) && enabled && level != DPMSModeOn;
+}
+
+// What came on our connection: the screen saver's notices. 1 when it went on or off.
+static int saver_heard(void)
+{
+	bool was = dt.saver_on;
+	while (dt.dpy && XPending(dt.dpy) > 0) {
+		XEvent ev;
+		XNextEvent(dt.dpy, &ev);
+		const XScreenSaverNotifyEvent &n = *(const XScreenSaverNotifyEvent *)&ev;
+		if (dt.saver_event > 0 && ev.type == dt.saver_event + ScreenSaverNotify && n.state != ScreenSaverCycle) {
+			dt.saver_on = n.state == ScreenSaverOn;
+		}
+	}
+	return dt.saver_on != was;
+}
+
+// The screen saver tells when it starts and ends (the MIT-SCREEN-SAVER extension): from
+// now on its notices come on our connection, and they end the host's wait.
+static void hear_saver(Display *d)
+{
+	int error_base;
+	if (!XScreenSaverQueryExtension(d, &dt.saver_event, &error_base) || dt.saver_event <= 0) {
+		dt.saver_event = -1;
+		return;
+	}
+	XScreenSaverSelectInput(d, DefaultRootWindow(d), ScreenSaverNotifyMask);
+	// asked after the notices were chosen, so that none falls between
+	XScreenSaverInfo *info = XScreenSaverAllocInfo();
+	if (info && XScreenSaverQueryInfo(d, DefaultRootWindow(d), info)) dt.saver_on = info->state == ScreenSaverOn;
+	XFree(info);
+	x11_wait_also_for(ConnectionNumber(d), saver_heard);
+}
+
 int desktop_power(pause_facts *out)
 {
-	// no notices come of the power supplies here: they are read again now and then
+	// no notices come of the power supplies, the platform profile or the display's
+	// power: they are read again now and then; the screen saver's come as events
 	const int64_t again_ms = 2000;
 	*out = pause_facts{};
+	Display *d = display();
+	if (d && !dt.saver_event) hear_saver(d);
 	int64_t now = clock_ms(CLOCK_MONOTONIC);
 	if (!dt.power_read_at || now - dt.power_read_at >= again_ms) {
 		const char *dir = getenv("TINT_POWER_SUPPLY");
 		dt.on_battery = read_on_battery(dir && *dir ? dir : "/sys/class/power_supply");
+		dt.battery_saver = read_battery_saver();
+		dt.display_off = d && read_display_off(d);
 		dt.power_read_at = now;
 	}
+	saver_heard(); // also those that came with the answers of any request on the connection
 	out->on_battery = dt.on_battery;
+	out->battery_saver = dt.battery_saver;
+	out->display_off = dt.display_off;
+	out->screen_saver = dt.saver_on;
 	return (int)again_ms;
 }
 
@@ -427,6 +498,7 @@ int desktop_present(HDC dc, const desktop_place *place, const RECT *part)
 
 void desktop_release(void)
 {
+	x11_wait_also_for(-1, nullptr);
 	if (dt.dpy) XCloseDisplay(dt.dpy); // takes our own desktop window with it
 	dt = {};
 }

@@ -83,8 +83,8 @@ bool pause_busy(int notification_state)
 
 bool pause_waits_for_notice(int reason)
 {
-	return reason == PAUSE_AWAY || reason == PAUSE_DISPLAY_OFF || reason == PAUSE_BATTERY_SAVER ||
-		reason == PAUSE_ON_BATTERY;
+	return reason == PAUSE_AWAY || reason == PAUSE_DISPLAY_OFF || reason == PAUSE_SCREEN_SAVER ||
+		reason == PAUSE_BATTERY_SAVER || reason == PAUSE_ON_BATTERY;
 }
 
 void pause_words(char *out, int size, int reason, int covered, int monitors)
@@ -114,4 +114,9 @@ bool pause_on_battery(const char *const *types, const char *const *online, int n
 		}
 	}
 	return battery && external && !powered;
+}
+
+bool pause_battery_saver(const char *platform_profile)
+{
+	return strcmp(platform_profile, "low-power") == 0;
 }

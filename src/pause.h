@@ -55,8 +55,9 @@ int pause_why(const pause_facts &f, bool run_on_saver, bool pause_on_battery);
 // others do not.
 bool pause_busy(int notification_state);
 
-// Whether only a notice of the system ends a pause for this reason, so that the host
-// asks nothing until one comes (the session, the display, the power source).
+// Whether a notice of the system ends a pause for this reason, so that the host asks
+// nothing until one comes, or until the while desktop_power names has passed (the
+// session, the display, the screen saver, the power).
 bool pause_waits_for_notice(int reason);
 
 // The tray's words for why frames are held when the user did not pause them, into out:
@@ -70,5 +71,9 @@ void pause_words(char *out, int size, int reason, int covered, int monitors);
 // on its battery: it has a battery and external supplies, and none is online. A
 // machine without a battery, or whose supplies say nothing, is on mains.
 bool pause_on_battery(const char *const *types, const char *const *online, int n);
+
+// Whether the firmware's platform profile (/sys/firmware/acpi/platform_profile, as
+// power-profiles-daemon sets it for its power saver) is battery saver: "low-power".
+bool pause_battery_saver(const char *platform_profile);
 
 #endif

@@ -104,6 +104,9 @@ static struct {
 	// glXCopySubBufferMESA once asked for (copy_sub_asked), null when GLX has none
 	int copy_sub_asked;
 	void (*copy_sub)(Display *, GLXDrawable, int, int, int, int);
+	// another connection the wait watches (x11_wait_also_for)
+	int also_fd = -1;
+	int (*also_ready)(void);
 } plat;
 
 enum swap_control { SWAP_NONE, SWAP_EXT, SWAP_MESA, SWAP_SGI };
@@ -954,7 +957,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD msec, D
 			uint32_t left = msec - spent;
 			timeout = left > 0x7fffffffu ? 0x7fffffff : (int)left;
 		}
-		pollfd fds[2];
+		pollfd fds[3];
 		nfds_t n = 0;
 		if (plat.dpy) {
 			fds[n++] = {ConnectionNumber(plat.dpy), POLLIN, 0};
@@ -962,13 +965,26 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD msec, D
 		if (plat.wake_pipe[0] >= 0) {
 			fds[n++] = {plat.wake_pipe[0], POLLIN, 0};
 		}
+		nfds_t also = n;
+		if (plat.also_fd >= 0) {
+			fds[n++] = {plat.also_fd, POLLIN, 0};
+		}
 		poll(fds, n, timeout); // interrupted by a signal: the flag is looked at next
+		if (also < n && fds[also].revents && plat.also_ready()) {
+			return WAIT_OBJECT_0;
+		}
 		if (plat.wake_pipe[0] >= 0) {
 			char buf[16];
 			while (read(plat.wake_pipe[0], buf, sizeof buf) > 0) {
 			}
 		}
 	}
+}
+
+void x11_wait_also_for(int fd, int (*ready)(void))
+{
+	plat.also_fd = ready ? fd : -1;
+	plat.also_ready = ready;
 }
 
 BOOL TranslateMessage(const MSG *)

@@ -37,6 +37,10 @@ static struct {
 	area_map maps[tintloop_max_areas];
 	int *map_mem;
 	size_t map_cap;
+	// what the maps were made for: they change only with these
+	tint_rect map_areas[tintloop_max_areas];
+	tint_fit map_fits[tintloop_max_areas];
+	int map_count, map_fbw, map_fbh, map_w, map_h;
 } sd;
 
 int softdisplay_init(int count, char *const *paths)
@@ -164,6 +168,12 @@ static void map_axis(
 // when there is no memory for them (nothing is drawn then).
 static bool make_maps(const tint_rect *list, const tint_fit *fits, int count)
 {
+	if (sd.map_mem && count == sd.map_count && fbwidth == sd.map_fbw && fbheight == sd.map_fbh &&
+		scr_width == sd.map_w && scr_height == sd.map_h && !memcmp(list, sd.map_areas, (size_t)count * sizeof *list) &&
+		!memcmp(fits, sd.map_fits, (size_t)count * sizeof *fits)) {
+		return true;
+	}
+	sd.map_count = 0; // until they are made
 	size_t need = 0;
 	for (int i = 0; i < count; i++) {
 		need += (size_t)(list[i].w > 0 ? list[i].w : 0) + (size_t)(list[i].h > 0 ? list[i].h : 0);
@@ -191,6 +201,13 @@ static bool make_maps(const tint_rect *list, const tint_fit *fits, int count)
 		map_axis(fbwidth, f.sx, f.tx, a.x, a.w > 0 ? a.w : 0, scr_width, false, am.cols, &am.x0, &am.x1);
 		map_axis(fbheight, f.sy, f.ty, a.y, a.h > 0 ? a.h : 0, scr_height, true, am.rows, &am.y0, &am.y1);
 	}
+	memcpy(sd.map_areas, list, (size_t)count * sizeof *list);
+	memcpy(sd.map_fits, fits, (size_t)count * sizeof *fits);
+	sd.map_count = count;
+	sd.map_fbw = fbwidth;
+	sd.map_fbh = fbheight;
+	sd.map_w = scr_width;
+	sd.map_h = scr_height;
 	return true;
 }
 

@@ -13,6 +13,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,12 +66,15 @@ static XImage *shared_image(Visual *vis, int depth, int w, int h)
 	if (!img) {
 		return nullptr;
 	}
-	sp.shm.shmid = shmget(IPC_PRIVATE, (size_t)img->bytes_per_line * (size_t)h, IPC_CREAT | 0600);
+	// a row to spare before and after the frame: a part is put as rows of the whole
+	// width that begin to its left or right (softpresent_show)
+	sp.shm.shmid = shmget(IPC_PRIVATE, (size_t)img->bytes_per_line * ((size_t)h + 2), IPC_CREAT | 0600);
 	if (sp.shm.shmid < 0) {
 		XDestroyImage(img);
 		return nullptr;
 	}
-	sp.shm.shmaddr = img->data = (char *)shmat(sp.shm.shmid, nullptr, 0);
+	sp.shm.shmaddr = (char *)shmat(sp.shm.shmid, nullptr, 0);
+	img->data = sp.shm.shmaddr + img->bytes_per_line;
 	sp.shm.readOnly = True;
 	bool ok = sp.shm.shmaddr != (char *)-1;
 	if (ok) {
@@ -153,7 +157,21 @@ void softpresent_show(const RECT *part)
 	}
 	int x = (int)part->left, y = (int)part->top;
 	unsigned w = (unsigned)(part->right - part->left), h = (unsigned)(part->bottom - part->top);
-	if (sp.shared) {
+	int width = sp.frame.width;
+	if (sp.shared && (x == 0 || x + (int)w == width)) {
+		// The server copies a put of a whole image as plain rows, and a piece of one
+		// through its general copy, which costs more a pixel. A part at the window's
+		// left or right edge (the part that draws when the other monitor is covered)
+		// is sent as rows of the window's width that begin at the part's left edge or
+		// end at its right one: one image over those rows of the frame (with a part of
+		// the row after or before each, hence the spare rows), and what lies beyond
+		// the window's edge is not drawn.
+		XImage rows = *sp.img;
+		int from = x == 0 ? x + (int)w - width : x; // where in the window the rows begin
+		rows.data = sp.img->data + (ptrdiff_t)y * sp.img->bytes_per_line + (ptrdiff_t)from * 4;
+		rows.height = (int)h;
+		XShmPutImage(sp.dpy, sp.xwin, sp.gc, &rows, 0, 0, from, y, (unsigned)width, h, False);
+	} else if (sp.shared) {
 		XShmPutImage(sp.dpy, sp.xwin, sp.gc, sp.img, x, y, x, y, w, h, False);
 	} else {
 		XPutImage(sp.dpy, sp.xwin, sp.gc, sp.img, x, y, x, y, w, h);

@@ -18,8 +18,11 @@ int traymenu_build(const tray_state *st, tray_item *out)
 	auto slide = [st](int id) {
 		return TRAY_IN_SUBMENU | (st->slide_sec == slide_secs[id - TRAY_SLIDE_10] ? TRAY_CHECKED : 0);
 	};
+	// why nothing moves, above what the user can do about it
+	const int held = st->held[0] ? TRAY_SEPARATOR : 0;
 	const tray_item items[] = {
-		{TRAY_NEXT, "Next picture", st->slideshow ? 0 : TRAY_GRAYED},
+		{TRAY_HELD, st->held, TRAY_GRAYED},
+		{TRAY_NEXT, "Next picture", held | (st->slideshow ? 0 : TRAY_GRAYED)},
 		{TRAY_PAUSE, st->paused ? "Resume" : "Pause", 0},
 		{TRAY_SHOW_PICTURE, "Show picture\u2026", TRAY_SEPARATOR},
 		{TRAY_SHOW_FOLDER, "Show folder\u2026", 0},
@@ -45,7 +48,7 @@ int traymenu_build(const tray_state *st, tray_item *out)
 	static_assert(sizeof items / sizeof *items <= tray_max_items, "room for the menu");
 	int n = 0;
 	for (const tray_item &it : items) {
-		out[n++] = it;
+		if (it.id != TRAY_HELD || held) out[n++] = it;
 	}
 	return n;
 }

@@ -15,6 +15,9 @@ struct tray_state {
 	int problems;  // lines kept since the start
 	int slide_sec; // the slide time named (0: the core's own)
 	int shuffle;
+	// why frames are held although the user did not pause them, in the tooltip's words
+	// ("Paused: battery saver"); "" when nothing holds them
+	char held[64];
 };
 
 // The items, by their menu command identifiers (never 0).
@@ -40,6 +43,7 @@ enum tray_item_id {
 	TRAY_SLIDE_900,
 	TRAY_SLIDE_3600,
 	TRAY_SHUFFLE,
+	TRAY_HELD, // why frames are held, greyed at the top (tray_state.held)
 };
 
 enum tray_item_flag {
@@ -59,6 +63,7 @@ struct tray_item {
 constexpr int tray_max_items = 24;
 
 // Writes the menu for st into out (tray_max_items room) in its order; returns the count.
+// The labels point into st and string literals.
 int traymenu_build(const tray_state *st, tray_item *out);
 
 // The command line item id hands the wallpaper in state st ("--next", "--fit fill",

@@ -14,7 +14,8 @@ if(benchmark_FOUND)
 	# with the X11 desktop seam, for the screen check's cost
 	add_executable(bench_gl ${CMAKE_CURRENT_SOURCE_DIR}/bench_gl.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp
 		${PROJECT_SOURCE_DIR}/src/desktop.cpp ${PROJECT_SOURCE_DIR}/src/desktop_x11.cpp)
-	target_link_libraries(bench_gl PRIVATE tintdisplay tintpacing testsupport benchmark::benchmark X11::Xrandr)
+	target_link_libraries(bench_gl PRIVATE tintdisplay tintpacing testsupport benchmark::benchmark X11::Xrandr X11::Xext
+		X11::Xss)
 	# the software presenter's drawing; needs no display
 	add_executable(bench_soft ${CMAKE_CURRENT_SOURCE_DIR}/bench_soft.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/gl_harness.cpp)
 	target_link_libraries(bench_soft PRIVATE tintdisplay testsupport benchmark::benchmark)

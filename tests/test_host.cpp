@@ -1850,20 +1850,24 @@ TEST(HostPauseParts, a_covered_monitor_is_left_out_and_drawn_whole_when_uncovere
 	EXPECT_EQ(fake_filter(after_init(r.log), {"tintloop_draw", "desktop_covered", "tintloop_set_hidden", "tray_update"}),
 		(lines{tip + state, "desktop_covered win -> 0 monitors=0", frame(0, 0), frame(100, 2), frame(200, 2),
 			"desktop_covered win -> 0 monitors=2", "tintloop_set_hidden 2",
-			tip + " (Paused: covered on 1 of 2 monitors)" + state, frame(300, 2), frame(400, 2), frame(500, 2),
+			tip + " (Paused: covered on 1 of 2 monitors)" + state + " held=\"Paused: covered on 1 of 2 monitors\"",
+			frame(300, 2), frame(400, 2), frame(500, 2),
 			"desktop_covered win -> 0 monitors=2", frame(600, 2), frame(700, 2), frame(800, 2),
 			"desktop_covered win -> 0 monitors=0", "tintloop_set_hidden 0", tip + state, frame(900, 0),
 			frame(1000, 2), frame(1100, 2)}));
 }
 
-// Whole pauses: the session away, the display off and the power are told by notices,
-// and nothing is asked (no look at the windows, no timed wait) until one comes; the
-// screen saver is looked after as a cover is. The options choose for the power.
+// Whole pauses: the session away, the display off, the screen saver and the power are
+// told by notices, and nothing is asked (no look at the windows, no timed wait) until
+// one comes, or until the wait desktop_power names has passed (Windows looks at the
+// screen saver every 250 ms: no notice tells that it ended). The options choose for the
+// power.
 struct whole_pause_case {
 	const char *name;
 	std::string cmdline;
 	pause_facts facts; // what the system tells from the second look on, three times
 	lines want;
+	int again = -1; // desktop_power's wait before it is asked again
 };
 
 class HostPauseWhole : public testing::TestWithParam<whole_pause_case> {};
@@ -1877,6 +1881,7 @@ TEST_P(HostPauseWhole, no_frames_and_no_looks_until_a_notice_comes)
 	s.frame_msec = {0};
 	// told at the look of 300; the 4th wait's message comes with the facts gone
 	s.power = {pause_facts{}, c.facts, c.facts, c.facts, pause_facts{}};
+	s.power_again = c.again;
 	s.actions = {in_wait(4, 0x0401, false), in_wait(5, 0x0401, false), close_after(5)};
 	fake_result r = fake_run_host(s);
 
@@ -1895,9 +1900,9 @@ pause_facts facts_of(bool pause_facts::*which)
 }
 
 const std::string looked = "desktop_covered win -> 0";
-std::string told(const std::string &facts)
+std::string told(const std::string &facts, int again = -1)
 {
-	return "desktop_power ->" + (facts.empty() ? "" : " " + facts) + " -> -1";
+	return "desktop_power ->" + (facts.empty() ? "" : " " + facts) + " -> " + std::to_string(again);
 }
 std::string frame_at(int t)
 {
@@ -1906,13 +1911,18 @@ std::string frame_at(int t)
 // told at the look of 300, which holds the frame due then
 const lines start = {told(""), looked, frame_at(0), wait_line(100), frame_at(100), wait_line(100), frame_at(200),
 	wait_line(100)};
-// endless waits, the seam's timers resting; each message asks again (the 4th and 5th
-// wait's); gone at the 3rd ask:
+// endless waits (or those desktop_power names), the seam's timers resting; each message
+// asks again (the 4th and 5th wait's); gone at the 3rd ask:
 // the frame due at 300 comes with the time it is now
-lines by_notice(const std::string &facts)
+lines by_notice(const std::string &facts, int again = -1)
 {
-	return joined({start, {told(facts), "desktop_quiet 1", told(facts), wait_line(-1), told(facts), wait_line(-1),
-		told(""), told(""), looked, "desktop_quiet 0", frame_at(300), wait_line(100), frame_at(400)}});
+	lines told_at_start = start;
+	for (std::string &l : told_at_start) {
+		if (l == told("")) l = told("", again);
+	}
+	return joined({told_at_start, {told(facts, again), "desktop_quiet 1", told(facts, again), wait_line(again),
+		told(facts, again), wait_line(again), told("", again), told("", again), looked, "desktop_quiet 0",
+		frame_at(300), wait_line(100), frame_at(400)}});
 }
 // frames go on; the messages in the 4th and 5th wait cut it short
 lines runs_on(const std::string &facts)
@@ -1920,10 +1930,6 @@ lines runs_on(const std::string &facts)
 	return joined({start, {told(facts), looked, frame_at(300), wait_line(100), wait_line(100), wait_line(100),
 		frame_at(400)}});
 }
-// looked at every 250 ms as a cover is (the messages cut the first two waits short)
-const lines by_looks = joined({start, {told("screen_saver"), wait_line(250), wait_line(250), wait_line(250),
-	told("screen_saver"), wait_line(250), told("screen_saver"), wait_line(250), told(""), looked, frame_at(1050),
-	wait_line(100), frame_at(1150)}});
 
 const whole_pause_case whole_pause_cases[] = {
 	{"session_away", "", facts_of(&pause_facts::away), by_notice("away")},
@@ -1932,7 +1938,9 @@ const whole_pause_case whole_pause_cases[] = {
 	{"battery_saver_run", "--on-battery-saver run", facts_of(&pause_facts::battery_saver), runs_on("battery_saver")},
 	{"on_battery_runs", "", facts_of(&pause_facts::on_battery), runs_on("on_battery")},
 	{"on_battery_pause", "--on-battery pause", facts_of(&pause_facts::on_battery), by_notice("on_battery")},
-	{"screen_saver_is_looked_after", "", facts_of(&pause_facts::screen_saver), by_looks},
+	{"screen_saver", "", facts_of(&pause_facts::screen_saver), by_notice("screen_saver")},
+	{"screen_saver_looked_at_without_a_notice", "", facts_of(&pause_facts::screen_saver),
+		by_notice("screen_saver", 250), 250},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostPauseWhole, testing::ValuesIn(whole_pause_cases),

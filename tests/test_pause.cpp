@@ -93,7 +93,7 @@ TEST(PauseWhole, the_first_reason_that_holds_and_the_options)
 		{"nothing", facts(0, 0, 0, 0, 0, 0), false, true, PAUSE_NONE, false},
 		{"away_first", facts(1, 1, 1, 1, 1, 1), false, true, PAUSE_AWAY, true},
 		{"display_off", facts(0, 1, 1, 0, 0, 0), false, false, PAUSE_DISPLAY_OFF, true},
-		{"screen_saver", facts(0, 0, 1, 1, 0, 0), false, false, PAUSE_SCREEN_SAVER, false},
+		{"screen_saver", facts(0, 0, 1, 1, 0, 0), false, false, PAUSE_SCREEN_SAVER, true},
 		{"battery_saver", facts(0, 0, 0, 1, 1, 0), false, false, PAUSE_BATTERY_SAVER, true},
 		{"battery_saver_run", facts(0, 0, 0, 1, 0, 0), true, false, PAUSE_NONE, false},
 		{"battery_saver_run_on_battery_pause", facts(0, 0, 0, 1, 1, 0), true, true, PAUSE_ON_BATTERY, true},
@@ -155,6 +155,20 @@ TEST(PauseBattery, on_battery_when_it_has_one_and_no_supply_is_online)
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ(pause_on_battery(c.types.data(), c.online.data(), (int)c.types.size()), c.want) << c.name;
+	}
+}
+
+// The platform profiles the kernel names (power-profiles-daemon's power saver sets
+// "low-power"); a file that is not there reads as "".
+TEST(PauseBattery, battery_saver_is_the_low_power_profile)
+{
+	const struct {
+		const char *profile;
+		bool want;
+	} cases[] = {{"low-power", true}, {"balanced", false}, {"performance", false}, {"quiet", false},
+		{"low-power-ish", false}, {"", false}};
+	for (const auto &c : cases) {
+		EXPECT_EQ(pause_battery_saver(c.profile), c.want) << c.profile;
 	}
 }
 

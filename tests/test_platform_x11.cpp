@@ -5,6 +5,7 @@
 // own that the test starts (another platform layer, one per process) runs on the same
 // server: it finds TINT_TEST_SERVER_SHARED set and DISPLAY naming it.
 #include <algorithm>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 
 #include "capture.h"
 #include "platform.h"
+#include "platform_x11.h"
 #include "glformat.h"
 #include "handover.h"
 #include "stopproc.h"
@@ -502,6 +504,49 @@ TEST_F(Platform, wait_for_messages_wakes_for_a_close_request_from_the_server)
 	EXPECT_EQ(r, WAIT_OBJECT_0);
 	ASSERT_TRUE(take(WM_CLOSE, &m));
 	EXPECT_EQ(m.hwnd, win);
+}
+
+// Another connection the wait watches (a pipe stands in for it): what comes on it is
+// handed to its reader, and the wait ends only when the reader says so.
+int also_reads, also_says;
+int also_fd_read;
+int read_also(void)
+{
+	char buf[16];
+	while (read(also_fd_read, buf, sizeof buf) > 0) {
+	}
+	also_reads++;
+	return also_says;
+}
+
+TEST_F(Platform, wait_for_messages_wakes_for_another_connection_when_its_reader_says_so)
+{
+	drain();
+	int fds[2];
+	ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+	also_fd_read = fds[0];
+	x11_wait_also_for(fds[0], read_also);
+	also_reads = 0;
+	also_says = 0;
+	ASSERT_EQ(write(fds[1], "x", 1), 1);
+	// read, nothing changed: the wait goes on to its end
+	EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT), DWORD(WAIT_TIMEOUT));
+	EXPECT_EQ(also_reads, 1);
+	also_says = 1;
+	std::thread writer([&] {
+		usleep(100000);
+		EXPECT_EQ(write(fds[1], "x", 1), 1);
+	});
+	DWORD r = MsgWaitForMultipleObjects(0, nullptr, FALSE, 20000, QS_ALLINPUT);
+	writer.join();
+	EXPECT_EQ(r, WAIT_OBJECT_0);
+	EXPECT_EQ(also_reads, 2);
+	x11_wait_also_for(-1, nullptr);
+	ASSERT_EQ(write(fds[1], "x", 1), 1);
+	EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT), DWORD(WAIT_TIMEOUT)) << "no longer watched";
+	EXPECT_EQ(also_reads, 2);
+	close(fds[0]);
+	close(fds[1]);
 }
 
 struct signal_case {

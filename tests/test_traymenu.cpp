@@ -33,21 +33,21 @@ struct menu_case {
 };
 
 const menu_case menu_cases[] = {
-	{"single_picture", {0, 0, 0, 0, 0, 0, 0},
+	{"single_picture", {0, 0, 0, 0, 0, 0, 0, ""},
 		{"Next picture [grey] -> tray", "Pause -> --pause", "---- Show picture\u2026 -> tray",
 			"Show folder\u2026 -> tray", "Fit >", "  fit [tick] -> --fit fit", "  fill -> --fit fill",
 			"  stretch -> --fit stretch", "  integer -> --fit integer", "Slide time > [grey]", "  10 s -> tray", "  30 s -> tray", "  1 min -> tray", "  5 min -> tray",
 			"  15 min -> tray", "  1 h -> tray", "Shuffle [grey] -> tray",
 			"---- Start with Windows -> --autostart on", "Problems\u2026 [grey] -> tray", "About -> tray",
 			"---- Quit -> tray"}},
-	{"slideshow_filled_with_problems_starting_with_windows", {1, 0, 1, 1, 3, 0, 0},
+	{"slideshow_filled_with_problems_starting_with_windows", {1, 0, 1, 1, 3, 0, 0, ""},
 		{"Next picture -> --next", "Pause -> --pause", "---- Show picture\u2026 -> tray",
 			"Show folder\u2026 -> tray", "Fit >", "  fit -> --fit fit", "  fill [tick] -> --fit fill",
 			"  stretch -> --fit stretch", "  integer -> --fit integer", "Slide time >", "  10 s -> --slide 10", "  30 s -> --slide 30", "  1 min -> --slide 60",
 			"  5 min -> --slide 300", "  15 min -> --slide 900", "  1 h -> --slide 3600", "Shuffle -> --shuffle",
 			"---- Start with Windows [tick] -> --autostart off", "Problems\u2026 -> tray", "About -> tray",
 			"---- Quit -> tray"}},
-	{"paused_slideshow_integer", {1, 1, 3, 0, 0, 0, 0},
+	{"paused_slideshow_integer", {1, 1, 3, 0, 0, 0, 0, ""},
 		{"Next picture -> --next", "Resume -> --resume", "---- Show picture\u2026 -> tray",
 			"Show folder\u2026 -> tray", "Fit >", "  fit -> --fit fit", "  fill -> --fit fill",
 			"  stretch -> --fit stretch", "  integer [tick] -> --fit integer", "Slide time >", "  10 s -> --slide 10", "  30 s -> --slide 30", "  1 min -> --slide 60",
@@ -56,7 +56,7 @@ const menu_case menu_cases[] = {
 			"---- Quit -> tray"}},
 	// the slide time named ticked (15 s, the core's own, is none of them), shuffle ticked,
 	// and an entry Task Manager switched off: not ticked, and ticking it switches it on
-	{"slideshow_of_5_min_shuffled_disabled_in_task_manager", {1, 0, 0, 2, 0, 300, 1},
+	{"slideshow_of_5_min_shuffled_disabled_in_task_manager", {1, 0, 0, 2, 0, 300, 1, ""},
 		{"Next picture -> --next", "Pause -> --pause", "---- Show picture\u2026 -> tray",
 			"Show folder\u2026 -> tray", "Fit >", "  fit [tick] -> --fit fit", "  fill -> --fit fill",
 			"  stretch -> --fit stretch", "  integer -> --fit integer", "Slide time >", "  10 s -> --slide 10",
@@ -64,6 +64,22 @@ const menu_case menu_cases[] = {
 			"  15 min -> --slide 900", "  1 h -> --slide 3600", "Shuffle [tick] -> --no-shuffle",
 			"---- Start with Windows (disabled in Task Manager) -> --autostart on", "Problems\u2026 [grey] -> tray",
 			"About -> tray", "---- Quit -> tray"}},
+	// frames held by the system: why, greyed at the top, the Pause item still the user's
+	{"single_picture_held_by_battery_saver", {0, 0, 0, 0, 0, 0, 0, "Paused: battery saver"},
+		{"Paused: battery saver [grey] -> tray", "---- Next picture [grey] -> tray", "Pause -> --pause",
+			"---- Show picture\u2026 -> tray", "Show folder\u2026 -> tray", "Fit >", "  fit [tick] -> --fit fit",
+			"  fill -> --fit fill", "  stretch -> --fit stretch", "  integer -> --fit integer",
+			"Slide time > [grey]", "  10 s -> tray", "  30 s -> tray", "  1 min -> tray", "  5 min -> tray",
+			"  15 min -> tray", "  1 h -> tray", "Shuffle [grey] -> tray", "---- Start with Windows -> --autostart on",
+			"Problems\u2026 [grey] -> tray", "About -> tray", "---- Quit -> tray"}},
+	{"slideshow_covered_on_one_monitor", {1, 0, 0, 0, 0, 0, 0, "Paused: covered on 1 of 2 monitors"},
+		{"Paused: covered on 1 of 2 monitors [grey] -> tray", "---- Next picture -> --next", "Pause -> --pause",
+			"---- Show picture\u2026 -> tray", "Show folder\u2026 -> tray", "Fit >", "  fit [tick] -> --fit fit",
+			"  fill -> --fit fill", "  stretch -> --fit stretch", "  integer -> --fit integer", "Slide time >",
+			"  10 s -> --slide 10", "  30 s -> --slide 30", "  1 min -> --slide 60", "  5 min -> --slide 300",
+			"  15 min -> --slide 900", "  1 h -> --slide 3600", "Shuffle -> --shuffle",
+			"---- Start with Windows -> --autostart on", "Problems\u2026 [grey] -> tray", "About -> tray",
+			"---- Quit -> tray"}},
 };
 
 class TrayMenu : public testing::TestWithParam<menu_case> {};
@@ -91,7 +107,7 @@ TEST(TrayMenuLines, read_back_as_the_command_they_name)
 	struct free_deleter {
 		void operator()(void *p) const { free(p); }
 	};
-	for (tray_state st : {tray_state{1, 0, 0, 0, 0, 0, 0}, tray_state{1, 1, 2, 1, 1, 0, 0}, tray_state{1, 0, 0, 2, 0, 60, 1}}) {
+	for (tray_state st : {tray_state{1, 0, 0, 0, 0, 0, 0, "Paused: on battery"}, tray_state{1, 1, 2, 1, 1, 0, 0, ""}, tray_state{1, 0, 0, 2, 0, 60, 1, ""}}) {
 		tray_item items[tray_max_items];
 		int n = traymenu_build(&st, items);
 		for (int i = 0; i < n; i++) {

@@ -3,7 +3,9 @@
 # (TINT_POWER_SUPPLY names it): with --on-battery pause no frames come while the mains
 # supply is offline (the supplies are read again every 2 s, the only waits then), they
 # come once it is online again and stop when it goes off again; without the option the
-# frames go on on battery.
+# frames go on on battery. Battery saver through a file as the platform profile
+# (TINT_PLATFORM_PROFILE names it): "low-power" holds the frames unless
+# --on-battery-saver run, another profile lets them go on.
 #
 #   battery.sh <tintwall> <output dir>
 set -euo pipefail
@@ -26,11 +28,13 @@ e2e_text_picture "$work/foo.lbm"
 echo Mains >"$work/ps/AC/type"
 echo Battery >"$work/ps/BAT0/type"
 mains() { echo "$1" >"$work/ps/AC/online"; }
+profile() { echo "$1" >"$work/profile"; }
+profile balanced
 
 # start <options>: tintwall on the folder, its lines in $work/stderr
 start() {
 	: >"$work/stderr"
-	(cd "$work" && TINT_POWER_SUPPLY="$work/ps" exec "$tintwall" --renderer "$e2e_renderer" --trace "$@" \
+	(cd "$work" && TINT_POWER_SUPPLY="$work/ps" TINT_PLATFORM_PROFILE="$work/profile" exec "$tintwall" --renderer "$e2e_renderer" --trace "$@" \
 		2>"$work/stderr") &
 	tpid=$!
 	e2e_wait_window fenwix_test 30 >/dev/null || e2e_fail "no fenwix_test window appeared"
@@ -72,5 +76,27 @@ sleep 1
 w=$(waits 2)
 echo "on battery, without the option: $(echo -n "$w" | grep -c '^' || true) other waits"
 [ -n "$w" ] || e2e_fail "no frames on battery without --on-battery pause"
+stop
+
+mains 1
+profile low-power
+start
+sleep 1
+w=$(waits 3)
+echo "battery saver: $(echo -n "$w" | grep -c '^' || true) other waits"
+[ -z "$w" ] || e2e_fail "frames or looks with battery saver on: $(echo "$w" | head -n 3 | tr '\n' ' ')"
+profile balanced
+sleep 2.5
+w=$(waits 2)
+echo "balanced: $(echo -n "$w" | grep -c '^' || true) other waits"
+[ -n "$w" ] || e2e_fail "no frames once battery saver was off"
+stop
+
+profile low-power
+start --on-battery-saver run
+sleep 1
+w=$(waits 2)
+echo "battery saver, --on-battery-saver run: $(echo -n "$w" | grep -c '^' || true) other waits"
+[ -n "$w" ] || e2e_fail "no frames with battery saver on and --on-battery-saver run"
 stop
 echo "PASS linux battery"

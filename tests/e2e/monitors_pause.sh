@@ -4,6 +4,7 @@
 #   a window over L: R goes on changing, nothing is drawn of L (--trace names each
 #     part drawn that is not the whole window: all of them lie on R);
 #   L uncovered: its part is drawn whole at once (the picture on L, cycling);
+#   a window over R: as over L, the other way round;
 #   a window over both: nothing is drawn at all;
 #   a smaller window over L that says it is full screen (_NET_WM_STATE_FULLSCREEN):
 #     as a window over L.
@@ -82,6 +83,13 @@ only_right() {
 	on_left=$(awk '$2 < 1024' "$work/$1.drawn" | head -n 1)
 	[ -z "$on_left" ] || e2e_fail "$1: a part of L was drawn: $on_left"
 }
+# Every part drawn in state $1 lies on L (x + w <= 1024), and there is at least one.
+only_left() {
+	[ -s "$work/$1.drawn" ] || e2e_fail "$1: L was not drawn"
+	local on_right
+	on_right=$(awk '$2 + $4 > 1024' "$work/$1.drawn" | head -n 1)
+	[ -z "$on_right" ] || e2e_fail "$1: a part of R was drawn: $on_right"
+}
 # Two screenshots a moment apart; shotcheck on each area "x y w h" given (not with
 # another picture)
 shots() {
@@ -108,6 +116,11 @@ uncover
 sleep 0.6
 # the first frame after the look draws L whole at once: the screen shows it at once
 shots uncovered "0 0 1024 768" "1024 0 1024 768"
+cover cover 1024,0,1024,768
+measure right
+only_left right
+shots right-covered "0 0 1024 768"
+uncover
 cover cover 0,0,2048,768
 measure both
 [ ! -s "$work/both.drawn" ] || e2e_fail "both covered: parts were drawn"

@@ -1063,8 +1063,9 @@ int tray_start(void)
 
 void tray_update(HWND wallpaper, const tray_state *st, const char *tip)
 {
-	if (script.tray_log) logf("tray_update %s \"%s\" slideshow=%d paused=%d fit=%d autostart=%d problems=%d", hname(wallpaper), tip,
-		st->slideshow, st->paused, st->fit, st->autostart, st->problems);
+	if (script.tray_log) logf("tray_update %s \"%s\" slideshow=%d paused=%d fit=%d autostart=%d problems=%d%s%s%s", hname(wallpaper), tip,
+		st->slideshow, st->paused, st->fit, st->autostart, st->problems, *st->held ? " held=\"" : "", st->held,
+		*st->held ? "\"" : "");
 }
 
 void tray_balloon(const char *title, const char *text)
