@@ -15,10 +15,10 @@ target_include_directories(test_desktop PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(test_desktop PRIVATE GTest::gtest_main)
 tint_gtests(test_desktop)
 
-# End to end: the Linux binary, each check on an X server of its own. On a desktop window of its
-# own it shows the scripts' own text picture (320 x 200, so the fit leaves bars); the
-# window under Progman shows the demo picture (the scripts fall back to the text
-# picture while the build makes none).
+# End to end: the Linux binary, each check on an X server of its own. On a desktop
+# window of its own it shows the scripts' own text picture (320 x 200, so the fit
+# leaves bars); the window under Progman shows the demo picture (the scripts fall back
+# to the text picture while the build makes none).
 if(TARGET tintwall)
 	find_package(X11 REQUIRED)
 	add_executable(xprogman ${CMAKE_CURRENT_SOURCE_DIR}/e2e/xprogman.cpp)
