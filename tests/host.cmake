@@ -71,14 +71,16 @@ if(TARGET tintwall)
 	endforeach()
 
 	# On battery (a folder laid out as /sys/class/power_supply): --on-battery pause holds the frames.
-	add_test(NAME e2e_linux_battery COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/battery.sh $<TARGET_FILE:tintwall>
-		${CMAKE_CURRENT_BINARY_DIR}/e2e)
-	set_tests_properties(e2e_linux_battery PROPERTIES TIMEOUT 90 LABELS display)
+	add_test(NAME e2e_linux_battery
+		COMMAND ${own_x} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/battery.sh $<TARGET_FILE:tintwall>
+			${CMAKE_CURRENT_BINARY_DIR}/e2e)
+	set_tests_properties(e2e_linux_battery PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90 LABELS display)
 
-	# The X server's screen saver (on an Xvfb of the test's own): no frames while it runs.
-	add_test(NAME e2e_linux_screen_saver COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/screen_saver.sh $<TARGET_FILE:tintwall>
-		${CMAKE_CURRENT_BINARY_DIR}/e2e)
-	set_tests_properties(e2e_linux_screen_saver PROPERTIES TIMEOUT 60 LABELS display)
+	# The X server's screen saver: no frames while it runs.
+	add_test(NAME e2e_linux_screen_saver
+		COMMAND ${own_x} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/screen_saver.sh $<TARGET_FILE:tintwall>
+			${CMAKE_CURRENT_BINARY_DIR}/e2e)
+	set_tests_properties(e2e_linux_screen_saver PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS display)
 
 	# ./run.sh without a display, when the program ends by itself: its lines and its exit
 	# code at once. It builds in this tree (already built): nothing else may build then.

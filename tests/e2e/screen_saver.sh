@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Linux port while the X server's screen saver runs (MIT-SCREEN-SAVER, driven with
-# `xset s activate` and `xset s reset`), on an Xvfb of its own, since the saver blanks
-# the whole screen: no frames and no looks while it runs (the only waits are the 2 s
+# `xset s activate` and `xset s reset`) on the X display of $DISPLAY, which must be its
+# own (tests/e2e/own_x.sh), since the saver blanks the whole screen: no frames and no looks while it runs (the only waits are the 2 s
 # ones of the power supplies' reads), frames again once it ends, and again none when it
 # starts once more.
 #
@@ -9,27 +9,20 @@
 set -euo pipefail
 tintwall=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
-scripts=$here/../../scripts
 . "$here/lib.sh"
+e2e_need_display
 
 work=$(mktemp -d)
-xpid=$work/xvfb.pid
-tpid=
-cleanup() {
-	[ -n "$tpid" ] && "$scripts/stop-server.sh" "$tpid"
-	[ -s "$xpid" ] && "$scripts/stop-server.sh" "$(cat "$xpid")"
-	rm -rf "$work"
-}
-trap cleanup EXIT
+pids=()
+trap e2e_cleanup EXIT
 mkdir -p "$out"
 e2e_logs+=("$work/stderr")
 e2e_text_picture "$work/foo.lbm"
-DISPLAY=$("$scripts/xvfb.sh" "$xpid") || e2e_fail "Xvfb did not start"
-export DISPLAY
 xset s off # nothing but the test starts it
 
 (cd "$work" && exec "$tintwall" --renderer "$e2e_renderer" --trace 2>"$work/stderr") &
 tpid=$!
+pids+=($tpid)
 e2e_wait_window fenwix_test 30 >/dev/null || e2e_fail "no fenwix_test window appeared"
 
 # waits <seconds>: the wait lines of the next $1 seconds, other than the 2 s reads'
@@ -40,30 +33,29 @@ waits() {
 	tail -n +"$((from + 1))" "$work/stderr" | grep '^wait_msec: ' | grep -vx 'wait_msec: 2000' || true
 }
 count() { echo -n "$1" | grep -c '^' || true; }
+# saver_on <when>: with the screen saver on, no frames and no looks
+saver_on() {
+	xset s activate
+	sleep 0.5
+	w=$(waits 3)
+	echo "screen saver on$1: $(count "$w") other waits"
+	[ -z "$w" ] || e2e_fail "frames or looks while the screen saver runs$1: $(echo "$w" | head -n 3 | tr '\n' ' ')"
+}
 
 sleep 1
 w=$(waits 2)
 echo "before: $(count "$w") waits"
 [ -n "$w" ] || e2e_fail "no frames before the screen saver"
-xset s activate
-sleep 0.5
-w=$(waits 3)
-echo "screen saver on: $(count "$w") other waits"
-[ -z "$w" ] || e2e_fail "frames or looks while the screen saver runs: $(echo "$w" | head -n 3 | tr '\n' ' ')"
+saver_on ""
 xset s reset
 sleep 0.5
 w=$(waits 2)
 echo "screen saver off: $(count "$w") waits"
 [ -n "$w" ] || e2e_fail "no frames once the screen saver ended"
-xset s activate
-sleep 0.5
-w=$(waits 3)
-echo "screen saver on again: $(count "$w") other waits"
-[ -z "$w" ] || e2e_fail "frames went on when the screen saver ran again"
+saver_on " again"
 xset s reset
 
 kill -TERM "$tpid"
 e2e_wait_exit "$tpid" 10 || e2e_fail "tintwall did not end within 10 s of SIGTERM"
-tpid=
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
 echo "PASS linux screen saver ($e2e_renderer)"
