@@ -232,7 +232,9 @@ else
 fi
 echo "exit code: $e2e_rc"
 [ "$e2e_rc" -eq 0 ] || e2e_fail "exit code $e2e_rc"
-tr -d '\r' <"$work/stderr" | grep -qx "renderer: $e2e_renderer (asked for)" \
+# read to the end: a grep -q that stops at its match leaves tr writing into a closed
+# pipe (the log is long), which pipefail takes for a failure
+tr -d '\r' <"$work/stderr" | grep -x "renderer: $e2e_renderer (asked for)" >/dev/null \
 	|| e2e_fail "the start did not say it took $e2e_renderer"
 
 waits=$(tr -d '\r' <"$work/stderr" | grep -c '^wait_msec: [0-9][0-9]*$' || true)

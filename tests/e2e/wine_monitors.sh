@@ -63,11 +63,11 @@ hpid=$!
 e2e_wine_settled "$work/stderr" 3 "child of Progman (basic)"
 touch "$work/ready1"
 for _ in $(seq 300); do
-	tr -d '\r' <"$work/helper.out" | grep -q '^window: ' && break
+	tr -d '\r' <"$work/helper.out" | grep '^window: ' >/dev/null && break
 	sleep 0.1
 done
 tr -d '\r' <"$work/helper.out" | grep '^placed: \|^window: ' || true
-tr -d '\r' <"$work/helper.out" | grep -q '^window: 2048x768 at 0,0,' \
+tr -d '\r' <"$work/helper.out" | grep '^window: 2048x768 at 0,0,' >/dev/null \
 	|| e2e_fail "tintwall's window does not cover the 2048 x 768 screen"
 
 # Wine keeps the OpenGL image of the child window in an unnamed X window of its size;
