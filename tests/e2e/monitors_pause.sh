@@ -80,14 +80,14 @@ measure() {
 only_right() {
 	[ -s "$work/$1.drawn" ] || e2e_fail "$1: R was not drawn"
 	local on_left
-	on_left=$(awk '$2 < 1024' "$work/$1.drawn" | head -n 1)
+	on_left=$(awk '$2 < 1024' "$work/$1.drawn" | sed -n 1p)
 	[ -z "$on_left" ] || e2e_fail "$1: a part of L was drawn: $on_left"
 }
 # Every part drawn in state $1 lies on L (x + w <= 1024), and there is at least one.
 only_left() {
 	[ -s "$work/$1.drawn" ] || e2e_fail "$1: L was not drawn"
 	local on_right
-	on_right=$(awk '$2 + $4 > 1024' "$work/$1.drawn" | head -n 1)
+	on_right=$(awk '$2 + $4 > 1024' "$work/$1.drawn" | sed -n 1p)
 	[ -z "$on_right" ] || e2e_fail "$1: a part of R was drawn: $on_right"
 }
 # Two screenshots a moment apart; shotcheck on each area "x y w h" given (not with

@@ -166,7 +166,7 @@ else
 		tr -d '\r' <"$work/helper.out" | grep '^window: ' | sed -n "${1}p" | grep -q "${sw}x${sh} at 0,0," \
 			|| e2e_fail "tintwall's window does not cover the screen"
 		if [ "$e2e_renderer" = gl ]; then
-			gl=$(gl_drawables | head -n 1)
+			gl=$(gl_drawables | sed -n 1p)
 			[ -n "$gl" ] || e2e_fail "no OpenGL drawable of ${sw}x${sh} found"
 			e2e_shot_window "$gl" "$out/wine-$mode-$1a"
 			sleep 0.5
@@ -214,7 +214,7 @@ else
 		# the first look that found no answering shell is the first at the hung one (those
 		# of the restart come later): the loop went on turning while it waited
 		turns=$(tr -d '\r' <"$work/stderr" \
-			| sed -n 's/^place found after \([0-9]*\) turns of the loop: popup without a desktop$/\1/p' | head -n 1)
+			| sed -n 's/^place found after \([0-9]*\) turns of the loop: popup without a desktop$/\1/p' | sed -n 1p)
 		echo "loop turns during the first look at the hung shell: $turns"
 		[ -n "$turns" ] || e2e_fail "no look found the shell hung"
 		[ "$turns" -ge 3 ] || e2e_fail "the look at the hung shell held the loop ($turns turns)" ;;

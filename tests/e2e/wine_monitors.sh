@@ -77,7 +77,7 @@ shows() {
 	shift 3
 	[ $# -gt 0 ] || set -- "0 0 $w $h"
 	for try in 1 2 3; do
-		gl=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${w}x${h}+0+0 .*/\1/p" | head -n 1)
+		gl=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${w}x${h}+0+0 .*/\1/p" | sed -n 1p)
 		ok=0
 		if [ -n "$gl" ]; then
 			sleep 0.5
