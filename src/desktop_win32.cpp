@@ -437,8 +437,6 @@ static DWORD WINAPI look_run(void *)
 		place->style = WS_CHILD | WS_VISIBLE;
 	}
 	place->rect = span_of(place->parent);
-	// made and destroyed without a word to the shell's window: a hung shell holds neither
-	place->exstyle |= WS_EX_NOPARENTNOTIFY;
 	dt.look.out.shape = t;
 	dt.look.out.barren = barren;
 	return 0;
@@ -494,8 +492,7 @@ static void slot_raised(HWND win, HWND defview, HWND worker)
 	// a new child starts at the bottom, under the wallpaper layer: lift it to just
 	// under the icons, and put the layer under it
 	SetWindowPos(win, defview ? defview : HWND_TOP, 0, 0, 0, 0, keep);
-	// the layer is the shell's: asked of its thread, not waited for (it may hang)
-	if (worker) SetWindowPos(worker, win, 0, 0, 0, 0, keep | SWP_ASYNCWINDOWPOS);
+	if (worker) SetWindowPos(worker, win, 0, 0, 0, 0, keep);
 }
 
 // The shell destroys and remakes its wallpaper layer without a word (a new wallpaper, a
@@ -533,7 +530,7 @@ static void check_slot(void)
 		tree_shape t = {};
 		EnumWindows(find_icon_host, (LPARAM)&t);
 		if (t.icon_host && t.wall_worker != parent) {
-			SetWindowPos(parent, t.icon_host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+			SetWindowPos(parent, t.icon_host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 			dt.mended = 1;
 		}
 	}
@@ -563,7 +560,7 @@ void desktop_attach(HWND win, const desktop_place *place)
 	if (place->kind == DESKTOP_AERO7) {
 		// Windows 7 shows the wallpaper as a child of Progman only with that WorkerW hidden
 		HWND wall = shape_of(place->parent).wall_worker;
-		if (wall) ShowWindowAsync(wall, SW_HIDE); // the shell's window: not waited for
+		if (wall) ShowWindow(wall, SW_HIDE);
 	}
 	if (place->kind != DESKTOP_RAISED) return;
 	SetLayeredWindowAttributes(win, 0, 255, LWA_ALPHA);
@@ -776,7 +773,7 @@ int desktop_find_as(desktop_place *place, desktop_kind kind)
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 		place->exstyle = WS_EX_LAYERED;
 	} else if (kind == DESKTOP_CLASSIC && t.wall_worker) {
-		ShowWindowAsync(t.wall_worker, SW_SHOWNA); // the Windows 7 place hides it
+		ShowWindow(t.wall_worker, SW_SHOWNA); // the Windows 7 place hides it
 		place->parent = t.wall_worker;
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 	} else if (kind == DESKTOP_BASIC && progman) {
@@ -787,8 +784,6 @@ int desktop_find_as(desktop_place *place, desktop_kind kind)
 	}
 	place->kind = kind;
 	place->rect = span_of(place->parent);
-	// made and destroyed without a word to the shell's window: a hung shell holds neither
-	place->exstyle |= WS_EX_NOPARENTNOTIFY;
 	return 0;
 }
 
