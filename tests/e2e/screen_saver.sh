@@ -33,6 +33,12 @@ waits() {
 	tail -n +"$((from + 1))" "$work/stderr" | grep '^wait_msec: ' | grep -vx 'wait_msec: 2000' || true
 }
 count() { echo -n "$1" | grep -c '^' || true; }
+# frames_go <state> <when>: frames in the next 2 s
+frames_go() {
+	w=$(waits 2)
+	echo "$1: $(count "$w") waits"
+	[ -n "$w" ] || e2e_fail "no frames $2"
+}
 # saver_on <when>: with the screen saver on, no frames and no looks
 saver_on() {
 	xset s activate
@@ -43,15 +49,11 @@ saver_on() {
 }
 
 sleep 1
-w=$(waits 2)
-echo "before: $(count "$w") waits"
-[ -n "$w" ] || e2e_fail "no frames before the screen saver"
+frames_go before "before the screen saver"
 saver_on ""
 xset s reset
 sleep 0.5
-w=$(waits 2)
-echo "screen saver off: $(count "$w") waits"
-[ -n "$w" ] || e2e_fail "no frames once the screen saver ended"
+frames_go "screen saver off" "once the screen saver ended"
 saver_on " again"
 xset s reset
 

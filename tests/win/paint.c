@@ -13,6 +13,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "tile.h"
+
 static LRESULT CALLBACK paint_proc(HWND win, UINT msg, WPARAM wparam, LPARAM lparam)
 {
 	return DefWindowProcA(win, msg, wparam, lparam);
@@ -33,21 +35,7 @@ int main(int argc, char **argv)
 	wc.lpfnWndProc = paint_proc;
 	wc.hInstance = inst;
 	wc.hbrBackground = CreateSolidBrush(RGB((c >> 16) & 255, (c >> 8) & 255, c & 255));
-	if (*rest == '+') {
-		/* an 8 x 8 tile of 32-bit pixels, bottom-up rows of blue, green, red, 0 */
-		unsigned long d = strtoul(rest + 1, 0, 16);
-		struct {
-			BITMAPINFOHEADER h;
-			DWORD px[64];
-		} tile;
-		ZeroMemory(&tile, sizeof tile);
-		tile.h.biSize = sizeof tile.h;
-		tile.h.biWidth = tile.h.biHeight = 8;
-		tile.h.biPlanes = 1;
-		tile.h.biBitCount = 32;
-		for (int i = 0; i < 64; i++) tile.px[i] = ((i % 8 < 4) == (i / 8 < 4)) ? c : d;
-		wc.hbrBackground = CreateDIBPatternBrushPt(&tile, DIB_RGB_COLORS);
-	}
+	if (*rest == '+') wc.hbrBackground = checker_brush(c, strtoul(rest + 1, 0, 16));
 	wc.lpszClassName = "tintwall_paint";
 	RegisterClassExA(&wc);
 	int pointer = 0, count = 0;

@@ -44,6 +44,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "tile.h"
+
 #ifndef WS_EX_NOREDIRECTIONBITMAP
 #define WS_EX_NOREDIRECTIONBITMAP 0x00200000
 #endif
@@ -317,18 +319,7 @@ int main(int argc, char **argv)
 	ZeroMemory(&wc, sizeof wc);
 	wc.cbSize = sizeof wc;
 	wc.hInstance = GetModuleHandleA(0);
-	/* an 8 x 8 tile of 32-bit pixels: 4-pixel squares of two greys */
-	struct {
-		BITMAPINFOHEADER h;
-		DWORD px[64];
-	} tile;
-	ZeroMemory(&tile, sizeof tile);
-	tile.h.biSize = sizeof tile.h;
-	tile.h.biWidth = tile.h.biHeight = 8;
-	tile.h.biPlanes = 1;
-	tile.h.biBitCount = 32;
-	for (int i = 0; i < 64; i++) tile.px[i] = ((i % 8 < 4) == (i / 8 < 4)) ? 0x606060 : 0xa0a0a0;
-	wc.hbrBackground = CreateDIBPatternBrushPt(&tile, DIB_RGB_COLORS);
+	wc.hbrBackground = checker_brush(0x606060, 0xa0a0a0); /* squares of two greys */
 	wc.lpfnWndProc = progman_proc;
 	wc.lpszClassName = "Progman";
 	RegisterClassExA(&wc);
