@@ -303,6 +303,45 @@ TEST_F(SoftHidden, an_area_under_a_window_is_left_out_by_both_displays)
 	EXPECT_EQ(compare_with_gl(c, t, &gl_now), "") << "shown again";
 }
 
+// The monitors and the fit change while it runs (a display change, a hand-over): the
+// next whole frame is the GL display's of the new layout, as each change comes.
+class SoftRelaid : public SoftExact {};
+
+TEST_F(SoftRelaid, a_new_layout_or_fit_is_drawn_as_the_gl_display_draws_it)
+{
+	const exact_case c = {"two_areas", 500, 200, 37, 23, FIT_FULL, {{0, 0, 200, 200}, {200, 0, 300, 200}}};
+	picture pic = gl_harness::make_picture(
+		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x / 6 + 26 * (y / 6)) % 250); }, palette_q);
+	start(c, pic);
+	if (HasFatalFailure()) {
+		return;
+	}
+	struct layout {
+		const char *what;
+		int mode;
+		std::vector<tint_rect> areas;
+	};
+	const layout layouts[] = {
+		{"the first", FIT_FULL, c.areas},
+		{"the monitors moved", FIT_FULL, {{0, 0, 320, 200}, {320, 20, 180, 160}}},
+		{"one monitor", FIT_FULL, {{0, 0, 500, 200}}},
+		{"filled", FIT_CROP, {{0, 0, 500, 200}}},
+		{"the first again", FIT_FULL, c.areas},
+	};
+	tint_rect part = {};
+	int t = 0;
+	for (const layout &l : layouts) {
+		tintloop_set_fit(l.mode);
+		tintloop_set_areas(l.areas.data(), (int)l.areas.size());
+		softdisplay_set_fit(l.mode);
+		softdisplay_set_areas(l.areas.data(), (int)l.areas.size());
+		softdisplay_draw(t, TINTLOOP_REDRAW, &frame, &part);
+		std::vector<rgb> shown;
+		EXPECT_EQ(compare_with_gl(c, t, &shown), "") << l.what;
+		t += 40;
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P(Soft, SoftExact, ::testing::ValuesIn(exact_cases),
 	[](const ::testing::TestParamInfo<exact_case> &i) { return std::string(i.param.name); });
 
