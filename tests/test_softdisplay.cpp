@@ -323,6 +323,7 @@ TEST_F(SoftRelaid, a_new_layout_or_fit_is_drawn_as_the_gl_display_draws_it)
 	};
 	const layout layouts[] = {
 		{"the first", FIT_FULL, c.areas},
+		{"the monitors swapped (the same sizes)", FIT_FULL, {{300, 0, 200, 200}, {0, 0, 300, 200}}},
 		{"the monitors moved", FIT_FULL, {{0, 0, 320, 200}, {320, 20, 180, 160}}},
 		{"one monitor", FIT_FULL, {{0, 0, 500, 200}}},
 		{"filled", FIT_CROP, {{0, 0, 500, 200}}},
