@@ -1857,6 +1857,31 @@ TEST(HostPauseParts, a_covered_monitor_is_left_out_and_drawn_whole_when_uncovere
 			frame(1000, 2), frame(1100, 2)}));
 }
 
+// The user's own pause while a monitor is covered: the tray says "paused", and not what
+// else holds the frames (Pause is the user's).
+TEST(HostPauseParts, the_users_pause_is_said_instead_of_the_cover)
+{
+	fake_script s;
+	s.places = {basic_wide};
+	s.monitors = {two_side_by_side};
+	s.present_keeps = true;
+	s.next_frame = {100};
+	s.frame_msec = {0};
+	s.covered_monitors = {2};
+	s.tray_log = true;
+	s.actions = {copydata(4, "\"--pause\""), close_after(8)};
+	fake_result r = fake_run_host(s);
+
+	ASSERT_TRUE(r.exited);
+	const std::string tip = "tray_update win \"tintwall: foo.lbm";
+	const std::string covered = " (Paused: covered on 1 of 2 monitors)";
+	const std::string held = " held=\"Paused: covered on 1 of 2 monitors\"";
+	EXPECT_EQ(fake_filter(after_init(r.log), {"tray_update"}),
+		(lines{tip + "\" slideshow=0 paused=0 fit=0 autostart=0 problems=0",
+			tip + covered + "\" slideshow=0 paused=0 fit=0 autostart=0 problems=0" + held,
+			tip + " (paused)\" slideshow=0 paused=1 fit=0 autostart=0 problems=0"}));
+}
+
 // Whole pauses: the session away, the display off, the screen saver and the power are
 // told by notices, and nothing is asked (no look at the windows, no timed wait) until
 // one comes, or until the wait desktop_power names has passed (Windows looks at the
