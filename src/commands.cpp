@@ -162,6 +162,8 @@ static void finish_switch(void)
 		if (host_restart() != 0) {
 			log_say(LOG_PROBLEM, MSG_HOST_RESTART_FAILED); // it was answered "taken": say why it ends
 			host_shut_down(host.win);
+			free(cmd.sw.waiting); // nothing more is taken
+			cmd.sw.waiting = nullptr;
 			return;
 		}
 		commands_keep_autostart(cmd.sw.autostart);
@@ -490,7 +492,7 @@ int32_t commands_turn(void)
 	take_problems();
 	finish_switch();
 	// one that came while the wallpaper was starting or another was being made ready
-	if (!cmd.sw.on && cmd.sw.waiting && !host.closing) {
+	if (!cmd.sw.on && cmd.sw.waiting) {
 		char *next = cmd.sw.waiting;
 		cmd.sw.waiting = nullptr;
 		take_command(next, cmd.sw.waiting_len);
