@@ -20,6 +20,8 @@
 # remake, reorder: in place of the restart the shell makes its wallpaper layer again
 # above the wallpaper (raised), or raises the wallpaper's WorkerW above the icons'
 # (classic), and says nothing: tintwall must be back in its slot with the same window.
+# lost: the shell's wallpaper layer goes and comes back only when asked for: tintwall
+# asks (a second 0x052C) and is back in its slot with the same window.
 # late: the restart's WorkerW comes 500 ms after Progman. slow: at logon Progman does
 # not answer for 5 s: no popup meanwhile, and the right place at the end. hung: before
 # the restart Progman answers nothing for 6 s while tintwall, told the display changed,
@@ -29,7 +31,7 @@
 # shell comes only after tintwall started, and says nothing: from its popup (which has
 # no taskbar button) tintwall must move onto the desktop by itself.
 #
-#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|reorder|late|slow|hung|appear
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|lost|reorder|late|slow|hung|appear
 #           <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
@@ -107,7 +109,7 @@ else
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	aero7) layout=classic version=win7
 		want="parent=progman above=none below=none layered=no full=yes spawn=1 wallworker=hidden" ;;
-	raised | remake | late | slow | hung | appear) layout=$mode version=win10
+	raised | remake | lost | late | slow | hung | appear) layout=$mode version=win10
 		want="parent=progman above=defview below=worker layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
 	# 24H2/25H2 where 0x052C makes no WorkerW: right below the icons, asked once a shell
 	noworker) layout=noworker version=win10
@@ -129,6 +131,7 @@ else
 	esac
 	# the restart's late WorkerW: asked for before it came (and ignored), or found
 	[ "$mode" != late ] || want2=${want/spawn=1/spawn=[01]}
+	[ "$mode" != lost ] || want2=${want/spawn=1/spawn=2}
 	# The version tintwall.exe is told; and the shell's windows left to Wine alone, since
 	# without a window manager Wine waits 2 s for one at each full-screen window's end.
 	printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tintwall.exe]' \
@@ -146,9 +149,12 @@ else
 	gl_drawables() {
 		xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${sw}x${sh}+0+0 .*/\1/p"
 	}
-	# settle <n>: the n-th round of tries has ended where the shell's windows say
+	# settle <n>: the n-th round of tries has ended where the shell's windows say (a lost
+	# layer that comes back under the wallpaper leaves it in its slot: no new round)
 	settle() {
-		e2e_wine_settled "$work/stderr" $(($1 * per)) "$home"
+		local rounds=$1
+		[ "$mode$1" != lost2 ] || rounds=1
+		e2e_wine_settled "$work/stderr" $((rounds * per)) "$home"
 		touch "$work/ready$1"
 	}
 	# report <n> <pattern>: the n-th placement report is in and matches, and the
@@ -199,9 +205,11 @@ else
 	[ "$set_again" -eq "$(case $mode in classic | reorder) echo 1 ;; *) echo 0 ;; esac)" ] \
 		|| e2e_fail "the wallpaper was set again $set_again times on leaving the $mode desktop"
 	case $mode in
-	remake | reorder)
+	remake | reorder | lost)
 		healed=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^healed: \([0-9]*\) ms, the same window$/\1/p')
-		[ -n "$healed" ] && [ "$healed" -le 2000 ] || e2e_fail "not back in the slot within 2 s of the shell's change" ;;&
+		# (a lost layer is asked for at the second look that misses it, a second apart)
+		[ -n "$healed" ] && [ "$healed" -le "$([ "$mode" = lost ] && echo 4000 || echo 2000)" ] \
+			|| e2e_fail "not back in the slot within the while after the shell's change" ;;&
 	reorder)
 		[ "$(tr -d '\r' <"$work/helper.out" | grep -c '^order: wallworker behind worker$')" -eq 2 ] \
 			|| e2e_fail "the wallpaper's WorkerW is not back behind the icons'" ;;

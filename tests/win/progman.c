@@ -25,6 +25,8 @@
  *   and the raised or classic tree with something else in place of the restart:
  *           remake  raised; the WorkerW is destroyed and a new one made right under the
  *                   icons, above the wallpaper, and nothing is said (a new wallpaper)
+ *           lost    raised; the WorkerW is destroyed and not made again until
+ *                   0x052C asks for it (a theme change that leaves it out)
  *           late    raised; the restart's WorkerW comes 500 ms after Progman, right
  *                   under the icons, and 0x052C makes nothing until then
  *           slow    raised; at logon Progman answers nothing for 5 s, and the helper
@@ -209,7 +211,8 @@ static const char *part(HWND w)
  * layer (raised), or in the WorkerW right behind the icons' one (classic). */
 static int in_slot(HWND tw)
 {
-	if (raised_tree) return GetWindow(tw, GW_HWNDPREV) == defview && GetWindow(tw, GW_HWNDNEXT) == worker;
+	/* (a raised tree whose layer is gone is not healed: the shell makes one when asked) */
+	if (raised_tree) return GetWindow(tw, GW_HWNDPREV) == defview && GetWindow(tw, GW_HWNDNEXT) == worker && (worker || no_worker);
 	return FindWindowExA(0, worker, "WorkerW", 0) == wallworker && GetParent(tw) == wallworker;
 }
 
@@ -304,7 +307,7 @@ int main(int argc, char **argv)
 {
 	if (argc < 4) {
 		fprintf(stderr,
-			"usage: tintwall_progman <basic|classic|raised|noworker|remake|late|slow|hung|reorder|appear> "
+			"usage: tintwall_progman <basic|classic|raised|noworker|remake|lost|late|slow|hung|reorder|appear> "
 			"<tintwall.exe> "
 			"<dir> "
 			"[ARGUMENTS]\n");
@@ -392,6 +395,12 @@ int main(int argc, char **argv)
 		DestroyWindow(worker);
 		worker = make(0, "WorkerW", WS_CHILD, c, progman);
 		SetWindowPos(worker, defview, 0, 0, 0, 0, keep);
+		time_healing(first_wall);
+	} else if (!strcmp(layout, "lost")) {
+		printf("shell: the wallpaper layer gone\n");
+		fflush(stdout);
+		DestroyWindow(worker);
+		worker = 0;
 		time_healing(first_wall);
 	} else if (!strcmp(layout, "reorder")) {
 		printf("shell: the wallpaper's WorkerW raised\n");
