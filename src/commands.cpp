@@ -20,6 +20,7 @@
 static const char session_lock[] = "Local\\tintwall";
 
 static struct {
+	HANDLE lock; // the session's lock while this start holds it
 	// A hand-over taken whose show is being made ready beside the one on show
 	// (tint_prepare): what to go back to should it have nothing to show.
 	struct {
@@ -470,8 +471,9 @@ int commands_take_options(LPSTR cmdline, tint_options *opt, char ***args)
 		}
 		// One wallpaper in the session: a start that is not the first (the logon's entry
 		// and a double-click at once) hands over to the first once its window is there.
-		CreateMutexA(nullptr, 1, session_lock);
+		HANDLE lock = CreateMutexA(nullptr, 1, session_lock);
 		if (GetLastError() != ERROR_ALREADY_EXISTS) {
+			cmd.lock = lock;
 			take_settings(opt);
 			return 0;
 		}
@@ -501,6 +503,14 @@ int32_t commands_turn(void)
 	// a show being made ready for a hand-over is looked at now and then until it is there
 	constexpr int32_t switch_poll_msec = 50;
 	return cmd.sw.on ? switch_poll_msec : PACE_FOREVER;
+}
+
+void commands_let_go(void)
+{
+	if (cmd.lock) {
+		CloseHandle(cmd.lock);
+		cmd.lock = nullptr;
+	}
 }
 
 void commands_release(void)

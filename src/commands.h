@@ -36,6 +36,9 @@ void commands_keep_settings(void);
 void commands_keep_start_settings(void);
 // How to choose one's own picture, said once when the demo picture shows.
 void commands_tell_first_start(void);
+// A start that failed lets the session's lock go before it says why: its box may stay
+// open a while, and the user's next start must not wait for it.
+void commands_let_go(void);
 // Frees what the room holds, at the end.
 void commands_release(void);
 

@@ -720,6 +720,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	if (!(host.win = create_window(400, 300))) {
 		free(args);
 		free(host.paths);
+		commands_let_go();
 		console_show_errors(CONSOLE_ERROR);
 		return 1;
 	}
@@ -732,6 +733,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 	if (rc == start_no_gl) {
 		host.closing = 1;
 		DestroyWindow(host.win);
+		commands_let_go();
 		console_show_errors(CONSOLE_ERROR);
 		rc = 0;
 		goto end;
@@ -749,6 +751,7 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		} else {
 			rc = 0;
 		}
+		commands_let_go();
 		console_show_errors(CONSOLE_ERROR);
 		goto end;
 	}

@@ -237,6 +237,8 @@ void Sleep(DWORD msec);
 // user's display: a lock on a file of the user's.
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 HANDLE CreateMutexA(void *attrs, BOOL initial_owner, LPCSTR name);
+// Only for what CreateMutexA made: its lock goes with it.
+BOOL CloseHandle(HANDLE handle);
 DWORD GetLastError(void);
 
 // The program entry; platform_x11.cpp's main calls it.

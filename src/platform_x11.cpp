@@ -1312,3 +1312,9 @@ HANDLE CreateMutexA(void *, BOOL, LPCSTR name)
 	last_error = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : ERROR_ALREADY_EXISTS;
 	return (HANDLE)(intptr_t)(fd + 1);
 }
+
+BOOL CloseHandle(HANDLE handle)
+{
+	int fd = (int)(intptr_t)handle - 1;
+	return fd >= 0 && close(fd) == 0;
+}

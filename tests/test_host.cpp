@@ -1206,6 +1206,23 @@ TEST(HostCommandLock, a_start_beside_one_starting_hands_over_or_ends)
 	}
 }
 
+// A start that fails lets the session's lock go before its box, which may stay open a
+// while: the user's next start does not wait for it; one that runs keeps the lock.
+TEST(HostCommandLock, a_failed_start_lets_the_lock_go_before_it_says_why)
+{
+	for (bool fails : {true, false}) {
+		fake_script s;
+		s.init_results = {fails ? TINTLOOP_NO_PICTURE : 0};
+		s.actions = {close_after(1)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited);
+		const lines want = fails ? lines{"CreateMutexA Local\\tintwall", "CloseHandle lock", "console_show_errors 0"}
+								 : lines{"CreateMutexA Local\\tintwall"};
+		EXPECT_EQ(fake_filter(r.log, {"CreateMutexA", "CloseHandle", "console_show_errors"}), want)
+			<< (fails ? "failed" : "runs");
+	}
+}
+
 // The first show is made ready beside the window, which answers meanwhile: a close
 // request ends the start without a display, and a hand-over is taken once the show is up.
 TEST(HostStartAnswers, while_the_first_show_is_made_ready)

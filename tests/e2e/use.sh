@@ -942,6 +942,22 @@ fail)
 			! grep -q 'window closed' "$work/dialog.out" \
 				|| e2e_fail "$mode: a wallpaper started beside it"
 		done
+		# a start that failed, as from Explorer, says why in a box that stays open; the
+		# user's next start is not held by it: its window comes, and it does not say
+		# that a start is in progress
+		(cd "$work" && wine tintwall_tray.exe start tintwall.exe gone.lbm) | tr -d '\r' | tee "$work/gone.out"
+		for _ in $(seq 150); do
+			xwininfo -root -tree | grep -q '"tintwall": ("tintwall.exe"' && break
+			sleep 0.1
+		done
+		xwininfo -root -tree | grep -q '"tintwall": ("tintwall.exe"' || e2e_fail "the failed start showed no box"
+		start after pic.lbm
+		find_window
+		! grep -q 'starting already' "$work/after.err" || e2e_fail "the next start was held by the failed one's box"
+		(cd "$work" && wine tintwall.exe --quit) || e2e_fail "--quit did not end it"
+		expect_exit "the start after the failed one" 0 30
+		gone=$(sed -n 's/^pid: //p' "$work/gone.out")
+		(cd "$work" && wine taskkill /f /pid "$gone" >/dev/null 2>&1) || true
 	fi
 	;;
 

@@ -994,6 +994,12 @@ DWORD GetLastError(void)
 	return last_error;
 }
 
+BOOL CloseHandle(HANDLE h)
+{
+	logf("CloseHandle %s", h == (HANDLE)1 ? "lock" : "other");
+	return 1;
+}
+
 int tint_next_slide(int time_msec)
 {
 	logf("tint_next_slide %d", time_msec);
@@ -1028,7 +1034,10 @@ char **console_args(const char *cmdline, int *argc)
 
 void console_hold_errors(void) {}
 
-void console_show_errors(int) {}
+void console_show_errors(int kind)
+{
+	logf("console_show_errors %d", kind);
+}
 
 void console_release_errors(void) {}
 
