@@ -67,11 +67,13 @@ static struct {
 	int look_moved;
 	HWND look_from;
 	long look_turns;
+	RECT looked; // the place's rectangle as the last look found it
 } lp;
 
-// What a look is for: the desktop moved (reattach), the monitors changed (relay), or a
-// relay found another place (a reattach of its own, as a look again right away).
-enum { LOOK_MOVED = 1, LOOK_RELAY, LOOK_AGAIN };
+// What a look is for: the desktop moved (reattach), the monitors changed (relay), a
+// second after that change (relay only what changed since), or a relay found another
+// place (a reattach of its own, as a look again right away).
+enum { LOOK_MOVED = 1, LOOK_RELAY, LOOK_SETTLE, LOOK_AGAIN };
 
 int scr_width, scr_height;
 int upd_interval; // written by the core whenever it puts an image up (microseconds)
@@ -113,6 +115,17 @@ static void hide_areas(unsigned areas)
 // Tells both displays where the picture goes in the window (the one in use draws it):
 // once into the part of each monitor the window covers, or with --span once across
 // the whole window.
+// The monitors in window w's coordinates; their count.
+static int monitors_in(HWND w, RECT *in_win)
+{
+	RECT mons[tintloop_max_areas];
+	int count = desktop_monitors(mons, tintloop_max_areas);
+	RECT wr = {};
+	GetWindowRect(w, &wr); // on failure the window is taken to lie at the screen's origin
+	desktop_monitors_in(mons, count, POINT{wr.left, wr.top}, in_win);
+	return count;
+}
+
 void host_lay_out(HWND w)
 {
 	hide_areas(0); // until the next look, on the new monitors
@@ -122,11 +135,8 @@ void host_lay_out(HWND w)
 		softdisplay_set_areas(nullptr, 0);
 		return;
 	}
-	RECT mons[tintloop_max_areas], in_win[tintloop_max_areas];
-	int count = desktop_monitors(mons, tintloop_max_areas);
-	RECT wr = {};
-	GetWindowRect(w, &wr); // on failure the window is taken to lie at the screen's origin
-	desktop_monitors_in(mons, count, POINT{wr.left, wr.top}, in_win);
+	RECT in_win[tintloop_max_areas];
+	int count = monitors_in(w, in_win);
 	tint_rect rects[tintloop_max_areas], areas[tintloop_max_areas];
 	for (int i = 0; i < count; i++) {
 		const RECT &r = in_win[i];
@@ -310,6 +320,24 @@ static void relay(const desktop_place &now)
 	seen_recheck();
 }
 
+static int same_rect(const RECT &a, const RECT &b)
+{
+	return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The monitors differ from those last laid out (a spanning picture has none).
+static int monitors_moved(void)
+{
+	if (host.span) return 0;
+	RECT in_win[tintloop_max_areas];
+	int count = monitors_in(host.win, in_win);
+	if (count != lp.mon_count) return 1;
+	for (int i = 0; i < count; i++) {
+		if (!same_rect(in_win[i], lp.mons[i])) return 1;
+	}
+	return 0;
+}
+
 static void begin_look(int why, int moved)
 {
 	lp.look = why;
@@ -327,9 +355,17 @@ static void look_found(const desktop_place &now)
 	if (lp.trace && lp.look_turns) { // (one that ended at once, as on X11, says nothing)
 		log_say(LOG_TRACE, MSG_HOST_LOOKED, lp.look_turns, desktop_where(&now));
 	}
-	if (why == LOOK_RELAY && host.win && now.parent == host.place.parent && now.kind == host.place.kind) {
+	RECT before = lp.looked;
+	lp.looked = now.rect;
+	// Nothing new since the change was acted on: a relay would restart the screen
+	// check's round of tries, and undo one under way.
+	if (why == LOOK_SETTLE && host.win && same_rect(now.rect, before) && !monitors_moved()) {
+		return;
+	}
+	int relaying = why == LOOK_RELAY || why == LOOK_SETTLE;
+	if (relaying && host.win && now.parent == host.place.parent && now.kind == host.place.kind) {
 		relay(now);
-	} else if (why == LOOK_RELAY) {
+	} else if (relaying) {
 		begin_look(LOOK_AGAIN, 0);
 		return;
 	} else {
@@ -792,10 +828,11 @@ int WINAPI WinMain(HINSTANCE hinst, HINSTANCE, LPSTR cmdline, int)
 		}
 		uint32_t now = timeGetTime() - host.start_time;
 		if (!lp.look && (lp.display_changed || (lp.settle_due && (int32_t)(now - lp.settle_at) >= 0))) {
+			int why = lp.display_changed ? LOOK_RELAY : LOOK_SETTLE;
 			lp.settle_due = lp.display_changed;
 			lp.settle_at = now + settle_msec;
 			lp.display_changed = 0;
-			begin_look(LOOK_RELAY, 0);
+			begin_look(why, 0);
 		}
 		if (lp.look) {
 			desktop_place found;

@@ -643,7 +643,7 @@ TEST_P(HostDesktop, follows_the_desktop_and_only_a_close_ends_it)
 	s.actions = c.actions;
 	s.create_fails_from = c.create_fails_from;
 	s.create_fails_times = c.create_fails_times;
-	s.look_asks = c.look_asks;
+	s.look_asks = {c.look_asks};
 	s.frame_msec = {10};
 	s.cmdline = "--trace";
 	fake_result r = fake_run_host(s);
@@ -902,32 +902,52 @@ const layout_case layout_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, HostLayout, testing::ValuesIn(layout_cases),
 	[](const testing::TestParamInfo<layout_case> &i) { return std::string(i.param.name); });
 
-TEST(HostLayoutSettle, lays_out_once_more_a_second_after_a_display_change)
+// A second after a display change the place is looked at again, for a desktop whose
+// windows (or monitors) take their new size after the change was heard of; the window
+// is laid out again only where something changed since.
+TEST(HostLayoutSettle, lays_out_once_more_a_second_after_a_display_change_what_changed_since)
 {
-	// the desktop's window takes its new size only after the change was heard of
-	fake_script s;
-	s.places = {basic_wide, basic_wide, basic_one};
-	s.monitors = {two_side_by_side, {{0, 0, 1024, 768}}};
-	s.frame_msec = {10};
-	s.actions = {{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(150)};
-	fake_result r = fake_run_host(s);
-	ASSERT_TRUE(r.exited);
-	EXPECT_EQ(r.exit_code, 0);
-	lines want = {find_basic, two_areas, find_basic, "MoveWindow win x=0 y=0 w=2048 h=768 repaint=1",
-		"tintloop_set_areas 1024x768+0+0"}; // the window not at its final size yet
-	lines settled = {"desktop_look 400 300 -> progman kind=1", "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1",
-		"tintloop_set_areas 1024x768+0+0"};
-	want.insert(want.end(), settled.begin(), settled.end());
-	EXPECT_EQ(fake_filter(r.log, {"desktop_look", "MoveWindow", "tintloop_set_areas"}), want);
-	// the second layout comes a second after the first; frames run on meanwhile
-	lines draws = fake_filter(r.log, {"tintloop_draw", "MoveWindow"});
-	auto second = std::find(draws.begin(), draws.end(), settled[1]);
-	ASSERT_NE(second, draws.end());
-	ASSERT_NE(second + 1, draws.end());
-	int t = std::stoi((second + 1)->substr(std::string("tintloop_draw ").size()));
-	EXPECT_GE(t, 1010);
-	EXPECT_LE(t, 1100);
-	EXPECT_GT(second - draws.begin(), 50);
+	const std::vector<RECT> one = {{0, 0, 1024, 768}};
+	const struct {
+		const char *name;
+		std::vector<fake_place> places; // the start's, the change's, a second later
+		std::vector<std::vector<RECT>> monitors;
+		lines settled; // the calls a second later
+	} cases[] = {
+		{"the desktop's window late", {basic_wide, basic_wide, basic_one}, {two_side_by_side, one},
+			{"desktop_look 400 300 -> progman kind=1", "MoveWindow win x=0 y=0 w=1024 h=768 repaint=1",
+				"tintloop_set_areas 1024x768+0+0"}},
+		{"the monitors late", {basic_wide}, {two_side_by_side, two_side_by_side, one},
+			{"desktop_look 400 300 -> progman kind=1", "MoveWindow win x=0 y=0 w=2048 h=768 repaint=1",
+				"tintloop_set_areas 1024x768+0+0"}},
+		{"nothing late", {basic_wide, basic_one}, {two_side_by_side, one},
+			{"desktop_look 400 300 -> progman kind=1"}},
+	};
+	for (const auto &c : cases) {
+		fake_script s;
+		s.places = c.places;
+		s.monitors = c.monitors;
+		s.frame_msec = {10};
+		s.actions = {{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(150)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited) << c.name;
+		EXPECT_EQ(r.exit_code, 0) << c.name;
+		lines log = fake_filter(r.log, {"desktop_look", "MoveWindow", "tintloop_set_areas"});
+		ASSERT_GE(log.size(), 5u) << c.name;
+		EXPECT_EQ(lines(log.begin() + 5, log.end()), c.settled) << c.name;
+		// the second look comes a second after the first; frames run on meanwhile
+		lines draws = fake_filter(r.log, {"tintloop_draw", "desktop_look"});
+		auto second = draws.begin();
+		for (int k = 0; k < 3 && second != draws.end(); k++) {
+			second = std::find(k ? second + 1 : second, draws.end(), c.settled[0]);
+		}
+		ASSERT_NE(second, draws.end()) << c.name;
+		ASSERT_NE(second + 1, draws.end()) << c.name;
+		int t = std::stoi((second + 1)->substr(std::string("tintloop_draw ").size()));
+		EXPECT_GE(t, 1010) << c.name;
+		EXPECT_LE(t, 1100) << c.name;
+		EXPECT_GT(second - draws.begin(), 50) << c.name;
+	}
 }
 
 // ---- start-up failures ----
@@ -1644,6 +1664,34 @@ TEST(HostSeen, a_change_of_the_shell_looks_again_at_every_place)
 							  "wallpaper: kind 4, not seen on screen\n";
 	EXPECT_EQ(said(r.err),
 		round + "the wallpaper does not show on this desktop (the fake); it stays where it is: kind 4. A hint.\n" + round);
+}
+
+// A display change on a desktop where the wallpaper is never seen: one new round of
+// tries. The look a second later, slow enough to end while the round has moved the
+// window on, finds nothing new and leaves the round alone (it used to take the window
+// back and begin again, and a test saw its window vanish).
+TEST(HostSeen, the_look_after_a_display_change_leaves_a_round_alone)
+{
+	fake_script s;
+	s.places = {raised_hd};
+	s.look_asks = {0, 0, 80}; // the start's, the change's, the one a second later
+	s.screen_shows = {0};
+	s.other_places = {DESKTOP_BASIC};
+	s.next_frame = {33};
+	s.frame_msec = {1};
+	s.actions = {{1, FAKE_POST, true, WM_DISPLAYCHANGE}, close_after(300)};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited);
+	const std::string round = "wallpaper: kind 4, not seen on screen\nwallpaper: kind 1, not seen on screen\n"
+							  "wallpaper: kind 4, not seen on screen\n";
+	EXPECT_EQ(said(r.err), round + "the wallpaper does not show on this desktop (the fake); it stays where it is: kind 4. A hint.\n");
+	EXPECT_EQ(fake_filter(r.log, {"desktop_look"}).size(), 3u);
+	EXPECT_EQ(fake_filter(r.log, {"CreateWindowExA"}).size(), 3u); // the start's, the try, back
+	// the slow look ended while the window was at the try
+	lines order = fake_filter(r.log, {"desktop_found", "desktop_attach"});
+	auto last_ask = std::find(order.rbegin(), order.rend(), "desktop_found -> looking");
+	ASSERT_NE(last_ask, order.rend());
+	EXPECT_EQ(lines(order.rbegin(), last_ask), lines{"desktop_attach win kind=4"});
 }
 
 // However fast the frames come, nothing is drawn or presented between the frame whose

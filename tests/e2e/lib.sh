@@ -93,13 +93,46 @@ e2e_shot() {
 
 # Screenshot of the contents of window $1 as $2.ppm and $2.png. The server only
 # hands out what lies on the screen; a part left or above of it becomes black.
+# Fails (status 1) where the window went meanwhile: Wine may replace a window.
 e2e_shot_window() {
 	local x y w h
-	read -r x y w h < <(e2e_geometry "$1")
-	xwd -id "$1" -silent -out "$2.xwd"
-	convert "xwd:$2.xwd" -background black -splice "$((x < 0 ? -x : 0))x$((y < 0 ? -y : 0))" "$2.ppm"
+	read -r x y w h < <(e2e_geometry "$1") && [ -n "$h" ] || return 1
+	xwd -id "$1" -silent -out "$2.xwd" || return 1
+	convert "xwd:$2.xwd" -background black -splice "$((x < 0 ? -x : 0))x$((y < 0 ? -y : 0))" "$2.ppm" || return 1
 	convert "$2.ppm" "$2.png"
 	rm -f "$2.xwd"
+}
+
+# Wine keeps the OpenGL image of a child window in an unnamed X window of its size.
+#   e2e_wine_gl_shows <shotcheck> <picture> <w> <h> <shot> [areas...]
+# finds the <w>x<h> one at 0,0, shoots it twice (<shot>-1, <shot>-2, 0.6 s apart) and
+# runs the shotcheck on each area ("x y w h"; all of it without any). Three tries: the
+# window found may be one Wine is replacing after a change of place or mode.
+e2e_wine_gl_shows() {
+	local check=$1 pic=$2 w=$3 h=$4 shot=$5 gl area try ok
+	shift 5
+	[ $# -gt 0 ] || set -- "0 0 $w $h"
+	for try in 1 2 3; do
+		gl=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${w}x${h}+0+0 .*/\1/p" | sed -n 1p)
+		ok=0
+		if [ -n "$gl" ] && sleep 0.5 && e2e_shot_window "$gl" "$shot-1" &&
+			sleep 0.6 && e2e_shot_window "$gl" "$shot-2"; then
+			ok=1
+			for area in "$@"; do
+				# shellcheck disable=SC2086
+				"$check" "$pic" "$shot-1.ppm" "$shot-2.ppm" $area || ok=0
+			done
+		fi
+		[ "$ok" = 1 ] && break
+		echo "$(basename "$shot"): not yet as it should be (try $try)"
+		sleep 1
+	done
+	if [ "$ok" != 1 ]; then
+		echo "unnamed windows at 0,0:"
+		xwininfo -root -tree | grep '(has no name): ()  [0-9]*x[0-9]*+0+0 ' || true
+		return 1
+	fi
+	echo "screenshots: $shot-1.png $shot-2.png"
 }
 
 # Waits up to $2 seconds for a window named $1 anywhere in the tree; prints its id.

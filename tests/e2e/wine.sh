@@ -145,10 +145,6 @@ else
 		>"$work/helper.out" 2>"$work/stderr") &
 	tpid=$!
 	pids+=($tpid)
-	# Wine's offscreen OpenGL window for tintwall's child window: unnamed, screen-sized
-	gl_drawables() {
-		xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${sw}x${sh}+0+0 .*/\1/p"
-	}
 	# settle <n>: the n-th round of tries has ended where the shell's windows say (a lost
 	# layer that comes back under the wallpaper leaves it in its slot: no new round)
 	settle() {
@@ -171,13 +167,7 @@ else
 		[[ $line == "placed: "$2 ]] || e2e_fail "placement $1 is not: placed: $2"
 		tr -d '\r' <"$work/helper.out" | grep '^window: ' | sed -n "${1}p" | grep -q "${sw}x${sh} at 0,0," \
 			|| e2e_fail "tintwall's window does not cover the screen"
-		if [ "$e2e_renderer" = gl ]; then
-			gl=$(gl_drawables | sed -n 1p)
-			[ -n "$gl" ] || e2e_fail "no OpenGL drawable of ${sw}x${sh} found"
-			e2e_shot_window "$gl" "$out/wine-$mode-$1a"
-			sleep 0.5
-			e2e_shot_window "$gl" "$out/wine-$mode-$1b"
-		else
+		if [ "$e2e_renderer" != gl ]; then
 			# Wine gives a GDI-drawn child of another program's window no X window of its
 			# own, and the fake shell's icon layer is opaque above it (Explorer's lets the
 			# wallpaper through): the screen cannot show it here. The placement, the move
@@ -186,9 +176,8 @@ else
 			echo "placement $1: the software presenter's pixels are not on the X screen under Wine"
 			return 0
 		fi
-		"$shotcheck" "$work/foo.lbm" "$out/wine-$mode-$1a.ppm" "$out/wine-$mode-$1b.ppm" 0 0 "$sw" "$sh" \
+		e2e_wine_gl_shows "$shotcheck" "$work/foo.lbm" "$sw" "$sh" "$out/wine-$mode-$1" \
 			|| e2e_fail "the window does not show the picture as it should (placement $1)"
-		echo "screenshots: $out/wine-$mode-$1a.png $out/wine-$mode-$1b.png"
 	}
 	report 1 "$want"
 	touch "$work/go1"

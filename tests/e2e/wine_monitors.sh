@@ -70,32 +70,10 @@ tr -d '\r' <"$work/helper.out" | grep '^placed: \|^window: ' || true
 tr -d '\r' <"$work/helper.out" | grep '^window: 2048x768 at 0,0,' >/dev/null \
 	|| e2e_fail "tintwall's window does not cover the 2048 x 768 screen"
 
-# Wine keeps the OpenGL image of the child window in an unnamed X window of its size;
-# shows <name> <w> <h> [areas...]: shotcheck on each area of it (all of it without any)
+# shows <name> <w> <h> [areas...]: the picture once in each area of the OpenGL window
 shows() {
-	local name=$1 w=$2 h=$3 gl area try ok
-	shift 3
-	[ $# -gt 0 ] || set -- "0 0 $w $h"
-	for try in 1 2 3; do
-		gl=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${w}x${h}+0+0 .*/\1/p" | sed -n 1p)
-		ok=0
-		if [ -n "$gl" ]; then
-			sleep 0.5
-			e2e_shot_window "$gl" "$out/$name-1"
-			sleep 0.6
-			e2e_shot_window "$gl" "$out/$name-2"
-			ok=1
-			for area in "$@"; do
-				# shellcheck disable=SC2086
-				"$shotcheck" "$work/foo.lbm" "$out/$name-1.ppm" "$out/$name-2.ppm" $area || ok=0
-			done
-		fi
-		[ "$ok" = 1 ] && break
-		echo "$name: not yet as it should be (try $try)"
-		sleep 1
-	done
-	[ "$ok" = 1 ] || e2e_fail "$name: the ${w}x${h} OpenGL window does not show the picture once in each of: $*"
-	echo "screenshots: $out/$name-1.png $out/$name-2.png"
+	e2e_wine_gl_shows "$shotcheck" "$work/foo.lbm" "$2" "$3" "$out/$1" "${@:4}" ||
+		e2e_fail "$1: the $2x$3 OpenGL window does not show the picture once in each of: ${*:4}"
 }
 
 shows wine-monitors 2048 768 "${areas[@]}"

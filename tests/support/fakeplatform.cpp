@@ -478,7 +478,7 @@ void desktop_look(int width, int height)
 int desktop_found(desktop_place *place)
 {
 	if (!look_pending) return 0;
-	if (look_asks++ < script.look_asks) {
+	if (!script.look_asks.empty() && look_asks++ < nth(script.look_asks, finds)) {
 		logf("desktop_found -> looking");
 		return 0;
 	}

@@ -52,7 +52,9 @@ struct fake_script {
 	// what each look (desktop_look) finds, in turn (the last one repeats); none: no
 	// desktop, a popup of the size asked for
 	std::vector<fake_place> places;
-	int look_asks = 0; // desktop_found answers "still looking" this many times first, each look
+	// how many times desktop_found answers "still looking" first, each look in turn (the
+	// last one repeats); none: 0
+	std::vector<int> look_asks;
 	// the monitors each desktop_monitors answers, in turn (the last one repeats); none:
 	// the system names no monitor
 	std::vector<std::vector<RECT>> monitors;
