@@ -58,6 +58,7 @@ static struct {
 	UINT taskbar_created;
 	int moved;   // a desktop came for the popup
 	int mended;  // the slot was mended in the same shell
+	int asked_at; // ticks when the shell was asked to restack for the slot (0: not asked)
 	int rebuilt; // "TaskbarCreated" came: a look is due unless the last one saw this shell
 	int display_off;
 	int away; // the session is locked or disconnected (the session notices)
@@ -437,6 +438,8 @@ static DWORD WINAPI look_run(void *)
 		place->style = WS_CHILD | WS_VISIBLE;
 	}
 	place->rect = span_of(place->parent);
+	// made and destroyed without a word to the shell's window: a hung shell holds neither
+	place->exstyle |= WS_EX_NOPARENTNOTIFY;
 	dt.look.out.shape = t;
 	dt.look.out.barren = barren;
 	return 0;
@@ -492,7 +495,8 @@ static void slot_raised(HWND win, HWND defview, HWND worker)
 	// a new child starts at the bottom, under the wallpaper layer: lift it to just
 	// under the icons, and put the layer under it
 	SetWindowPos(win, defview ? defview : HWND_TOP, 0, 0, 0, 0, keep);
-	if (worker) SetWindowPos(worker, win, 0, 0, 0, 0, keep);
+	// the layer is the shell's: asked of its thread, not waited for (it may hang)
+	if (worker) SetWindowPos(worker, win, 0, 0, 0, 0, keep | SWP_ASYNCWINDOWPOS);
 }
 
 // The shell destroys and remakes its wallpaper layer without a word (a new wallpaper, a
@@ -500,6 +504,15 @@ static void slot_raised(HWND win, HWND defview, HWND worker)
 // place with the same window, at once when the shell's events say something changed and
 // once a second in any case. A layer missing for two looks in a row (it is not being
 // remade) is asked for. A popup looks for a desktop every few seconds in the first minute.
+// The slot is out of order: 1 when the shell should be asked to restack, once, and
+// again only if it has not done so a few seconds later.
+static int asking_again(void)
+{
+	if (dt.asked_at && dt.ticks - dt.asked_at < 3) return 0;
+	dt.asked_at = dt.ticks > 0 ? dt.ticks : 1;
+	return 1;
+}
+
 static void check_slot(void)
 {
 	HWND win = dt.child;
@@ -522,17 +535,26 @@ static void check_slot(void)
 		if (dt.layer_missing == 2) PostMessageA(parent, msg_spawn_worker, 0xD, 1);
 		dt.worker = worker;
 		if (!in_raised_order(win, defview, worker)) {
-			slot_raised(win, defview, worker);
-			dt.mended = 1; // the host looks at the screen again
+			if (asking_again()) slot_raised(win, defview, worker);
+			return;
 		}
 	} else if (dt.kind == DESKTOP_CLASSIC) {
 		// ours right behind the WorkerW of the icons
 		tree_shape t = {};
 		EnumWindows(find_icon_host, (LPARAM)&t);
 		if (t.icon_host && t.wall_worker != parent) {
-			SetWindowPos(parent, t.icon_host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-			dt.mended = 1;
+			if (asking_again()) {
+				SetWindowPos(parent, t.icon_host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+			}
+			return;
 		}
+	}
+	// The shell has done what it was asked: the host looks at the place and the screen
+	// again. (Sooner, the look would read the order still wrong while a hung shell has
+	// the request waiting.)
+	if (dt.asked_at) {
+		dt.asked_at = 0;
+		dt.mended = 1;
 	}
 }
 
@@ -547,7 +569,7 @@ void desktop_attach(HWND win, const desktop_place *place)
 {
 	dt.child = place->parent ? win : nullptr;
 	dt.kind = place->kind;
-	dt.layer_missing = dt.had_layer = 0;
+	dt.layer_missing = dt.had_layer = dt.asked_at = 0;
 	if (dt.hook) UnhookWinEvent(dt.hook);
 	dt.hook = nullptr;
 	if (place->kind == DESKTOP_RAISED || place->kind == DESKTOP_CLASSIC) {
@@ -560,7 +582,7 @@ void desktop_attach(HWND win, const desktop_place *place)
 	if (place->kind == DESKTOP_AERO7) {
 		// Windows 7 shows the wallpaper as a child of Progman only with that WorkerW hidden
 		HWND wall = shape_of(place->parent).wall_worker;
-		if (wall) ShowWindow(wall, SW_HIDE);
+		if (wall) ShowWindowAsync(wall, SW_HIDE); // the shell's window: not waited for
 	}
 	if (place->kind != DESKTOP_RAISED) return;
 	SetLayeredWindowAttributes(win, 0, 255, LWA_ALPHA);
@@ -773,7 +795,7 @@ int desktop_find_as(desktop_place *place, desktop_kind kind)
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 		place->exstyle = WS_EX_LAYERED;
 	} else if (kind == DESKTOP_CLASSIC && t.wall_worker) {
-		ShowWindow(t.wall_worker, SW_SHOWNA); // the Windows 7 place hides it
+		ShowWindowAsync(t.wall_worker, SW_SHOWNA); // the Windows 7 place hides it
 		place->parent = t.wall_worker;
 		place->style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
 	} else if (kind == DESKTOP_BASIC && progman) {
@@ -784,6 +806,8 @@ int desktop_find_as(desktop_place *place, desktop_kind kind)
 	}
 	place->kind = kind;
 	place->rect = span_of(place->parent);
+	// made and destroyed without a word to the shell's window: a hung shell holds neither
+	place->exstyle |= WS_EX_NOPARENTNOTIFY;
 	return 0;
 }
 

@@ -106,13 +106,14 @@ e2e_shot_window() {
 # Wine keeps the OpenGL image of a child window in an unnamed X window of its size.
 #   e2e_wine_gl_shows <shotcheck> <picture> <w> <h> <shot> [areas...]
 # finds the <w>x<h> one at 0,0, shoots it twice (<shot>-1, <shot>-2, 0.6 s apart) and
-# runs the shotcheck on each area ("x y w h"; all of it without any). Three tries: the
-# window found may be one Wine is replacing after a change of place or mode.
+# runs the shotcheck on each area ("x y w h"; all of it without any). Three tries
+# ($e2e_gl_tries): the window found may be one Wine is replacing after a change of
+# place or mode.
 e2e_wine_gl_shows() {
 	local check=$1 pic=$2 w=$3 h=$4 shot=$5 gl area try ok
 	shift 5
 	[ $# -gt 0 ] || set -- "0 0 $w $h"
-	for try in 1 2 3; do
+	for try in $(seq "${e2e_gl_tries:-3}"); do
 		gl=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) (has no name): ()  ${w}x${h}+0+0 .*/\1/p" | sed -n 1p)
 		ok=0
 		if [ -n "$gl" ] && sleep 0.5 && e2e_shot_window "$gl" "$shot-1" &&

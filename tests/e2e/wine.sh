@@ -27,11 +27,13 @@
 # the restart Progman answers nothing for 6 s while tintwall, told the display changed,
 # looks at its place: its window answers every question meanwhile, and its loop turns
 # while the look waits (--trace), where a look on the main thread would hold it still
-# for a second per question to the shell; it stays where it is. appear: the
+# for a second per question to the shell; it stays where it is. stuck: reorder, and the
+# shell then answers nothing for 6 s: tintwall, putting its WorkerW back meanwhile,
+# answers every question, and is back in its slot once the shell answers. appear: the
 # shell comes only after tintwall started, and says nothing: from its popup (which has
 # no taskbar button) tintwall must move onto the desktop by itself.
 #
-#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|lost|reorder|late|slow|hung|appear
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|lost|reorder|stuck|late|slow|hung|appear
 #           <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
@@ -114,7 +116,7 @@ else
 	# 24H2/25H2 where 0x052C makes no WorkerW: right below the icons, asked once a shell
 	noworker) layout=noworker version=win10
 		want="parent=progman above=defview below=none layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
-	reorder) layout=reorder version=win10
+	reorder | stuck) layout=$mode version=win10
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	*) e2e_fail "unknown case $mode" ;;
 	esac
@@ -124,7 +126,7 @@ else
 	# the shell changes), and the wallpaper goes back to the structural choice
 	case $mode in
 	basic) home="child of Progman (basic)" per=3 ;;
-	classic | reorder) home="child of WorkerW (classic)" per=3 ;;
+	classic | reorder | stuck) home="child of WorkerW (classic)" per=3 ;;
 	# (classic is not tried on Windows 7: Wine stacks the WorkerW it hides elsewhere)
 	aero7) home="child of Progman, its WorkerW hidden (aero7)" per=3 ;;
 	*) home="layered child of Progman (raised)" per=3 ;;
@@ -181,6 +183,17 @@ else
 	}
 	report 1 "$want"
 	touch "$work/go1"
+	if [ "$mode" = stuck ]; then
+		# a thread that waits for the hung shell still answers what is sent to it: the
+		# picture going on cycling meanwhile says that the loop is not held
+		for _ in $(seq 100); do
+			grep '^shell: hung' "$work/helper.out" >/dev/null && break
+			sleep 0.1
+		done
+		sleep 1
+		e2e_gl_tries=1 e2e_wine_gl_shows "$shotcheck" "$work/foo.lbm" "$sw" "$sh" "$out/wine-stuck-hung" \
+			|| e2e_fail "the picture stood still while the shell was hung"
+	fi
 	report 2 "$want2"
 	touch "$work/go2"
 	e2e_wait_exit "$tpid" 60 || e2e_fail "tintwall_progman.exe did not finish"
@@ -191,23 +204,24 @@ else
 	set_again=$(grep -c 'trace:system:NtUserSystemParametersInfo (20, 0, 0x[0-9a-f]*, 2)' "$work/stderr" || true)
 	sed -i '/:trace:system:/d' "$work/stderr"
 	echo "wallpaper set again on leaving: $set_again"
-	[ "$set_again" -eq "$(case $mode in classic | reorder) echo 1 ;; *) echo 0 ;; esac)" ] \
+	[ "$set_again" -eq "$(case $mode in classic | reorder | stuck) echo 1 ;; *) echo 0 ;; esac)" ] \
 		|| e2e_fail "the wallpaper was set again $set_again times on leaving the $mode desktop"
 	case $mode in
-	remake | reorder | lost)
+	remake | reorder | stuck | lost)
 		healed=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^healed: \([0-9]*\) ms, the same window$/\1/p')
 		# (a lost layer is asked for at the second look that misses it, a second apart)
 		[ -n "$healed" ] && [ "$healed" -le "$([ "$mode" = lost ] && echo 4000 || echo 2000)" ] \
 			|| e2e_fail "not back in the slot within the while after the shell's change" ;;&
-	reorder)
+	reorder | stuck)
 		[ "$(tr -d '\r' <"$work/helper.out" | grep -c '^order: wallworker behind worker$')" -eq 2 ] \
-			|| e2e_fail "the wallpaper's WorkerW is not back behind the icons'" ;;
+			|| e2e_fail "the wallpaper's WorkerW is not back behind the icons'" ;;&
+	hung | stuck)
+		asked=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^hung: \([0-9]*\) of \([0-9]*\) answered.*/\1 \2/p')
+		[ -n "$asked" ] && [ "${asked% *}" -gt 0 ] && [ "${asked% *}" = "${asked#* }" ] \
+			|| e2e_fail "tintwall's window did not answer every question while the shell hung ($asked)" ;;&
 	slow)
 		grep -q '^logon: no popup' "$work/helper.out" || e2e_fail "a popup came while the shell was slow at logon" ;;
 	hung)
-		asked=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^hung: \([0-9]*\) of \([0-9]*\) answered.*/\1 \2/p')
-		[ -n "$asked" ] && [ "${asked% *}" -gt 0 ] && [ "${asked% *}" = "${asked#* }" ] \
-			|| e2e_fail "tintwall's window did not answer every question while the shell hung ($asked)"
 		# the first look that found no answering shell is the first at the hung one (those
 		# of the restart come later): the loop went on turning while it waited
 		turns=$(tr -d '\r' <"$work/stderr" \

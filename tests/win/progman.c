@@ -36,6 +36,8 @@
  *                   and a second thread asks tintwall's window for an answer every 20 ms
  *                   meanwhile ("hung: N of M answered within 1500 ms, the longest wait L ms")
  *           reorder classic; the wallpaper's WorkerW is raised above the icons' one
+ *           stuck   reorder, and then the shell answers nothing for 6 s while tintwall
+ *                   puts it back, and is asked as in hung ("hung: ...")
  *           appear  raised, but made only once tintwall shows its popup (reported as
  *                   "before the shell: ..."), and nothing said; then the restart
  * Every window of the shell paints a checkerboard, as a desktop shows a picture of its own
@@ -77,14 +79,17 @@ static DWORD WINAPI ask_wallpaper(void *tw)
 }
 
 /* Hangs the shell (its thread pumps nothing) for msec while tintwall, told the display
- * changed, looks at its place; reports how tintwall's window answered meanwhile. */
-static void hang(HWND tw, DWORD msec)
+ * changed (with tell), looks at its place; reports how tintwall's window answered
+ * meanwhile. */
+static void hang(HWND tw, DWORD msec, int tell)
 {
 	printf("shell: hung for %lu ms\n", (unsigned long)msec);
 	fflush(stdout);
 	asking = 1;
 	HANDLE asker = CreateThread(0, 0, ask_wallpaper, tw, 0, 0);
-	PostMessageA(tw, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+	if (tell) {
+		PostMessageA(tw, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+	}
 	Sleep(msec);
 	InterlockedExchange(&asking, 0);
 	if (asker) WaitForSingleObject(asker, 5000);
@@ -307,14 +312,14 @@ int main(int argc, char **argv)
 {
 	if (argc < 4) {
 		fprintf(stderr,
-			"usage: tintwall_progman <basic|classic|raised|noworker|remake|lost|late|slow|hung|reorder|appear> "
+			"usage: tintwall_progman <basic|classic|raised|noworker|remake|lost|late|slow|hung|reorder|stuck|appear> "
 			"<tintwall.exe> "
 			"<dir> "
 			"[ARGUMENTS]\n");
 		return 2;
 	}
 	layout = argv[1];
-	classic_tree = !strcmp(layout, "classic") || !strcmp(layout, "reorder");
+	classic_tree = !strcmp(layout, "classic") || !strcmp(layout, "reorder") || !strcmp(layout, "stuck");
 	raised_tree = !classic_tree && strcmp(layout, "basic");
 	no_worker = !strcmp(layout, "noworker");
 	const char *dir = argv[3];
@@ -402,13 +407,14 @@ int main(int argc, char **argv)
 		DestroyWindow(worker);
 		worker = 0;
 		time_healing(first_wall);
-	} else if (!strcmp(layout, "reorder")) {
+	} else if (!strcmp(layout, "reorder") || !strcmp(layout, "stuck")) {
 		printf("shell: the wallpaper's WorkerW raised\n");
 		fflush(stdout);
 		SetWindowPos(wallworker, HWND_TOP, 0, 0, 0, 0, keep);
+		if (!strcmp(layout, "stuck") && first_wall) hang(first_wall, 6000, 0);
 		time_healing(first_wall);
 	} else {
-		if (!strcmp(layout, "hung") && first_wall) hang(first_wall, 6000);
+		if (!strcmp(layout, "hung") && first_wall) hang(first_wall, 6000, 1);
 		printf("shell: restarting\n");
 		fflush(stdout);
 		destroy_shell();
