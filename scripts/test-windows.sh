@@ -155,8 +155,8 @@ done
 # the shell changing under the wallpaper: its layer made again, or gone until asked
 # for, its WorkerW restacked, a restart whose WorkerW comes late, an Explorer slow to
 # answer at logon, one hung while the wallpaper looks, one hung while the wallpaper puts
-# its windows back, and one that comes after the wallpaper started
-for layout in remake lost reorder late slow hung stuck appear; do
+# its windows back or moves, and one that comes after the wallpaper started
+for layout in remake lost reorder late slow hung stuck moving appear; do
 	check "wine: back in place after the shell's change ($layout)" timeout -k 10 300 \
 		tests/e2e/wine.sh $layout "$win" "$win/native/tests/shotcheck" "$win/native/demo.lbm" "$win/e2e"
 done

@@ -29,11 +29,13 @@
 # while the look waits (--trace), where a look on the main thread would hold it still
 # for a second per question to the shell; it stays where it is. stuck: reorder, and the
 # shell then answers nothing for 6 s: tintwall, putting its WorkerW back meanwhile,
-# answers every question, and is back in its slot once the shell answers. appear: the
+# answers every question, and is back in its slot once the shell answers. moving: reorder,
+# and the shell answers nothing for 8 s once the next round of tries has moved the
+# wallpaper into Progman: its move out of it goes on meanwhile, frames too. appear: the
 # shell comes only after tintwall started, and says nothing: from its popup (which has
 # no taskbar button) tintwall must move onto the desktop by itself.
 #
-#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|lost|reorder|stuck|late|slow|hung|appear
+#   wine.sh popup|planted|nowinmm|basic|classic|aero7|raised|noworker|remake|lost|reorder|stuck|moving|late|slow|hung|appear
 #           <dir with the .exe files> <shotcheck> <picture or "text"> <output dir>
 set -euo pipefail
 mode=$1 bin=$2 shotcheck=$3 picture=$4 out=$5
@@ -116,7 +118,7 @@ else
 	# 24H2/25H2 where 0x052C makes no WorkerW: right below the icons, asked once a shell
 	noworker) layout=noworker version=win10
 		want="parent=progman above=defview below=none layered=yes alpha 255 full=yes spawn=1 wallworker=none" ;;
-	reorder | stuck) layout=$mode version=win10
+	reorder | stuck | moving) layout=$mode version=win10
 		want="parent=wallworker above=none below=none layered=no full=yes spawn=1 wallworker=shown" ;;
 	*) e2e_fail "unknown case $mode" ;;
 	esac
@@ -126,7 +128,7 @@ else
 	# the shell changes), and the wallpaper goes back to the structural choice
 	case $mode in
 	basic) home="child of Progman (basic)" per=3 ;;
-	classic | reorder | stuck) home="child of WorkerW (classic)" per=3 ;;
+	classic | reorder | stuck | moving) home="child of WorkerW (classic)" per=3 ;;
 	# (classic is not tried on Windows 7: Wine stacks the WorkerW it hides elsewhere)
 	aero7) home="child of Progman, its WorkerW hidden (aero7)" per=3 ;;
 	*) home="layered child of Progman (raised)" per=3 ;;
@@ -193,6 +195,21 @@ else
 		sleep 1
 		e2e_gl_tries=1 e2e_wine_gl_shows "$shotcheck" "$work/foo.lbm" "$sw" "$sh" "$out/wine-stuck-hung" \
 			|| e2e_fail "the picture stood still while the shell was hung"
+	elif [ "$mode" = moving ]; then
+		# the wallpaper's move out of Progman comes some 2 s into the hang: its frames
+		# (--trace: a wait line each) go on through it
+		for _ in $(seq 300); do
+			grep '^shell: hung' "$work/helper.out" >/dev/null && break
+			sleep 0.1
+		done
+		grep '^shell: hung' "$work/helper.out" >/dev/null || e2e_fail "the wallpaper did not move into Progman"
+		sleep 3
+		f1=$(grep -c '^wait_msec: ' "$work/stderr" || true)
+		sleep 2
+		f2=$(grep -c '^wait_msec: ' "$work/stderr" || true)
+		echo "frames from 3 to 5 s into the hang: $((f2 - f1))"
+		grep '^shell: answering again' "$work/helper.out" >/dev/null && e2e_fail "the hang ended before it was measured"
+		[ $((f2 - f1)) -ge 3 ] || e2e_fail "the loop stood still while the wallpaper moved out of the hung shell"
 	fi
 	report 2 "$want2"
 	touch "$work/go2"
@@ -204,15 +221,15 @@ else
 	set_again=$(grep -c 'trace:system:NtUserSystemParametersInfo (20, 0, 0x[0-9a-f]*, 2)' "$work/stderr" || true)
 	sed -i '/:trace:system:/d' "$work/stderr"
 	echo "wallpaper set again on leaving: $set_again"
-	[ "$set_again" -eq "$(case $mode in classic | reorder | stuck) echo 1 ;; *) echo 0 ;; esac)" ] \
+	[ "$set_again" -eq "$(case $mode in classic | reorder | stuck | moving) echo 1 ;; *) echo 0 ;; esac)" ] \
 		|| e2e_fail "the wallpaper was set again $set_again times on leaving the $mode desktop"
 	case $mode in
-	remake | reorder | stuck | lost)
+	remake | reorder | stuck | moving | lost)
 		healed=$(tr -d '\r' <"$work/helper.out" | sed -n 's/^healed: \([0-9]*\) ms, the same window$/\1/p')
 		# (a lost layer is asked for at the second look that misses it, a second apart)
 		[ -n "$healed" ] && [ "$healed" -le "$([ "$mode" = lost ] && echo 4000 || echo 2000)" ] \
 			|| e2e_fail "not back in the slot within the while after the shell's change" ;;&
-	reorder | stuck)
+	reorder | stuck | moving)
 		[ "$(tr -d '\r' <"$work/helper.out" | grep -c '^order: wallworker behind worker$')" -eq 2 ] \
 			|| e2e_fail "the wallpaper's WorkerW is not back behind the icons'" ;;&
 	hung | stuck)

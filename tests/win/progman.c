@@ -38,6 +38,8 @@
  *           reorder classic; the wallpaper's WorkerW is raised above the icons' one
  *           stuck   reorder, and then the shell answers nothing for 6 s while tintwall
  *                   puts it back, and is asked as in hung ("hung: ...")
+ *           moving  reorder; once tintwall, trying the places again, has moved into
+ *                   Progman, the shell answers nothing for 8 s while it moves on
  *           appear  raised, but made only once tintwall shows its popup (reported as
  *                   "before the shell: ..."), and nothing said; then the restart
  * Every window of the shell paints a checkerboard, as a desktop shows a picture of its own
@@ -80,11 +82,17 @@ static DWORD WINAPI ask_wallpaper(void *tw)
 
 /* Hangs the shell (its thread pumps nothing) for msec while tintwall, told the display
  * changed (with tell), looks at its place; reports how tintwall's window answered
- * meanwhile. */
+ * meanwhile (with a window to ask). */
 static void hang(HWND tw, DWORD msec, int tell)
 {
 	printf("shell: hung for %lu ms\n", (unsigned long)msec);
 	fflush(stdout);
+	if (!tw) {
+		Sleep(msec);
+		printf("shell: answering again\n");
+		fflush(stdout);
+		return;
+	}
 	asking = 1;
 	HANDLE asker = CreateThread(0, 0, ask_wallpaper, tw, 0, 0);
 	if (tell) {
@@ -312,14 +320,15 @@ int main(int argc, char **argv)
 {
 	if (argc < 4) {
 		fprintf(stderr,
-			"usage: tintwall_progman <basic|classic|raised|noworker|remake|lost|late|slow|hung|reorder|stuck|appear> "
+			"usage: tintwall_progman <basic|classic|raised|noworker|remake|lost|late|slow|hung|reorder|stuck|moving|appear> "
 			"<tintwall.exe> "
 			"<dir> "
 			"[ARGUMENTS]\n");
 		return 2;
 	}
 	layout = argv[1];
-	classic_tree = !strcmp(layout, "classic") || !strcmp(layout, "reorder") || !strcmp(layout, "stuck");
+	int reorder = !strcmp(layout, "reorder") || !strcmp(layout, "stuck") || !strcmp(layout, "moving");
+	classic_tree = !strcmp(layout, "classic") || reorder;
 	raised_tree = !classic_tree && strcmp(layout, "basic");
 	no_worker = !strcmp(layout, "noworker");
 	const char *dir = argv[3];
@@ -407,12 +416,21 @@ int main(int argc, char **argv)
 		DestroyWindow(worker);
 		worker = 0;
 		time_healing(first_wall);
-	} else if (!strcmp(layout, "reorder") || !strcmp(layout, "stuck")) {
+	} else if (reorder) {
 		printf("shell: the wallpaper's WorkerW raised\n");
 		fflush(stdout);
 		SetWindowPos(wallworker, HWND_TOP, 0, 0, 0, 0, keep);
 		if (!strcmp(layout, "stuck") && first_wall) hang(first_wall, 6000, 0);
 		time_healing(first_wall);
+		if (!strcmp(layout, "moving")) {
+			/* the round of tries after the mend moves the wallpaper into Progman, and a
+			   couple of seconds later out of it again: that move meets the hung shell */
+			int in_progman = 0;
+			for (int i = 0; i < 2000 && !in_progman; i++, pump(10)) in_progman = FindWindowExA(progman, 0, "fenwix_test", 0) != 0;
+			printf("wallpaper in Progman: %s\n", in_progman ? "yes" : "no");
+			fflush(stdout);
+			if (in_progman) hang(0, 8000, 0);
+		}
 	} else {
 		if (!strcmp(layout, "hung") && first_wall) hang(first_wall, 6000, 1);
 		printf("shell: restarting\n");
