@@ -135,7 +135,7 @@ check "wine: DLLs planted beside it and in its working folder never load; the pi
 	timeout -k 10 300 tests/e2e/wine.sh planted "$win" "$win/native/tests/shotcheck" text "$win/e2e"
 check "wine: without winmm.dll the clock is GetTickCount's and the picture cycles" \
 	timeout -k 10 300 tests/e2e/wine.sh nowinmm "$win" "$win/native/tests/shotcheck" text "$win/e2e"
-for case in first path several slide fill folder handover commands autostart tray kept problems dialogs answers fail; do
+for case in first path several slide fill folder handover commands autostart tray busytray kept problems dialogs answers fail; do
 	check "wine: use $case" timeout -k 10 300 tests/e2e/use.sh wine "$case" "$win" "$win/native/tests/shotcheck" "$win/e2e"
 done
 # the desktop of each Windows version, then an Explorer restart

@@ -34,8 +34,8 @@ void tray_balloon(const char *title, const char *text);
 // The problems' dialog shows these lines (UTF-8, one per line), kept by the host.
 void tray_set_problems(const char *text);
 
-// Takes the icon and its window away; a dialog still open is closed, waiting for it a
-// couple of seconds at most.
+// Takes the icon and its window away: a dialog still open is closed and the icon taken
+// from the notification area, waiting for each a couple of seconds at most.
 void tray_stop(void);
 
 #endif

@@ -4,7 +4,9 @@
 // hand-over's WM_COPYDATA, from the tray's window on the wallpaper's thread. The
 // dialogs and boxes wait for the user on a thread of the tray's, one at a time, so
 // that the wallpaper's frames go on meanwhile; a path chosen there comes back to the
-// tray's window, which hands it over as a command. shell32, comdlg32 and ole32 come
+// tray's window, which hands it over as a command. The icon's own calls wait on
+// Explorer's thread (up to 4 s each, when it hangs): they run on another thread of
+// the tray's, which takes the latest of each kind of change. shell32, comdlg32 and ole32 come
 // from the system folder while the program runs (syslib.h): imported, they would
 // bring the DLLs they import (comctl32) from beside the program.
 #include "tray.h"
@@ -29,8 +31,9 @@ int tray_refused_adds;
 
 namespace {
 
-constexpr UINT icon_message = WM_APP + 1; // the icon's clicks
-constexpr UINT line_message = WM_APP + 2; // lparam: a dialog's command line (malloc'd)
+constexpr UINT icon_message = WM_APP + 1;  // the icon's clicks
+constexpr UINT line_message = WM_APP + 2;  // lparam: a dialog's command line (malloc'd)
+constexpr UINT added_message = WM_APP + 3; // an add's end: wparam 1 when in, lparam the version
 constexpr UINT icon_id = 1;
 // NIM_ADD fails while Explorer is not ready at logon, and no TaskbarCreated follows
 // then: the icon is tried again this often until it is there.
@@ -52,6 +55,7 @@ constexpr UINT retry_timer = 1, retry_msec = 2000;
 // thread to the end of the process (a box that is told to close takes 2 s to end under
 // Wine).
 constexpr int close_tries = 60, close_try_msec = 50;
+constexpr DWORD stop_shell_msec = 2000; // how long the end waits for the icon to be taken away
 
 // The icon's call, found when the tray starts.
 struct {
@@ -83,10 +87,23 @@ struct {
 	int registered;
 	HANDLE dialog; // the thread of the last dialog, null when none has opened
 	DWORD dialog_id;
-	HICON icon;  // ours, at the size the display's DPI asks
 	int added;   // NIM_ADD succeeded: the icon is in the notification area
 	int version; // 4: the shell tells clicks and keys as NOTIFYICON_VERSION_4
 } tray;
+
+// What the icon's thread is asked to do, under the lock: each kind once, the latest.
+struct {
+	HWND win; // the tray's, set before the thread starts
+	HANDLE thread, wake;
+	CRITICAL_SECTION lock;
+	int add;     // the icon in the notification area: one still there is kept, else added
+	HICON icon;  // ours, at the size the display's DPI asks; the thread's once taken
+	int tip_due; // the tooltip changed
+	wchar_t tip[128];
+	int balloon_due;
+	wchar_t balloon_title[64], balloon_text[256];
+	int quit; // take the icon away and end
+} shell;
 
 // What a dialog's thread is given when it starts, in one block that it frees: it
 // reads nothing of the tray's own state.
@@ -117,7 +134,7 @@ NOTIFYICONDATAW icon_data(UINT flags)
 {
 	NOTIFYICONDATAW nid = {};
 	nid.cbSize = sizeof nid;
-	nid.hWnd = tray.win;
+	nid.hWnd = shell.win;
 	nid.uID = icon_id;
 	nid.uFlags = flags | (flags & NIF_TIP ? NIF_SHOWTIP : 0); // version 4 shows it only when asked
 	return nid;
@@ -133,28 +150,80 @@ HICON load_icon(void)
 	return (HICON)LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TINT_ICON_ID), IMAGE_ICON, cx, cy, 0);
 }
 
-// The icon into the notification area; until that succeeds, tried again on a timer.
+// The icon's thread: the calls asked for, in order (an add first, with the latest
+// tooltip; the balloon last), until asked to end. Icons handed to the shell are its to
+// destroy.
+DWORD WINAPI shell_run(void *)
+{
+	HICON held = nullptr;
+	for (;;) {
+		WaitForSingleObject(shell.wake, INFINITE);
+		EnterCriticalSection(&shell.lock);
+		int add = shell.add, tip_due = shell.tip_due, balloon_due = shell.balloon_due, quit = shell.quit;
+		HICON icon = shell.icon;
+		NOTIFYICONDATAW tip = icon_data(NIF_TIP), balloon = icon_data(NIF_INFO);
+		wcsncpy(tip.szTip, shell.tip, sizeof tip.szTip / sizeof *tip.szTip - 1);
+		wcsncpy(balloon.szInfoTitle, shell.balloon_title, sizeof balloon.szInfoTitle / sizeof *balloon.szInfoTitle - 1);
+		wcsncpy(balloon.szInfo, shell.balloon_text, sizeof balloon.szInfo / sizeof *balloon.szInfo - 1);
+		shell.add = shell.tip_due = shell.balloon_due = 0;
+		shell.icon = nullptr;
+		LeaveCriticalSection(&shell.lock);
+		if (quit) {
+			NOTIFYICONDATAW nid = icon_data(0);
+			fns.notify_icon(NIM_DELETE, &nid);
+			if (held) DestroyIcon(held);
+			if (icon) DestroyIcon(icon);
+			return 0;
+		}
+		if (icon) {
+			if (held) DestroyIcon(held);
+			held = icon;
+		}
+		if (add && fns.notify_icon(NIM_MODIFY, &tip)) {
+			add = 0; // there already (Explorer started again and kept it)
+		}
+		if (add) {
+			NOTIFYICONDATAW nid = icon_data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+			nid.uCallbackMessage = icon_message;
+			nid.hIcon = held ? held : LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
+			wcsncpy(nid.szTip, tip.szTip, sizeof nid.szTip / sizeof *nid.szTip);
+			int refused = tray_refused_adds > 0;
+			tray_refused_adds -= refused;
+			int in = !refused && fns.notify_icon(NIM_ADD, &nid);
+			nid.uVersion = NOTIFYICON_VERSION_4;
+			int version = in && fns.notify_icon(NIM_SETVERSION, &nid) ? NOTIFYICON_VERSION_4 : 0;
+			PostMessageW(shell.win, added_message, (WPARAM)in, (LPARAM)version);
+		} else if (tip_due) {
+			fns.notify_icon(NIM_MODIFY, &tip);
+		}
+		if (balloon_due) {
+			balloon.dwInfoFlags = NIIF_INFO;
+			fns.notify_icon(NIM_MODIFY, &balloon);
+		}
+	}
+}
+
+// Asks the icon's thread for what `ask` sets, under the lock.
+template <class F> void ask_shell(F ask)
+{
+	if (!shell.thread) return;
+	EnterCriticalSection(&shell.lock);
+	ask();
+	LeaveCriticalSection(&shell.lock);
+	SetEvent(shell.wake);
+}
+
+// The icon into the notification area; until that succeeds, tried again on a timer
+// (added_message).
 void add_icon(void)
 {
-	NOTIFYICONDATAW nid = icon_data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-	nid.uCallbackMessage = icon_message;
-	HICON old = tray.icon;
-	tray.icon = load_icon();
-	if (old) {
-		DestroyIcon(old);
-	}
-	nid.hIcon = tray.icon ? tray.icon : LoadIconW(nullptr, (LPCWSTR)IDI_APPLICATION);
-	wcsncpy(nid.szTip, tray.tip, sizeof nid.szTip / sizeof *nid.szTip - 1);
-	int refused = tray_refused_adds > 0;
-	tray_refused_adds -= refused;
-	tray.added = !refused && fns.notify_icon(NIM_ADD, &nid);
-	if (!tray.added) {
-		SetTimer(tray.win, retry_timer, retry_msec, nullptr);
-		return;
-	}
-	KillTimer(tray.win, retry_timer);
-	nid.uVersion = NOTIFYICON_VERSION_4;
-	tray.version = fns.notify_icon(NIM_SETVERSION, &nid) ? NOTIFYICON_VERSION_4 : 0;
+	HICON icon = load_icon();
+	ask_shell([&] {
+		if (shell.icon) DestroyIcon(shell.icon); // not taken yet
+		shell.icon = icon;
+		shell.add = 1;
+		wcsncpy(shell.tip, tray.tip, sizeof shell.tip / sizeof *shell.tip - 1);
+	});
 }
 
 // A command line to the wallpaper, as a second start hands it over.
@@ -433,6 +502,16 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 		}
 		return 0;
 	}
+	if (msg == added_message) {
+		tray.added = (int)wparam;
+		tray.version = (int)lparam;
+		if (tray.added) {
+			KillTimer(hwnd, retry_timer);
+		} else {
+			SetTimer(hwnd, retry_timer, retry_msec, nullptr);
+		}
+		return 0;
+	}
 	if (msg == line_message) {
 		send_line((const char *)lparam);
 		free((void *)lparam);
@@ -440,11 +519,7 @@ LRESULT CALLBACK tray_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
 	}
 	if (tray.taskbar_created && msg == tray.taskbar_created) {
 		// Explorer started again, usually without our icon; one still there is kept
-		NOTIFYICONDATAW nid = icon_data(NIF_TIP);
-		wcsncpy(nid.szTip, tray.tip, sizeof nid.szTip / sizeof *nid.szTip - 1);
-		if (!tray.added || !fns.notify_icon(NIM_MODIFY, &nid)) {
-			add_icon();
-		}
+		add_icon();
 		return 0;
 	}
 	if (msg == WM_COMMAND && HIWORD(wparam) == 0) {
@@ -489,6 +564,17 @@ int tray_start(void)
 		// Explorer may run at another integrity level than ours (elevated, or not)
 		fns.allow_message(tray.win, tray.taskbar_created, MSGFLT_ALLOW, nullptr);
 	}
+	shell.win = tray.win;
+	InitializeCriticalSection(&shell.lock);
+	shell.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+	shell.thread = shell.wake ? CreateThread(nullptr, 0, shell_run, nullptr, 0, nullptr) : nullptr;
+	if (!shell.thread) {
+		if (shell.wake) CloseHandle(shell.wake);
+		shell.wake = nullptr;
+		DestroyWindow(tray.win);
+		tray.win = nullptr;
+		return -1;
+	}
 	add_icon(); // without a notification area now: the timer, or TaskbarCreated, adds it
 	return 0;
 }
@@ -498,24 +584,19 @@ void tray_update(HWND wallpaper, const tray_state *st, const char *tip)
 	tray.wallpaper = wallpaper;
 	tray.st = *st;
 	widen_into(tip, tray.tip, sizeof tray.tip / sizeof *tray.tip);
-	if (!tray.win) {
-		return;
-	}
-	NOTIFYICONDATAW nid = icon_data(NIF_TIP);
-	wcsncpy(nid.szTip, tray.tip, sizeof nid.szTip / sizeof *nid.szTip - 1);
-	fns.notify_icon(NIM_MODIFY, &nid);
+	ask_shell([&] {
+		wcsncpy(shell.tip, tray.tip, sizeof shell.tip / sizeof *shell.tip - 1);
+		shell.tip_due = 1;
+	});
 }
 
 void tray_balloon(const char *title, const char *text)
 {
-	if (!tray.win) {
-		return;
-	}
-	NOTIFYICONDATAW nid = icon_data(NIF_INFO);
-	widen_into(title, nid.szInfoTitle, sizeof nid.szInfoTitle / sizeof *nid.szInfoTitle);
-	widen_into(text, nid.szInfo, sizeof nid.szInfo / sizeof *nid.szInfo);
-	nid.dwInfoFlags = NIIF_INFO;
-	fns.notify_icon(NIM_MODIFY, &nid);
+	ask_shell([&] {
+		widen_into(title, shell.balloon_title, sizeof shell.balloon_title / sizeof *shell.balloon_title);
+		widen_into(text, shell.balloon_text, sizeof shell.balloon_text / sizeof *shell.balloon_text);
+		shell.balloon_due = 1;
+	});
 }
 
 void tray_set_problems(const char *text)
@@ -531,16 +612,21 @@ void tray_set_problems(const char *text)
 void tray_stop(void)
 {
 	close_dialog();
+	if (shell.thread) {
+		ask_shell([] { shell.quit = 1; });
+		// a hung Explorer holds its call up to 4 s: the process ends without it then,
+		// and Explorer drops the icon when it next finds the window gone
+		if (WaitForSingleObject(shell.thread, stop_shell_msec) == WAIT_OBJECT_0) {
+			CloseHandle(shell.thread);
+			CloseHandle(shell.wake);
+			DeleteCriticalSection(&shell.lock);
+			shell = {};
+		}
+	}
 	if (tray.win) {
-		NOTIFYICONDATAW nid = icon_data(0);
-		fns.notify_icon(NIM_DELETE, &nid);
 		KillTimer(tray.win, retry_timer);
 		DestroyWindow(tray.win);
 		tray.win = nullptr;
-	}
-	if (tray.icon) {
-		DestroyIcon(tray.icon);
-		tray.icon = nullptr;
 	}
 	tray.added = 0;
 	free(tray.problems);

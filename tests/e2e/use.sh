@@ -31,6 +31,9 @@
 #            and off, a picture chosen in Show picture's file dialog; the icon comes back
 #            on TaskbarCreated; Quit ends it. With
 #            --no-tray there is no tray window.
+#   busytray (Wine) the notification area hangs 6 s (tintwall_tray.exe's, which answers
+#            the icon's next change only then) while --fit fill is handed over: the
+#            hand-over is answered, and the frames go on meanwhile
 #   kept     the user's choice kept: on Linux in $XDG_CONFIG_HOME/tintwall/settings.txt,
 #            shown with its fit by a later start with nothing named; under Wine a start whose first three tries to add its
 #            tray icon fail (tintwall_traylate.exe) has its icon a few seconds later; its
@@ -574,6 +577,37 @@ tray)
 	! tray icon >/dev/null || e2e_fail "a tray window with --no-tray"
 	run --quit
 	expect_exit "tintwall --no-tray after --quit" 0 20
+	;;
+
+busytray)
+	[ "$kind" = wine ] || e2e_fail "the tray is checked under Wine"
+	start_show
+	sleep 1
+	(cd "$work" && exec wine tintwall_tray.exe hang 6000 >"$work/hang.out") &
+	pids+=($!)
+	for _ in $(seq 100); do
+		grep 'tray: ready' "$work/hang.out" >/dev/null && break
+		sleep 0.1
+	done
+	grep 'tray: ready' "$work/hang.out" >/dev/null || e2e_fail "no notification area of the test's own"
+	run --fit fill # the menu's state changes with it: the icon is told
+	[ "$rc" -eq 0 ] || e2e_fail "--fit fill exited $rc while the notification area hung"
+	for _ in $(seq 100); do
+		grep 'tray: hung' "$work/hang.out" >/dev/null && break
+		sleep 0.1
+	done
+	grep 'tray: hung' "$work/hang.out" >/dev/null || e2e_fail "the icon's change never reached the test's notification area"
+	sleep 1
+	f1=$(frames)
+	sleep 2
+	f2=$(frames)
+	echo "frames from 1 to 3 s into the hang: $((f2 - f1))"
+	! grep 'answering again' "$work/hang.out" >/dev/null || e2e_fail "the hang ended before it was measured"
+	[ $((f2 - f1)) -ge 3 ] || e2e_fail "the frames stood still while the notification area hung"
+	same_window "after the hang"
+	run --quit
+	tpid=$first_pid
+	expect_exit "tintwall after --quit" 0 20
 	;;
 
 kept)

@@ -22,6 +22,12 @@
  *   tintwall_tray restart     takes the icon away as an Explorer restart does, then
  *                             tells every top-level window that the taskbar is back
  *                             (TaskbarCreated), and prints whether the icon is there
+ *   tintwall_tray hang MSEC   a notification area of its own ("Shell_TrayWnd", found
+ *                             before the system's, as Shell_NotifyIcon looks for it)
+ *                             that takes every call; "tray: ready", and the first call
+ *                             that comes is answered only MSEC later, as by a hung
+ *                             Explorer ("tray: hung", "tray: answering again"); it
+ *                             ends 2 s after that, or after 60 s
  * Exit code 0 when the tray window was found, 1 otherwise. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -130,6 +136,48 @@ static int gone(DWORD pid)
 	return !ended;
 }
 
+static DWORD hang_msec;
+static int hung;
+static LRESULT CALLBACK hung_tray_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+	if (msg != WM_COPYDATA) return DefWindowProcA(w, msg, wparam, lparam);
+	if (!hung) {
+		hung = 1;
+		printf("tray: hung\n");
+		fflush(stdout);
+		Sleep(hang_msec);
+		printf("tray: answering again\n");
+		fflush(stdout);
+	}
+	return TRUE;
+}
+
+static int hang_tray(DWORD msec)
+{
+	hang_msec = msec;
+	WNDCLASSA wc;
+	memset(&wc, 0, sizeof wc);
+	wc.lpfnWndProc = hung_tray_proc;
+	wc.hInstance = GetModuleHandleA(NULL);
+	wc.lpszClassName = "Shell_TrayWnd";
+	RegisterClassA(&wc);
+	/* made last and topmost: the first of its class in the order FindWindowEx walks */
+	HWND w = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 1, 1, NULL, NULL,
+		wc.hInstance, NULL);
+	if (!w) return 1;
+	printf("tray: ready\n");
+	fflush(stdout);
+	DWORD start = GetTickCount(), ended = 0;
+	while (GetTickCount() - start < 60000 && !(ended && GetTickCount() - ended > 2000)) {
+		MSG m;
+		while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+		if (hung && !ended) ended = GetTickCount();
+		MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+	}
+	DestroyWindow(w);
+	return 0;
+}
+
 int main(int argc, char **argv)
 {
 	if (argc > 2 && strcmp(argv[1], "start") == 0) {
@@ -137,6 +185,9 @@ int main(int argc, char **argv)
 	}
 	if (argc > 2 && strcmp(argv[1], "gone") == 0) {
 		return gone((DWORD)strtoul(argv[2], NULL, 10));
+	}
+	if (argc > 2 && strcmp(argv[1], "hang") == 0) {
+		return hang_tray((DWORD)strtoul(argv[2], NULL, 10));
 	}
 	HWND tray = NULL;
 	for (int i = 0; i < 100 && !(tray = FindWindowA("tintwall tray", NULL)); i++) {
