@@ -5,8 +5,9 @@
 // start's would, as WM_COPYDATA with its command line (handover.h), so the wallpaper
 // does the same for both; Quit is a close request. The dialogs (a picture, a folder,
 // the problems, About) are the tray's: they wait for the user on a thread of its own,
-// one at a time, while the caller's thread goes on. tray_win32.cpp; tray_none.cpp
-// where the port has none.
+// one at a time, while the caller's thread goes on; so do the icon's own calls to the
+// notification area, which a hung Explorer holds. tray_win32.cpp; tray_none.cpp where
+// the port has none.
 #ifndef TINT_TRAY_H
 #define TINT_TRAY_H
 
