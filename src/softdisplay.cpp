@@ -229,36 +229,54 @@ static void draw_span(uint32_t *row, const area_map &am, int y, int x0, int x1)
 	}
 }
 
+// Whether the areas' pictures lie apart; the order of their left edges in order[].
+static bool apart_in_order(int count, int *order)
+{
+	bool apart = true;
+	for (int i = 0; i < count; i++) {
+		const area_map &a = sd.maps[i];
+		int k = i;
+		for (; k > 0 && sd.maps[order[k - 1]].x0 > a.x0; k--) order[k] = order[k - 1];
+		order[k] = i;
+		for (int j = 0; j < i; j++) {
+			const area_map &b = sd.maps[j];
+			apart = apart && (a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0);
+		}
+	}
+	return apart;
+}
+
 // The part [px0, px1) x [py0, py1) of the frame: black, then each area's picture over
-// it in order, as the GL display's clear and quads. With one area, a window row that
-// shows the same picture row as the one above it is a copy of that row.
+// it in order, as the GL display's clear and quads. Where the pictures lie apart, each
+// row is black only between them, and a picture's span that shows the same picture row
+// as the one above it is a copy of that row's span (most rows, for a picture scaled up).
 static void draw_part(const soft_frame *fr, int px0, int py0, int px1, int py1, int count)
 {
+	int order[tintloop_max_areas];
+	bool apart = apart_in_order(count, order);
 	for (int y = py0; y < py1; y++) {
 		uint32_t *row = fr->pixels + (size_t)y * (size_t)fr->stride;
-		if (count > 1) {
+		if (!apart) {
 			fill_black(row, px0, px1);
 		}
-		for (int i = 0; i < count; i++) {
-			const area_map &am = sd.maps[i];
+		int at = px0; // where the black between the pictures starts
+		for (int k = 0; k < count; k++) {
+			const area_map &am = sd.maps[apart ? order[k] : k];
 			int x0 = am.x0 > px0 ? am.x0 : px0, x1 = am.x1 < px1 ? am.x1 : px1;
-			bool shows = y >= am.y0 && y < am.y1 && x0 < x1;
-			if (count == 1) {
-				if (!shows) {
-					fill_black(row, px0, px1);
-					continue;
-				}
-				if (y > py0 && y - 1 >= am.y0 && am.rows[y - am.ay] == am.rows[y - 1 - am.ay]) {
-					memcpy(row + px0, row - fr->stride + px0, (size_t)(px1 - px0) * sizeof *row);
-					continue;
-				}
-				fill_black(row, px0, x0);
-				fill_black(row, x1, px1);
+			if (y < am.y0 || y >= am.y1 || x0 >= x1) continue;
+			if (!apart) {
+				draw_span(row, am, y, x0, x1);
+				continue;
 			}
-			if (shows) {
+			fill_black(row, at, x0);
+			at = x1;
+			if (y > py0 && y - 1 >= am.y0 && am.rows[y - am.ay] == am.rows[y - 1 - am.ay]) {
+				memcpy(row + x0, row - fr->stride + x0, (size_t)(x1 - x0) * sizeof *row);
+			} else {
 				draw_span(row, am, y, x0, x1);
 			}
 		}
+		if (apart) fill_black(row, at, px1);
 	}
 }
 

@@ -1,7 +1,7 @@
 // Frame cost of the software presenter's drawing: softdisplay_draw for a 640 x 480
-// picture fitted into a frame of 1280 x 1024 or 3840 x 2160 (the argument), the
-// palette lookup and nearest scale of every pixel that changed, into plain memory on
-// one core. Two pictures: every pixel's colour changing each frame (a 224-entry range
+// picture fitted into a frame of 1280 x 1024 or 3840 x 2160, or into each of two such
+// monitors side by side (the arguments: the frame's size, the monitors), the palette
+// lookup and nearest scale of every pixel that changed, into plain memory on one core. Two pictures: every pixel's colour changing each frame (a 224-entry range
 // that covers the picture), and only an eighth of the picture cycling (the rest still,
 // so only its part is drawn). Beside them the floor: copying a whole frame once.
 // No display needed: bench_soft [benchmark options].
@@ -48,6 +48,12 @@ void run(benchmark::State &state, bool eighth)
 		state.SkipWithError("softdisplay_init failed");
 		return;
 	}
+	int monitors = (int)state.range(2);
+	std::vector<tint_rect> areas;
+	for (int i = 0; i < monitors; i++) {
+		areas.push_back(tint_rect{i * scr_width / monitors, 0, scr_width / monitors, scr_height});
+	}
+	softdisplay_set_areas(monitors > 1 ? areas.data() : nullptr, monitors > 1 ? monitors : 0);
 	std::vector<uint32_t> mem((size_t)scr_width * (size_t)scr_height);
 	soft_frame frame = {mem.data(), scr_width, scr_height, scr_width};
 	tint_rect part;
@@ -60,6 +66,7 @@ void run(benchmark::State &state, bool eighth)
 		benchmark::DoNotOptimize(mem.data());
 	}
 	state.counters["px/frame"] = benchmark::Counter((double)pixels / (double)state.iterations());
+	softdisplay_set_areas(nullptr, 0);
 	softdisplay_cleanup();
 }
 
@@ -85,7 +92,17 @@ void copy_of_a_frame(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(every_pixel_changing)->Args({1280, 1024})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
-BENCHMARK(an_eighth_cycling)->Args({1280, 1024})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(every_pixel_changing)
+	->Args({1280, 1024, 1})
+	->Args({3840, 2160, 1})
+	->Args({2560, 1024, 2})
+	->Args({7680, 2160, 2})
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(an_eighth_cycling)
+	->Args({1280, 1024, 1})
+	->Args({3840, 2160, 1})
+	->Args({2560, 1024, 2})
+	->Args({7680, 2160, 2})
+	->Unit(benchmark::kMillisecond);
 BENCHMARK(copy_of_a_frame)->Args({1280, 1024})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

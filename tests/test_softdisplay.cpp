@@ -64,8 +64,12 @@ const exact_case exact_cases[] = {
 	{"integer_without_a_scale_fits", 30, 20, 37, 23, FIT_INTEGER, {}},
 	{"one_pixel_picture", 97, 89, 1, 1, FIT_FULL, {}},
 	{"two_areas", 500, 200, 37, 23, FIT_FULL, {{0, 0, 200, 200}, {200, 0, 300, 200}}},
+	// the primary monitor first, the one left of it after (the system's order)
+	{"three_areas_right_one_first", 600, 200, 37, 23, FIT_FULL,
+		{{400, 0, 200, 200}, {0, 10, 200, 180}, {200, 0, 200, 200}}},
 	{"fill_in_an_offset_area", 240, 160, 37, 23, FIT_CROP, {{30, 20, 170, 110}}},
 	{"areas_that_overlap", 200, 160, 37, 23, FIT_STRETCH, {{0, 0, 120, 100}, {60, 40, 140, 120}}},
+	{"areas_that_overlap_the_later_left", 200, 160, 37, 23, FIT_STRETCH, {{60, 40, 140, 120}, {0, 0, 120, 100}}},
 	{"integer_in_two_odd_areas", 401, 151, 37, 23, FIT_INTEGER, {{0, 0, 201, 151}, {201, 3, 200, 147}}},
 	// the sharp filter is the GL display's; asked for here, the frame is nearest
 	{"sharp_asked_draws_nearest", 200, 150, 37, 23, FIT_FULL, {}, FILTER_SHARP},
