@@ -150,6 +150,17 @@ e2e_wait_window() {
 	return 1
 }
 
+# Waits up to $3 seconds for a line matching $2 (grep's pattern) in file $1; 1 when
+# none came.
+e2e_wait_line() {
+	local i
+	for i in $(seq $(($3 * 10))); do
+		grep -- "$2" "$1" >/dev/null 2>&1 && return 0
+		sleep 0.1
+	done
+	return 1
+}
+
 # Geometry of window $1 as "x y width height" (absolute position).
 e2e_geometry() {
 	xwininfo -id "$1" | awk '

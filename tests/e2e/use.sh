@@ -585,18 +585,11 @@ busytray)
 	sleep 1
 	(cd "$work" && exec wine tintwall_tray.exe hang 6000 >"$work/hang.out") &
 	pids+=($!)
-	for _ in $(seq 100); do
-		grep 'tray: ready' "$work/hang.out" >/dev/null && break
-		sleep 0.1
-	done
-	grep 'tray: ready' "$work/hang.out" >/dev/null || e2e_fail "no notification area of the test's own"
+	e2e_wait_line "$work/hang.out" 'tray: ready' 10 || e2e_fail "no notification area of the test's own"
 	run --fit fill # the menu's state changes with it: the icon is told
 	[ "$rc" -eq 0 ] || e2e_fail "--fit fill exited $rc while the notification area hung"
-	for _ in $(seq 100); do
-		grep 'tray: hung' "$work/hang.out" >/dev/null && break
-		sleep 0.1
-	done
-	grep 'tray: hung' "$work/hang.out" >/dev/null || e2e_fail "the icon's change never reached the test's notification area"
+	e2e_wait_line "$work/hang.out" 'tray: hung' 10 \
+		|| e2e_fail "the icon's change never reached the test's notification area"
 	sleep 1
 	f1=$(frames)
 	sleep 2

@@ -188,21 +188,14 @@ else
 	if [ "$mode" = stuck ]; then
 		# a thread that waits for the hung shell still answers what is sent to it: the
 		# picture going on cycling meanwhile says that the loop is not held
-		for _ in $(seq 100); do
-			grep '^shell: hung' "$work/helper.out" >/dev/null && break
-			sleep 0.1
-		done
+		e2e_wait_line "$work/helper.out" '^shell: hung' 10 || e2e_fail "the shell did not hang"
 		sleep 1
 		e2e_gl_tries=1 e2e_wine_gl_shows "$shotcheck" "$work/foo.lbm" "$sw" "$sh" "$out/wine-stuck-hung" \
 			|| e2e_fail "the picture stood still while the shell was hung"
 	elif [ "$mode" = moving ]; then
 		# the wallpaper's move out of Progman comes some 2 s into the hang: its frames
 		# (--trace: a wait line each) go on through it
-		for _ in $(seq 300); do
-			grep '^shell: hung' "$work/helper.out" >/dev/null && break
-			sleep 0.1
-		done
-		grep '^shell: hung' "$work/helper.out" >/dev/null || e2e_fail "the wallpaper did not move into Progman"
+		e2e_wait_line "$work/helper.out" '^shell: hung' 30 || e2e_fail "the wallpaper did not move into Progman"
 		sleep 3
 		f1=$(grep -c '^wait_msec: ' "$work/stderr" || true)
 		sleep 2
