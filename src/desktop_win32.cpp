@@ -499,11 +499,6 @@ static void slot_raised(HWND win, HWND defview, HWND worker)
 	if (worker) SetWindowPos(worker, win, 0, 0, 0, 0, keep | SWP_ASYNCWINDOWPOS);
 }
 
-// The shell destroys and remakes its wallpaper layer without a word (a new wallpaper, a
-// theme, the slideshow), and may stack it anew: the slot is checked again, and mended in
-// place with the same window, at once when the shell's events say something changed and
-// once a second in any case. A layer missing for two looks in a row (it is not being
-// remade) is asked for. A popup looks for a desktop every few seconds in the first minute.
 // The slot is out of order: 1 when the shell should be asked to restack, once, and
 // again only if it has not done so a few seconds later.
 static int asking_again(void)
@@ -513,6 +508,11 @@ static int asking_again(void)
 	return 1;
 }
 
+// The shell destroys and remakes its wallpaper layer without a word (a new wallpaper, a
+// theme, the slideshow), and may stack it anew: the slot is checked again, and mended in
+// place with the same window, at once when the shell's events say something changed and
+// once a second in any case. A layer missing for two looks in a row (it is not being
+// remade) is asked for. A popup looks for a desktop every few seconds in the first minute.
 static void check_slot(void)
 {
 	HWND win = dt.child;

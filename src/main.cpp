@@ -112,9 +112,6 @@ static void hide_areas(unsigned areas)
 	lp.hidden = areas;
 }
 
-// Tells both displays where the picture goes in the window (the one in use draws it):
-// once into the part of each monitor the window covers, or with --span once across
-// the whole window.
 // The monitors in window w's coordinates; their count.
 static int monitors_in(HWND w, RECT *in_win)
 {
@@ -126,6 +123,9 @@ static int monitors_in(HWND w, RECT *in_win)
 	return count;
 }
 
+// Tells both displays where the picture goes in the window (the one in use draws it):
+// once into the part of each monitor the window covers, or with --span once across
+// the whole window.
 void host_lay_out(HWND w)
 {
 	hide_areas(0); // until the next look, on the new monitors

@@ -6,9 +6,9 @@
 // that the wallpaper's frames go on meanwhile; a path chosen there comes back to the
 // tray's window, which hands it over as a command. The icon's own calls wait on
 // Explorer's thread (up to 4 s each, when it hangs): they run on another thread of
-// the tray's, which takes the latest of each kind of change. shell32, comdlg32 and ole32 come
-// from the system folder while the program runs (syslib.h): imported, they would
-// bring the DLLs they import (comctl32) from beside the program.
+// the tray's, which takes the latest of each kind of change. shell32, comdlg32 and
+// ole32 come from the system folder while the program runs (syslib.h): imported, they
+// would bring the DLLs they import (comctl32) from beside the program.
 #include "tray.h"
 
 #include <cstdlib>
