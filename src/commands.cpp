@@ -18,6 +18,8 @@
 
 // Held by the wallpaper of this session from before its window exists.
 static const char session_lock[] = "Local\\tintwall";
+// How long the end waits for the settings last kept to be written.
+static const unsigned settings_wait_msec = 5000;
 
 static struct {
 	HANDLE lock; // the session's lock while this start holds it
@@ -394,7 +396,7 @@ void commands_keep_settings(void)
 		}
 		o.paths = full;
 	}
-	settings_save(&o);
+	settings_save_later(&o); // a slow folder holds the writer, not the wallpaper
 	free(full);
 }
 
@@ -515,6 +517,8 @@ void commands_let_go(void)
 
 void commands_release(void)
 {
+	// the last change of the settings written, unless its folder holds it up that long
+	settings_save_wait(settings_wait_msec);
 	free(cmd.sw.before_paths);
 	free(cmd.sw.waiting);
 	cmd.sw.before_paths = nullptr;

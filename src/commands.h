@@ -39,7 +39,8 @@ void commands_tell_first_start(void);
 // A start that failed lets the session's lock go before it says why: its box may stay
 // open a while, and the user's next start must not wait for it.
 void commands_let_go(void);
-// Frees what the room holds, at the end.
+// Frees what the room holds, at the end, once the settings last kept are written (a
+// few seconds at most).
 void commands_release(void);
 
 #endif

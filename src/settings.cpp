@@ -6,9 +6,13 @@
 #include "msglog.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -267,13 +271,14 @@ int settings_load(tint_options *opt, char ***block)
 	return rc;
 }
 
-int settings_save(const tint_options *opt)
+// Writes text as the user's file: whole, into a temporary file of its folder that then
+// takes the file's name. 0, or -1 after one problem line.
+static int save_text(const char *text)
 {
 	char *folder = settings_folder();
 	if (!folder) {
 		return 0; // nowhere to keep them: each start as named
 	}
-	char *text = settings_text(opt);
 	char *path = join(folder, file_name);
 	// a name of this process's own beside it, so that two starts writing at once each
 	// rename a whole file of their own
@@ -307,9 +312,85 @@ int settings_save(const tint_options *opt)
 	if (why) {
 		log_say(LOG_PROBLEM, MSG_SETTINGS_WRITE_FAILED, path ? path : folder, why);
 	}
-	free(text);
 	free(path);
 	free(tmp);
 	free(folder);
 	return why ? -1 : 0;
+}
+
+int settings_save(const tint_options *opt)
+{
+	char *text = settings_text(opt);
+	int rc = save_text(text);
+	free(text);
+	return rc;
+}
+
+namespace {
+
+// The writer of settings_save_later: the latest text waits here until the thread takes
+// it. Never freed, and the thread never joined: the process may end while a write is
+// held up, and nothing of this is torn down under it.
+struct later_writes {
+	std::mutex lock;
+	std::condition_variable wake, done;
+	char *text = nullptr; // the latest not yet taken
+	bool failed = false;  // the text could not be made (out of memory)
+	bool writing = false;
+};
+later_writes *later;
+
+void write_later(later_writes *w)
+{
+	std::unique_lock<std::mutex> hold(w->lock);
+	for (;;) {
+		w->wake.wait(hold, [w] { return w->text || w->failed; });
+		char *text = w->text;
+		bool failed = w->failed;
+		w->text = nullptr;
+		w->failed = false;
+		w->writing = true;
+		hold.unlock();
+		save_text(failed ? nullptr : text);
+		free(text);
+		hold.lock();
+		w->writing = false;
+		w->done.notify_all();
+	}
+}
+
+} // namespace
+
+void settings_save_later(const tint_options *opt)
+{
+	char *text = settings_text(opt);
+	if (!later) {
+		later = new (std::nothrow) later_writes;
+		if (later) {
+			try {
+				std::thread(write_later, later).detach();
+			} catch (...) {
+				delete later;
+				later = nullptr;
+			}
+		}
+	}
+	if (!later) { // no thread to be had: written here
+		save_text(text);
+		free(text);
+		return;
+	}
+	std::lock_guard<std::mutex> hold(later->lock);
+	free(later->text); // one not yet written is old now
+	later->text = text;
+	later->failed = !text;
+	later->wake.notify_one();
+}
+
+int settings_save_wait(unsigned msec)
+{
+	if (!later) return 1;
+	std::unique_lock<std::mutex> hold(later->lock);
+	return later->done.wait_for(hold, std::chrono::milliseconds(msec),
+		[] { return !later->text && !later->failed && !later->writing; });
 }

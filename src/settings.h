@@ -48,4 +48,14 @@ int settings_load(tint_options *opt, char ***block);
 // its folder that then takes the file's name. 0, or -1 after one problem line.
 int settings_save(const tint_options *opt);
 
+// The same, written by a thread of the settings' own, so that a folder slow to write
+// (a profile on the network, a scanner holding new files) holds no caller: the text
+// is made now, and of texts that come while one is written only the latest is.
+// A failure is its problem line.
+void settings_save_later(const tint_options *opt);
+
+// Waits up to msec for what settings_save_later was given to be written: 1 when it
+// is, 0 when it is still being written.
+int settings_save_wait(unsigned msec);
+
 #endif

@@ -2,11 +2,14 @@
 // file read and written whole in a folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
+#include <future>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -247,6 +250,51 @@ TEST_F(SettingsFile, damaged_empty_huge_or_unreadable_gives_the_defaults_and_one
 		EXPECT_EQ(o.fit, FIT_FULL);
 		EXPECT_EQ(log_problem_count(), 1);
 	}
+}
+
+// Written by the settings' own thread: a write held up (here its temporary file is a
+// pipe that nobody reads yet) holds up no caller, and is done once it can be.
+TEST_F(SettingsFile, a_write_held_up_holds_no_caller)
+{
+	std::vector<char *> argv;
+	tint_options first = parse({"--fit", "fill"}, argv);
+	ASSERT_EQ(settings_save(&first), 0); // the folder made
+	std::string tmp = folder + "/settings.txt." + std::to_string((long)getpid()) + ".tmp";
+	ASSERT_EQ(mkfifo(tmp.c_str(), 0600), 0);
+	tint_options held = parse({"--fit", "stretch"}, argv);
+	auto call = std::async(std::launch::async, [&] { settings_save_later(&held); });
+	bool returned = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+	EXPECT_TRUE(returned) << "the caller waited for the write";
+	EXPECT_EQ(settings_save_wait(0), 0) << "written though its file could not be opened";
+	// the reader comes: the text goes through the pipe, and the write ends
+	std::string piped;
+	int fd = open(tmp.c_str(), O_RDONLY);
+	ASSERT_GE(fd, 0);
+	char buf[256];
+	for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) piped.append(buf, (size_t)n);
+	close(fd);
+	call.wait();
+	EXPECT_EQ(settings_save_wait(20000), 1);
+	EXPECT_NE(piped.find("\nfit=stretch\n"), std::string::npos) << piped;
+	EXPECT_EQ(log_problem_count(), 0);
+}
+
+// Of the texts given while one is written, the file ends with the last.
+TEST_F(SettingsFile, written_later_the_file_ends_with_the_last_given)
+{
+	std::vector<char *> argv;
+	std::vector<tint_options> given;
+	for (int i = 0; i < 50; i++) {
+		given.push_back(parse({"--slide", std::to_string(i + 1), "/p"}, argv));
+	}
+	for (const tint_options &o : given) {
+		settings_save_later(&o);
+	}
+	ASSERT_EQ(settings_save_wait(20000), 1);
+	tint_options o;
+	ASSERT_EQ(load(&o), 1);
+	EXPECT_EQ(o.slide_sec, 50);
+	EXPECT_EQ(log_problem_count(), 0);
 }
 
 TEST_F(SettingsFile, a_folder_it_cannot_write_in_is_one_line_and_keeps_the_old_file)
