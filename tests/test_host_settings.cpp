@@ -75,6 +75,22 @@ TEST_F(HostSettings, a_start_with_nothing_named_shows_what_the_last_one_named)
 	EXPECT_TRUE(has(fit, "tintloop_set_fit 3"));
 }
 
+// A settings folder that holds up every write (a pipe nobody reads in place of the
+// file): the start's settings wait on the settings' thread while the frames go on, and
+// the end waits for them a few seconds only.
+TEST_F(HostSettings, a_write_held_up_holds_neither_the_frames_nor_the_end)
+{
+	fake_script s;
+	s.cmdline = "--fit fill pics.lbm";
+	s.settings_held = true;
+	s.frame_msec = {10};
+	s.actions = {fake_action{100, FAKE_POST, true, WM_CLOSE}};
+	fake_result r = fake_run_host(s);
+	ASSERT_TRUE(r.exited) << "held up for good";
+	EXPECT_EQ(r.exit_code, 0) << r.err;
+	EXPECT_GE(fake_filter(r.log, {"tintloop_draw"}).size(), 100u);
+}
+
 TEST_F(HostSettings, none_kept_is_as_before_and_a_failed_start_keeps_nothing)
 {
 	fake_result r = start("");

@@ -20,6 +20,7 @@
 #include "options.h"
 #include "autostart.h"
 #include "display.h"
+#include "fakesettings.h"
 #include "files.h"
 #include "handover.h"
 #include "layout.h"
@@ -1148,6 +1149,11 @@ fake_result fake_run_host(const fake_script &s)
 			_exit(99);
 		}
 		alarm(20);
+		if (s.settings_held && fake_settings_folder) {
+			std::string folder = fake_settings_folder;
+			mkdir(folder.c_str(), 0700);
+			mkfifo((folder + "/settings.txt." + std::to_string((long)getpid()) + ".tmp").c_str(), 0600);
+		}
 		std::vector<char> cmdline(s.cmdline.begin(), s.cmdline.end());
 		cmdline.push_back(0);
 		int rc = WinMain(fake_inst, nullptr, cmdline.data(), 0);

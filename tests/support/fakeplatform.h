@@ -106,6 +106,9 @@ struct fake_script {
 	std::vector<desktop_kind> other_places;
 	std::string cmdline; // the arguments WinMain gets
 	bool foo_lbm_here = true; // the run's working directory holds a foo.lbm
+	// the settings' temporary file (in fake_settings_folder) is a pipe that nobody
+	// reads: writing the settings waits for good
+	bool settings_held = false;
 	// more files in that working directory: names, one ending in / a folder
 	std::vector<std::string> files;
 	// A wallpaper already running: none, a popup (found by FindWindowA) or a child of
