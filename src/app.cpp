@@ -1069,6 +1069,11 @@ int tint_paths_there(int count, char *const *paths)
 	return count > 0 ? 0 : -1;
 }
 
+int tint_slideshow(void)
+{
+	return cs.source != nullptr;
+}
+
 int tint_next_slide(int time_msec)
 {
 	if (!cs.source) {

@@ -62,6 +62,10 @@ void tint_prepare_drop(void);
 // up: 0; -1 when no slideshow runs (nothing changes).
 int tint_next_slide(int time_msec);
 
+// 1 while what shows is a slideshow (several paths, or a folder), else 0. Asks nothing
+// of the disk, which may be slow to answer (a folder on the network).
+int tint_slideshow(void);
+
 // How long a slide of a slideshow shows before it fades out, in ms; 15000 until set.
 // The fades stay 600 ms out and 600 ms in. Set before tint_init.
 void tint_set_slide_time(uint32_t msec);

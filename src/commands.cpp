@@ -46,8 +46,7 @@ void commands_show_state(void)
 	if (!host.tray) {
 		return;
 	}
-	int slideshow = host.opt.path_count > 1 || file_kind_of(host.opt.path) == FILE_KIND_DIR;
-	tray_state st = {slideshow, host.paused, host.opt.fit, autostart_state(), log_problem_count(),
+	tray_state st = {tint_slideshow(), host.paused, host.opt.fit, autostart_state(), log_problem_count(),
 		host.opt.slide_sec, host.opt.shuffle, ""};
 	const char *name = host.demo ? "built-in demo" : host.opt.path;
 	for (const char *p = name; !host.demo && *p; p++) {

@@ -1445,8 +1445,9 @@ TEST(HostTray, shows_what_is_on_show_and_follows_each_change)
 			"Windows 11 the icon may be among the hidden ones, under the ^ arrow beside it.\"",
 			"tray_update win \"tintwall: tmp (paused)\" slideshow=1 paused=1 fit=1 autostart=0 problems=0",
 			"copydata -> 1",
-			// a new picture lets it go on; the tray hears again once it is up
-			"tray_update win \"tintwall: a.lbm\" slideshow=0 paused=0 fit=1 autostart=0 problems=0",
+			// a new picture lets it go on; the tray hears again once it is up (the menu's
+			// slideshow items follow what is on show: the folder's until then)
+			"tray_update win \"tintwall: a.lbm\" slideshow=1 paused=0 fit=1 autostart=0 problems=0",
 			"copydata -> 1", "tray_update win \"tintwall: a.lbm\" slideshow=0 paused=0 fit=1 autostart=0 problems=0",
 			"tray_stop"}));
 }
@@ -1498,6 +1499,24 @@ TEST(HostTray, problems_after_the_start_go_to_the_tray)
 			"tray_update win \"tintwall: foo.lbm\" slideshow=0 paused=0 fit=0 autostart=0 problems=1",
 			"tray_set_problems failed to load image: pics/bad.lbm\\nfailed to load image: pics/worse.lbm\\n",
 			"tray_update win \"tintwall: foo.lbm\" slideshow=0 paused=0 fit=0 autostart=0 problems=2"}));
+}
+
+// The menu's slideshow items follow what the core shows, not what a look at the disk
+// says: the tray asks nothing of a folder, which may be on the network and slow.
+TEST(HostTray, a_slideshow_is_what_the_core_says_it_is)
+{
+	for (int core_says : {0, 1}) {
+		fake_script s;
+		s.tray_log = true;
+		s.cmdline = core_says ? "pics.lbm" : "/tmp"; // the disk would say the other
+		s.slideshow = core_says;
+		s.actions = {close_after(1)};
+		fake_result r = fake_run_host(s);
+		ASSERT_TRUE(r.exited);
+		lines updates = fake_filter(r.log, {"tray_update"});
+		ASSERT_FALSE(updates.empty());
+		EXPECT_NE(updates[0].find(core_says ? " slideshow=1 " : " slideshow=0 "), std::string::npos) << updates[0];
+	}
 }
 
 // ---- the screen check ----

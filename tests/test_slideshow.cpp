@@ -152,6 +152,7 @@ TEST(SinglePath, FileShowsThatImage)
 	want.push_back(recording::interval_ev(33333));
 	EXPECT_EQ(recording::take(), want);
 	EXPECT_TRUE(shows_slide(3));
+	EXPECT_EQ(tint_slideshow(), 0);
 	// A single image never fades: past 15 s it still cycles its one range.
 	std::vector<event> evs = draw(15601);
 	EXPECT_EQ(evs.size(), 4u);
@@ -171,6 +172,7 @@ TEST(Slideshow, FirstLoadableSlideGoesUpAtFullColour)
 	want.push_back(recording::interval_ev(33333));
 	EXPECT_EQ(recording::take(), want);
 	EXPECT_TRUE(shows_slide(0));
+	EXPECT_EQ(tint_slideshow(), 1) << "a folder of one picture is a slideshow";
 }
 
 TEST(Slideshow, FadeTimeline)
@@ -660,6 +662,7 @@ TEST(Slideshow, SeveralPathsShowInTheirOrderWithEachFoldersPictures)
 	std::string err;
 	ASSERT_EQ(start_paths({b, empty, a, folder, b}, &err), 0);
 	EXPECT_EQ(err, "");
+	EXPECT_EQ(tint_slideshow(), 1);
 	EXPECT_EQ(shown_in_turn(7), (std::vector<int>{1, 2, 3, 4, 1, 1, 2}));
 }
 

@@ -727,6 +727,13 @@ static struct {
 	bool fails;
 } prep;
 
+static int shown_slideshow; // what the display started on
+
+int tint_slideshow(void)
+{
+	return script.slideshow >= 0 ? script.slideshow : shown_slideshow;
+}
+
 static int start_display(const char *name, int count, char *const *paths)
 {
 	if (prep.state == TINT_PREP_READY) prep.state = TINT_PREP_NONE; // the core takes it up
@@ -737,6 +744,7 @@ static int start_display(const char *name, int count, char *const *paths)
 		joined += (i ? "|" : "") + std::string(paths[i]);
 	}
 	snprintf(area->init_path, sizeof area->init_path, "%s", joined.c_str());
+	shown_slideshow = count > 1 || (count == 1 && file_kind_of(paths[0]) == FILE_KIND_DIR);
 	clock_msec += script.init_msec;
 	upd_interval = script.init_upd_interval;
 	run_actions(0);

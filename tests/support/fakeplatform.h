@@ -106,6 +106,9 @@ struct fake_script {
 	std::vector<desktop_kind> other_places;
 	std::string cmdline; // the arguments WinMain gets
 	bool foo_lbm_here = true; // the run's working directory holds a foo.lbm
+	// what tint_slideshow answers: -1 as the paths the display started on say (several,
+	// or a folder), else this
+	int slideshow = -1;
 	// the settings' temporary file (in fake_settings_folder) is a pipe that nobody
 	// reads: writing the settings waits for good
 	bool settings_held = false;
