@@ -126,6 +126,9 @@ static const char listener_class[] = "tintwall_shell";
 // for a desktop that the popup waits for.
 static const UINT tick_msec = 1000;
 static const int early_ticks = 60, popup_look_ticks = 3;
+// While the shell has a restack of ours to do, the slot is looked at this often, so that
+// the host hears soon that it is done (the shell's event for it may not reach us).
+static const UINT tick_timer = 1, soon_timer = 2, soon_msec = 100;
 
 static void check_slot(void);
 
@@ -196,7 +199,7 @@ static LRESULT CALLBACK listener_proc(HWND w, UINT msg, WPARAM wparam, LPARAM lp
 		return 0;
 	}
 	if (msg == WM_TIMER) {
-		dt.ticks++;
+		dt.ticks += wparam == tick_timer;
 		check_slot();
 		return 0;
 	}
@@ -223,7 +226,7 @@ static void listen_to_shell(void)
 	// top-level and unowned, or the broadcast passes it by; never shown
 	dt.listener = CreateWindowExA(
 		WS_EX_TOOLWINDOW, listener_class, listener_class, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, inst, nullptr);
-	if (dt.listener) SetTimer(dt.listener, 1, tick_msec, nullptr);
+	if (dt.listener) SetTimer(dt.listener, tick_timer, tick_msec, nullptr);
 	void *(WINAPI * notify)(HANDLE, const GUID *, DWORD);
 	syslib_find(GetModuleHandleA("user32.dll"), notify, "RegisterPowerSettingNotification");
 	if (notify && dt.listener) {
@@ -505,6 +508,7 @@ static int asking_again(void)
 {
 	if (dt.asked_at && dt.ticks - dt.asked_at < 3) return 0;
 	dt.asked_at = dt.ticks > 0 ? dt.ticks : 1;
+	if (dt.listener) SetTimer(dt.listener, soon_timer, soon_msec, nullptr);
 	return 1;
 }
 
@@ -555,6 +559,7 @@ static void check_slot(void)
 	if (dt.asked_at) {
 		dt.asked_at = 0;
 		dt.mended = 1;
+		if (dt.listener) KillTimer(dt.listener, soon_timer);
 	}
 }
 
@@ -570,6 +575,7 @@ void desktop_attach(HWND win, const desktop_place *place)
 	dt.child = place->parent ? win : nullptr;
 	dt.kind = place->kind;
 	dt.layer_missing = dt.had_layer = dt.asked_at = 0;
+	if (dt.listener) KillTimer(dt.listener, soon_timer);
 	if (dt.hook) UnhookWinEvent(dt.hook);
 	dt.hook = nullptr;
 	if (place->kind == DESKTOP_RAISED || place->kind == DESKTOP_CLASSIC) {
@@ -721,9 +727,11 @@ void desktop_quiet(int on)
 {
 	if (!dt.listener) return;
 	if (on) {
-		KillTimer(dt.listener, 1);
+		KillTimer(dt.listener, tick_timer);
+		KillTimer(dt.listener, soon_timer);
+		dt.asked_at = 0; // asked again, if need be, once the ticks come back
 	} else {
-		SetTimer(dt.listener, 1, tick_msec, nullptr);
+		SetTimer(dt.listener, tick_timer, tick_msec, nullptr);
 	}
 }
 

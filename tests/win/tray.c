@@ -22,6 +22,7 @@
  *   tintwall_tray restart     takes the icon away as an Explorer restart does, then
  *                             tells every top-level window that the taskbar is back
  *                             (TaskbarCreated), and prints whether the icon is there
+ *                             (within 5 s)
  *   tintwall_tray hang MSEC   a notification area of its own ("Shell_TrayWnd", found
  *                             before the system's, as Shell_NotifyIcon looks for it)
  *                             that takes every call; "tray: ready", and the first call
@@ -244,7 +245,12 @@ int main(int argc, char **argv)
 		printf("icon after the restart: %s\n", icon_there(tray) ? "yes" : "no");
 		DWORD_PTR r;
 		SendMessageTimeoutA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 10000, &r);
-		printf("icon after TaskbarCreated: %s\n", icon_there(tray) ? "yes" : "no");
+		/* added again by the tray's icon thread, a moment after the broadcast */
+		int back = 0;
+		for (int i = 0; i < 50 && !(back = icon_there(tray)); i++) {
+			Sleep(100);
+		}
+		printf("icon after TaskbarCreated: %s\n", back ? "yes" : "no");
 	} else {
 		/* the window comes a moment before its icon */
 		int there = 0;
