@@ -502,11 +502,12 @@ static void slot_raised(HWND win, HWND defview, HWND worker)
 	if (worker) SetWindowPos(worker, win, 0, 0, 0, 0, keep | SWP_ASYNCWINDOWPOS);
 }
 
-// The slot is out of order: 1 when the shell should be asked to restack, once, and
-// again only if it has not done so a few seconds later.
+// The slot is out of order: 1 when the shell should be asked to restack, at most once
+// a tick (under Wine a request made while the shell hangs is lost, and the order stays
+// until the next).
 static int asking_again(void)
 {
-	if (dt.asked_at && dt.ticks - dt.asked_at < 3) return 0;
+	if (dt.asked_at && dt.ticks == dt.asked_at) return 0;
 	dt.asked_at = dt.ticks > 0 ? dt.ticks : 1;
 	if (dt.listener) SetTimer(dt.listener, soon_timer, soon_msec, nullptr);
 	return 1;
