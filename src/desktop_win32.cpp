@@ -58,7 +58,7 @@ static struct {
 	UINT taskbar_created;
 	int moved;   // a desktop came for the popup
 	int mended;  // the slot was mended in the same shell
-	int asked_at; // ticks when the shell was asked to restack for the slot (0: not asked)
+	int asked_at; // 1 + the tick in which the shell was asked to restack for the slot (0: not asked)
 	int rebuilt; // "TaskbarCreated" came: a look is due unless the last one saw this shell
 	int display_off;
 	int away; // the session is locked or disconnected (the session notices)
@@ -507,8 +507,8 @@ static void slot_raised(HWND win, HWND defview, HWND worker)
 // until the next).
 static int asking_again(void)
 {
-	if (dt.asked_at && dt.ticks == dt.asked_at) return 0;
-	dt.asked_at = dt.ticks > 0 ? dt.ticks : 1;
+	if (dt.asked_at == dt.ticks + 1) return 0;
+	dt.asked_at = dt.ticks + 1;
 	if (dt.listener) SetTimer(dt.listener, soon_timer, soon_msec, nullptr);
 	return 1;
 }

@@ -1910,10 +1910,9 @@ namespace {
 
 // ---- paused in part, or by what the system tells ----
 
-// A window over one of two monitors: its area is left out of the frames while the other
-// goes on; when it goes, the whole frame is drawn at once (the part left out is not on
-// show), and the tray says what holds the frames back.
-TEST(HostPauseParts, a_covered_monitor_is_left_out_and_drawn_whole_when_uncovered)
+// Two monitors side by side, a frame each 100 ms, the monitors that desktop_covered
+// names in turn, and the tray's calls logged.
+fake_script two_monitors_covered(std::vector<unsigned> covered)
 {
 	fake_script s;
 	s.places = {basic_wide};
@@ -1921,8 +1920,17 @@ TEST(HostPauseParts, a_covered_monitor_is_left_out_and_drawn_whole_when_uncovere
 	s.present_keeps = true;
 	s.next_frame = {100};
 	s.frame_msec = {0};
-	s.covered_monitors = {0, 2, 2, 0};
+	s.covered_monitors = std::move(covered);
 	s.tray_log = true;
+	return s;
+}
+
+// A window over one of two monitors: its area is left out of the frames while the other
+// goes on; when it goes, the whole frame is drawn at once (the part left out is not on
+// show), and the tray says what holds the frames back.
+TEST(HostPauseParts, a_covered_monitor_is_left_out_and_drawn_whole_when_uncovered)
+{
+	fake_script s = two_monitors_covered({0, 2, 2, 0});
 	s.actions = {close_after(12)};
 	fake_result r = fake_run_host(s);
 
@@ -1945,14 +1953,7 @@ TEST(HostPauseParts, a_covered_monitor_is_left_out_and_drawn_whole_when_uncovere
 // else holds the frames (Pause is the user's).
 TEST(HostPauseParts, the_users_pause_is_said_instead_of_the_cover)
 {
-	fake_script s;
-	s.places = {basic_wide};
-	s.monitors = {two_side_by_side};
-	s.present_keeps = true;
-	s.next_frame = {100};
-	s.frame_msec = {0};
-	s.covered_monitors = {2};
-	s.tray_log = true;
+	fake_script s = two_monitors_covered({2});
 	s.actions = {copydata(4, "\"--pause\""), close_after(8)};
 	fake_result r = fake_run_host(s);
 

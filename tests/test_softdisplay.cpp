@@ -75,6 +75,16 @@ const exact_case exact_cases[] = {
 	{"sharp_asked_draws_nearest", 200, 150, 37, 23, FIT_FULL, {}, FILTER_SHARP},
 };
 
+// The case's picture: blocks of 6 x 6 pixels, one index each, so that a colour's pixels
+// lie together.
+picture blocks(const exact_case &c)
+{
+	return gl_harness::make_picture(
+		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x / 6 + 26 * (y / 6)) % 250); }, palette_q);
+}
+
+const exact_case two_monitors = {"two_areas", 500, 200, 37, 23, FIT_FULL, {{0, 0, 200, 200}, {200, 0, 300, 200}}};
+
 class SoftExact : public ::testing::TestWithParam<exact_case> {
 protected:
 	gl_harness::gl_window window;
@@ -176,9 +186,7 @@ void set_both(int idx, rgb c)
 TEST_P(SoftExact, is_the_gl_display_pixel_for_pixel_in_whole_and_in_part)
 {
 	const exact_case &c = GetParam();
-	// blocks of 6 x 6 pixels, one index each, so that a colour's pixels lie together
-	picture pic = gl_harness::make_picture(
-		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x / 6 + 26 * (y / 6)) % 250); }, palette_q);
+	picture pic = blocks(c);
 	start(c, pic);
 	if (HasFatalFailure()) {
 		return;
@@ -243,10 +251,8 @@ class SoftHidden : public SoftExact {};
 
 TEST_F(SoftHidden, an_area_under_a_window_is_left_out_by_both_displays)
 {
-	const exact_case c = {"two_areas", 500, 200, 37, 23, FIT_FULL, {{0, 0, 200, 200}, {200, 0, 300, 200}}};
-	picture pic = gl_harness::make_picture(
-		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x / 6 + 26 * (y / 6)) % 250); }, palette_q);
-	start(c, pic);
+	const exact_case &c = two_monitors;
+	start(c, blocks(c));
 	if (HasFatalFailure()) {
 		return;
 	}
@@ -313,10 +319,8 @@ class SoftRelaid : public SoftExact {};
 
 TEST_F(SoftRelaid, a_new_layout_or_fit_is_drawn_as_the_gl_display_draws_it)
 {
-	const exact_case c = {"two_areas", 500, 200, 37, 23, FIT_FULL, {{0, 0, 200, 200}, {200, 0, 300, 200}}};
-	picture pic = gl_harness::make_picture(
-		c.pic_w, c.pic_h, [](int x, int y) { return (uint8_t)(1 + (x / 6 + 26 * (y / 6)) % 250); }, palette_q);
-	start(c, pic);
+	const exact_case &c = two_monitors;
+	start(c, blocks(c));
 	if (HasFatalFailure()) {
 		return;
 	}
